@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs the Debian packages zr needs to build and test, skipping what is already there.
+# Usage: scripts/setup-deps.sh [extra-package ...]
+set -euo pipefail
+packages=(cmake ninja-build g++ pkg-config zlib1g-dev libsqlite3-dev libgtest-dev libgmock-dev
+          qt6-base-dev fp-compiler "$@")
+missing=()
+for p in "${packages[@]}"; do
+  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+echo "installing: ${missing[*]}"
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -q
+$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"

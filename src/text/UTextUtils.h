@@ -1,0 +1,24 @@
+// Small text helpers shared by every module.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zr {
+
+// The first n - 2 characters followed by ".." when the text is longer than n; else the text itself.
+std::string ShortenText(std::string_view text, size_t n);
+// Replaces every occurrence of `from`, ignoring letter case (Windows-1252 mapping), by `to`.
+std::string ReplaceTextIgnoreCase(std::string_view text, std::string_view from, std::string_view to);
+// Splits at every occurrence of the separator; "a,,b" gives "a", "", "b"; an empty text gives one empty piece.
+std::vector<std::string> SplitText(std::string_view text, std::string_view separator);
+// A number in the local format (digits, the locale's decimal separator, a leading minus); 0 for anything else.
+double ReadLocalNumber(std::string_view text);
+
+// Delphi's Trim: removes characters up to and including the blank (<= 0x20) at both ends.
+std::string_view Trim(std::string_view text);
+std::string_view TrimLeft(std::string_view text);
+std::string_view TrimRight(std::string_view text);
+
+}  // namespace zr

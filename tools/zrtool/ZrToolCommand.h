@@ -1,0 +1,37 @@
+// zrtool's command registry: each command group (Cmd*.cpp) registers its commands at static
+// initialisation, so adding a group never touches main.cpp.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zrtool {
+
+// Exit statuses shared by every command.
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+// Arguments after the command words (for "zrtool json fmt FILE": {"FILE"}).
+using Args = std::vector<std::string>;
+
+struct Command {
+    std::vector<std::string> words;  // "json", "fmt"
+    std::string usage;               // "FILE" — shown after the words
+    std::string summary;             // one line for --help
+    std::function<int(const Args&)> run;
+};
+
+// Registers a command; call from a static initialiser (see ZRTOOL_COMMAND).
+void RegisterCommand(Command command);
+
+// Prints "usage: zrtool WORDS USAGE" on standard error and returns kExitUsage.
+int UsageError(const Command& command);
+int UsageError(const std::string& words, const std::string& usage);
+
+struct Registrar {
+    explicit Registrar(Command command) { RegisterCommand(std::move(command)); }
+};
+
+}  // namespace zrtool
