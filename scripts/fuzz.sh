@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (ASan + UBSan) and runs one for the given seconds.
+# Usage: scripts/fuzz.sh fuzz_NAME [SECONDS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+name=$1; seconds=${2:-60}
+scripts/setup-deps.sh clang libclang-rt-14-dev
+[ -f build-fuzz/build.ninja ] || CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZR_FUZZ=ON -DZR_TESTS=OFF
+cmake --build build-fuzz --target "$name"
+corpus="fuzz/corpus/${name#fuzz_}"
+work="build-fuzz/corpus/${name#fuzz_}"
+mkdir -p "$work" "$corpus"
+"build-fuzz/fuzz/$name" -max_total_time="$seconds" -print_final_stats=1 "$work" "$corpus"
