@@ -1,0 +1,52 @@
+#include "ReportTestSupport.h"
+
+#include <QGuiApplication>
+
+#include <fstream>
+#include <memory>
+#include <random>
+#include <sstream>
+
+namespace zr::test {
+
+void EnsureGuiApplication() {
+    static std::unique_ptr<QGuiApplication> application;
+    if (QGuiApplication::instance()) return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "test_report";
+    static char* argv[] = {name, nullptr};
+    application = std::make_unique<QGuiApplication>(argc, argv);
+}
+
+void TempFolderTest::SetUp() {
+    std::random_device random;
+    const auto base = std::filesystem::temp_directory_path();
+    std::filesystem::path folder;
+    do {
+        folder = base / ("zr-report-test-" + std::to_string(random()));
+    } while (std::filesystem::exists(folder));
+    std::filesystem::create_directories(folder);
+    folder_ = folder.string() + "/";
+}
+
+void TempFolderTest::TearDown() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void WriteAll(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string ReportDataFolder() { return std::string(ZR_TEST_DATA_DIR) + "/report/"; }
+
+}  // namespace zr::test
