@@ -1,0 +1,7 @@
+#include "UMessageData.h"
+
+namespace zr {
+
+IMessageData NewMessageData() { return std::make_shared<TMessageData>(); }
+
+}  // namespace zr

@@ -1,0 +1,148 @@
+// Windows side of the pipe: the host's real named pipe. Handles are opened overlapped only so that a read
+// or write can be abandoned after the I/O bound; the bytes on the pipe are the same either way.
+#ifdef _WIN32
+
+#include "UPipeTransport.h"
+
+#include "text/UCodePage.h"
+
+#include <windows.h>
+
+#include <vector>
+
+namespace zr {
+namespace {
+
+std::wstring WidePipeName(const std::string& pipeName) {
+    std::u16string text = Cp1252ToUtf16(pipeName);
+    return std::wstring(text.begin(), text.end());
+}
+
+// Whether the process serving the pipe runs as the same user as this one; a pipe name squatted by
+// another user's process must not receive our requests.
+bool ServerIsSameUser(HANDLE pipe) {
+    ULONG serverPid = 0;
+    if (!GetNamedPipeServerProcessId(pipe, &serverPid)) return false;
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, serverPid);
+    if (process == nullptr) return false;
+    auto userSid = [](HANDLE processHandle, std::vector<BYTE>& buffer) -> PSID {
+        HANDLE token = nullptr;
+        if (!OpenProcessToken(processHandle, TOKEN_QUERY, &token)) return nullptr;
+        DWORD size = 0;
+        GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+        buffer.resize(size);
+        PSID sid = nullptr;
+        if (size > 0 && GetTokenInformation(token, TokenUser, buffer.data(), size, &size))
+            sid = reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid;
+        CloseHandle(token);
+        return sid;
+    };
+    std::vector<BYTE> ownBuffer, serverBuffer;
+    PSID own = userSid(GetCurrentProcess(), ownBuffer);
+    PSID server = userSid(process, serverBuffer);
+    CloseHandle(process);
+    return own != nullptr && server != nullptr && EqualSid(own, server);
+}
+
+class TNamedPipeConnection final : public IPipeConnection {
+public:
+    TNamedPipeConnection(HANDLE pipe, int ioTimeoutMs)
+        : pipe_(pipe), event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)), ioTimeoutMs_(ioTimeoutMs) {}
+    ~TNamedPipeConnection() override {
+        CloseHandle(pipe_);
+        if (event_ != nullptr) CloseHandle(event_);
+    }
+    TNamedPipeConnection(const TNamedPipeConnection&) = delete;
+    TNamedPipeConnection& operator=(const TNamedPipeConnection&) = delete;
+
+    bool Write(const void* data, size_t size, uint32_t& error) override {
+        const char* bytes = static_cast<const char*>(data);
+        while (size > 0) {
+            DWORD piece = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+            DWORD done = 0;
+            if (!Transfer(true, const_cast<char*>(bytes), piece, done, error)) return false;
+            bytes += done;
+            size -= done;
+        }
+        return true;
+    }
+
+    bool Read(void* data, size_t size, size_t& got, uint32_t& error) override {
+        DWORD piece = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+        DWORD done = 0;
+        bool ok = Transfer(false, data, piece, done, error);
+        got = done;
+        return ok;
+    }
+
+private:
+    // One overlapped ReadFile or WriteFile, waited for at most the I/O bound.
+    bool Transfer(bool write, void* buffer, DWORD size, DWORD& done, uint32_t& error) {
+        done = 0;
+        if (event_ == nullptr) {
+            error = GetLastError();
+            return false;
+        }
+        OVERLAPPED overlapped{};
+        overlapped.hEvent = event_;
+        ResetEvent(event_);
+        BOOL started = write ? WriteFile(pipe_, buffer, size, nullptr, &overlapped)
+                             : ReadFile(pipe_, buffer, size, nullptr, &overlapped);
+        if (!started && GetLastError() != ERROR_IO_PENDING) {
+            error = GetLastError();
+            return false;
+        }
+        DWORD wait = WaitForSingleObject(event_, ioTimeoutMs_ > 0 ? static_cast<DWORD>(ioTimeoutMs_) : INFINITE);
+        if (wait == WAIT_TIMEOUT) {
+            CancelIoEx(pipe_, &overlapped);
+            GetOverlappedResult(pipe_, &overlapped, &done, TRUE);
+            error = kPipeErrTimeout;
+            return false;
+        }
+        if (!GetOverlappedResult(pipe_, &overlapped, &done, FALSE)) {
+            error = GetLastError();
+            return false;
+        }
+        return true;
+    }
+
+    HANDLE pipe_;
+    HANDLE event_;
+    int ioTimeoutMs_;
+};
+
+class TNamedPipeTransport final : public IPipeTransport {
+public:
+    std::unique_ptr<IPipeConnection> Open(const std::string& pipeName, int ioTimeoutMs,
+                                          uint32_t& error) override {
+        HANDLE pipe = CreateFileW(WidePipeName(pipeName).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+        if (pipe == INVALID_HANDLE_VALUE) {
+            error = GetLastError();
+            return nullptr;
+        }
+        if (!ServerIsSameUser(pipe)) {
+            CloseHandle(pipe);
+            error = kPipeErrAccessDenied;
+            return nullptr;
+        }
+        return std::make_unique<TNamedPipeConnection>(pipe, ioTimeoutMs);
+    }
+
+    bool Wait(const std::string& pipeName, int timeoutMs, uint32_t& error) override {
+        if (WaitNamedPipeW(WidePipeName(pipeName).c_str(), static_cast<DWORD>(timeoutMs < 0 ? 0 : timeoutMs)))
+            return true;
+        error = GetLastError();
+        return false;
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<IPipeTransport> CreatePipeTransport(const std::string&) {
+    return std::make_unique<TNamedPipeTransport>();
+}
+
+}  // namespace zr
+
+#endif  // _WIN32

@@ -1,0 +1,87 @@
+#include "HostLinkTestSupport.h"
+
+#include "data/UFileServices.h"
+#include "data/UFolders.h"
+#include "hostlink/UExchangeClient.h"
+#include "hostlink/UIPCClient.h"
+#include "hostlink/UIPCFrame.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zr::test {
+
+TScopedTempDir::TScopedTempDir() {
+    if (const char* previous = std::getenv("TMPDIR")) {
+        previous_ = previous;
+        hadPrevious_ = true;
+    }
+    std::string pattern = "/tmp/zr-hostlink-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+    setenv("TMPDIR", path_.c_str(), 1);
+}
+
+TScopedTempDir::~TScopedTempDir() {
+    if (hadPrevious_)
+        setenv("TMPDIR", previous_.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+TFakePeer::TFakePeer(const std::string& serverName, Handler handler) : handler_(std::move(handler)) {
+    std::string folder = PipeSocketFolder();
+    mkdir(folder.c_str(), 0700);
+    listener_ = std::make_unique<TPipeListener>(folder, serverName);
+    if (pipe(stopPipe_) != 0) throw std::runtime_error("pipe failed");
+    thread_ = std::thread([this] {
+        for (;;) {
+            pollfd entries[2] = {{listener_->Handle(), POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
+            if (poll(entries, 2, -1) < 0) continue;
+            if (entries[1].revents != 0) return;
+            // The peer's own reads are bounded so that a test that goes wrong fails instead of hanging.
+            std::unique_ptr<IPipeConnection> connection = listener_->Accept(10000);
+            if (!connection) continue;
+            ++connections_;
+            handler_(*connection);
+        }
+    });
+}
+
+TFakePeer::~TFakePeer() {
+    (void)!write(stopPipe_[1], "x", 1);
+    thread_.join();
+    close(stopPipe_[0]);
+    close(stopPipe_[1]);
+}
+
+TFakePeer::Handler Answering(std::function<std::string(TMessageData& request)> answerFor) {
+    return [answerFor](IPipeConnection& connection) {
+        for (;;) {
+            TMessageData request;
+            TPipeFailure failure;
+            if (ReadFrame(&connection, request, failure, true) != TFrameRead::Complete) return;
+            TMessageData answer;
+            answer.Data.WriteText(kValueData, answerFor(request));
+            if (!WriteFrame(&connection, answer, failure)) return;
+        }
+    };
+}
+
+std::string Int64Bytes(int64_t value) {
+    std::string bytes(8, '\0');
+    for (size_t i = 0; i < 8; ++i) bytes[i] = static_cast<char>((static_cast<uint64_t>(value) >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+void WriteExchangeServiceFile(const std::vector<std::string>& servers) {
+    SaveLinesRetry(servers, ExchangeServiceFile());
+}
+
+}  // namespace zr::test
