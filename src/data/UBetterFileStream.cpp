@@ -39,36 +39,41 @@ TBetterFileStream::~TBetterFileStream() {
     if (restoreMode_) chmod(ToNativePath(fileName_).c_str(), oldMode_);
 }
 
-void TBetterFileStream::Write(std::string_view bytes) {
-    const char* data = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t written = write(fd_, data, left);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) throw EStreamError(kMsgStreamWriteError);
-        data += written;
-        left -= static_cast<size_t>(written);
-    }
-}
-
-std::string TBetterFileStream::Read(size_t count) {
-    std::string bytes(count, '\0');
+size_t TBetterFileStream::Read(void* buffer, size_t count) {
     size_t done = 0;
     while (done < count) {
-        ssize_t got = read(fd_, bytes.data() + done, count - done);
+        ssize_t got = pread(fd_, static_cast<char*>(buffer) + done, count - done, static_cast<off_t>(position_));
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) throw EStreamError(kMsgStreamReadError);
-        if (got == 0) break;
+        if (got <= 0) break;
         done += static_cast<size_t>(got);
+        position_ += got;
     }
-    bytes.resize(done);
-    return bytes;
+    return done;
 }
 
-int64_t TBetterFileStream::Seek(int64_t position) {
-    off_t result = lseek(fd_, static_cast<off_t>(position), SEEK_SET);
-    if (result < 0) throw EStreamError(kMsgStreamReadError);
-    return static_cast<int64_t>(result);
+size_t TBetterFileStream::Write(const void* buffer, size_t count) {
+    size_t done = 0;
+    while (done < count) {
+        ssize_t written =
+            pwrite(fd_, static_cast<const char*>(buffer) + done, count - done, static_cast<off_t>(position_));
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) break;
+        done += static_cast<size_t>(written);
+        position_ += written;
+    }
+    return done;
+}
+
+void TBetterFileStream::WriteBuffer(std::string_view bytes) {
+    if (Write(bytes.data(), bytes.size()) != bytes.size()) throw EStreamError(kMsgStreamWriteError);
+}
+
+int64_t TBetterFileStream::Seek(int64_t offset, TSeekOrigin origin) {
+    int64_t base = 0;
+    if (origin == TSeekOrigin::Current) base = position_;
+    if (origin == TSeekOrigin::End) base = Size();
+    position_ = base + offset < 0 ? 0 : base + offset;
+    return position_;
 }
 
 int64_t TBetterFileStream::Size() const {
@@ -78,7 +83,8 @@ int64_t TBetterFileStream::Size() const {
 }
 
 void TBetterFileStream::SetSize(int64_t size) {
-    if (ftruncate(fd_, static_cast<off_t>(size)) != 0) throw EStreamError(kMsgStreamWriteError);
+    if (ftruncate(fd_, static_cast<off_t>(size < 0 ? 0 : size)) != 0) throw EStreamError(kMsgStreamWriteError);
+    if (position_ > size) position_ = size < 0 ? 0 : size;
 }
 
 }  // namespace zr

@@ -1,6 +1,8 @@
 // A file opened for reading and writing that other processes may read and write at the same time.
 #pragma once
 
+#include "platform/UStream.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,25 +15,25 @@ enum class TFileOpenMode {
     CreateNew,     // always starts with an empty file
 };
 
-class TBetterFileStream {
+class TBetterFileStream : public TStream {
 public:
     // Opens `fileName`; throws EFCreateError "Datei <name> kann nicht erstellt werden" when that fails.
     // With `clearReadOnly`, a present file without write permission for its owner gets that permission
     // while the stream is open; the old permissions come back when it is closed.
     TBetterFileStream(const std::string& fileName, TFileOpenMode mode, bool clearReadOnly = false);
-    ~TBetterFileStream();
+    ~TBetterFileStream() override;
     TBetterFileStream(const TBetterFileStream&) = delete;
     TBetterFileStream& operator=(const TBetterFileStream&) = delete;
 
-    // Writes all bytes at the current position; throws EStreamError "Stream-Schreibfehler".
-    void Write(std::string_view bytes);
-    // Reads up to `count` bytes from the current position; fewer only at the end.
-    std::string Read(size_t count);
-    // Moves to `position` from the start; returns it.
-    int64_t Seek(int64_t position);
-    int64_t Size() const;
-    // Cuts or extends the file to `size` bytes.
-    void SetSize(int64_t size);
+    size_t Read(void* buffer, size_t count) override;
+    size_t Write(const void* buffer, size_t count) override;
+    int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+    int64_t Size() const override;
+    // Cuts or extends the file; throws EStreamError "Stream-Schreibfehler" when that fails.
+    void SetSize(int64_t size) override;
+
+    // Writes all bytes at the position; throws EStreamError "Stream-Schreibfehler" when not all were written.
+    void WriteBuffer(std::string_view bytes);
     const std::string& FileName() const { return fileName_; }
 
 private:

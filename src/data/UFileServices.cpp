@@ -79,7 +79,7 @@ void EnsureFolderOf(const std::string& file) {
 void WriteWholeFile(std::string_view bytes, const std::string& file) {
     EnsureFolderOf(file);
     TBetterFileStream stream(file, TFileOpenMode::CreateNew, true);
-    stream.Write(bytes);
+    stream.WriteBuffer(bytes);
 }
 
 bool CreateOneFolder(const std::string& path) {
@@ -101,15 +101,15 @@ bool SameFile(int sourceFd, const std::string& target) {
 }
 
 void CopyOnce(int sourceFd, const std::string& target) {
-    if (lseek(sourceFd, 0, SEEK_SET) != 0) throw EStreamError(kMsgStreamReadError);
     TBetterFileStream out(target, TFileOpenMode::CreateNew);
     std::string block(kCopyBlockSize, '\0');
-    for (;;) {
-        ssize_t got = read(sourceFd, block.data(), block.size());
+    for (off_t offset = 0;;) {
+        ssize_t got = pread(sourceFd, block.data(), block.size(), offset);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) throw EStreamError(kMsgStreamReadError);
         if (got == 0) break;
-        out.Write(std::string_view(block.data(), static_cast<size_t>(got)));
+        out.WriteBuffer(std::string_view(block.data(), static_cast<size_t>(got)));
+        offset += got;
     }
 }
 

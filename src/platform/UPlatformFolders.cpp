@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,8 +39,6 @@ std::string Format(const char* pattern, Args... args) {
 }
 
 }  // namespace
-
-std::string SystemErrorText(int errorNumber) { return FromNativePath(std::strerror(errorNumber)); }
 
 std::string UserTempFolder() {
     std::string folder = EnvironmentValue("TMPDIR");

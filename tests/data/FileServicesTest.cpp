@@ -426,18 +426,29 @@ TEST(DeleteFolderTreeTest, LinksAreRemovedNotFollowed) {
 
 // --- TBetterFileStream ---
 
+std::string ReadUpTo(TStream& stream, size_t count) {
+    std::string bytes(count, '\0');
+    bytes.resize(stream.Read(bytes.data(), count));
+    return bytes;
+}
+
 TEST(BetterFileStreamTest, OpenOrCreateKeepsAndCreateNewEmpties) {
     ScratchFolder dir;
     WriteTestFile(dir / "f", "hello");
     {
         TBetterFileStream stream(dir / "f", TFileOpenMode::OpenOrCreate);
         EXPECT_EQ(5, stream.Size());
-        EXPECT_EQ("hel", stream.Read(3));
-        stream.Seek(5);
-        stream.Write(" world");
-        stream.Seek(0);
-        EXPECT_EQ("hello world", stream.Read(100));
+        EXPECT_EQ("hel", ReadUpTo(stream, 3));
+        EXPECT_EQ(3, stream.Position());
+        stream.Seek(0, TSeekOrigin::End);
+        stream.WriteBuffer(" world");
+        EXPECT_EQ(11, stream.Position());
+        stream.Seek(-5, TSeekOrigin::Current);
+        EXPECT_EQ("world", ReadUpTo(stream, 100));
+        stream.SetPosition(0);
+        EXPECT_EQ("hello world", ReadUpTo(stream, 100));
         stream.SetSize(4);
+        EXPECT_EQ(4, stream.Position());
     }
     EXPECT_EQ("hell", ReadTestFile(dir / "f"));
     {
@@ -467,7 +478,7 @@ TEST(BetterFileStreamTest, ClearsReadOnlyWhileOpenAndRestoresIt) {
     {
         TBetterFileStream stream(dir / "ro", TFileOpenMode::CreateNew, true);
         EXPECT_TRUE((fs::status(dir / "ro").permissions() & fs::perms::owner_write) != fs::perms::none);
-        stream.Write("y");
+        stream.WriteBuffer("y");
     }
     EXPECT_EQ(fs::perms::owner_read | fs::perms::group_read, fs::status(dir / "ro").permissions());
     EXPECT_EQ("y", ReadTestFile(dir / "ro"));
