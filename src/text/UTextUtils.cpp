@@ -1,0 +1,80 @@
+#include "UTextUtils.h"
+
+#include "UCodePage.h"
+#include "UFormatSettings.h"
+#include "UTextConvert.h"
+
+namespace zr {
+
+std::string ShortenText(std::string_view text, size_t n) {
+    if (text.size() <= n) return std::string(text);
+    std::string out(text.substr(0, n >= 2 ? n - 2 : 0));
+    out += "..";
+    return out;
+}
+
+std::string ReplaceTextIgnoreCase(std::string_view text, std::string_view from, std::string_view to) {
+    if (from.empty()) return std::string(text);
+    const std::string upperText = UpperCase(text);
+    const std::string upperFrom = UpperCase(from);
+    std::string out;
+    out.reserve(text.size());
+    size_t pos = 0;
+    while (true) {
+        size_t hit = upperText.find(upperFrom, pos);
+        if (hit == std::string::npos) break;
+        out.append(text.substr(pos, hit - pos));
+        out.append(to);
+        pos = hit + from.size();
+    }
+    out.append(text.substr(pos));
+    return out;
+}
+
+std::vector<std::string> SplitText(std::string_view text, std::string_view separator) {
+    std::vector<std::string> pieces;
+    if (separator.empty()) {
+        pieces.emplace_back(text);
+        return pieces;
+    }
+    size_t pos = 0;
+    while (true) {
+        size_t hit = text.find(separator, pos);
+        if (hit == std::string_view::npos) break;
+        pieces.emplace_back(text.substr(pos, hit - pos));
+        pos = hit + separator.size();
+    }
+    pieces.emplace_back(text.substr(pos));
+    return pieces;
+}
+
+double ReadLocalNumber(std::string_view text) {
+    const TFormatSettings& settings = FormatSettings();
+    // Only the text's very first character can make it negative, and a text of blanks is no number:
+    // " -12,50" is 12.5, as the amounts in the host's grid cells have always been read.
+    const bool negative = !Trim(text).empty() && text.front() == '-';
+    std::string kept;
+    kept.reserve(text.size());
+    for (char c : text) {
+        if ((c >= '0' && c <= '9') || c == settings.DecimalSeparator) kept += c;
+    }
+    double value = 0;
+    if (!TryStrToFloat(kept, value, settings) || value == 0) return 0;
+    return negative ? -value : value;
+}
+
+std::string_view TrimLeft(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && static_cast<unsigned char>(text[i]) <= 0x20) ++i;
+    return text.substr(i);
+}
+
+std::string_view TrimRight(std::string_view text) {
+    size_t n = text.size();
+    while (n > 0 && static_cast<unsigned char>(text[n - 1]) <= 0x20) --n;
+    return text.substr(0, n);
+}
+
+std::string_view Trim(std::string_view text) { return TrimRight(TrimLeft(text)); }
+
+}  // namespace zr
