@@ -1,0 +1,79 @@
+#include "calc/UAmounts.h"
+
+#include "text/UFormatSettings.h"
+#include "text/UTextConvert.h"
+#include "text/UTextUtils.h"
+
+#include <cmath>
+
+namespace zr {
+
+// The host computes these in extended precision and stores doubles; the same order of operations with
+// long double intermediates gives the host's cents also where a double intermediate would round apart.
+double NetFromGross(double gross, double rate) {
+    return static_cast<double>(static_cast<long double>(gross) * 100 / (static_cast<long double>(rate) + 100));
+}
+
+double GrossFromNet(double net, double rate) {
+    long double n = net;
+    return static_cast<double>(n + n / 100 * static_cast<long double>(rate));
+}
+
+double TaxFromNet(double net, double rate) { return GrossFromNet(net, rate) - net; }
+
+bool SameAmount(double a, double b) { return std::fabs(a - b) < 0.1; }
+
+void ClassifyTax(double rateL, double rateH, double rate, double tax, TTaxSums& sums) {
+    if (SameAmount(rate, rateL))
+        sums.L += tax;
+    else if (SameAmount(rate, rateH))
+        sums.H += tax;
+}
+
+double ParseAmount(std::string_view text) {
+    const bool negative = !Trim(text).empty() && text.front() == '-';
+    const char decimalSeparator = FormatSettings().DecimalSeparator;
+    char kept[64];
+    size_t n = 0;
+    std::string longer;  // only for texts with more than 64 digits
+    for (char c : text) {
+        if ((c >= '0' && c <= '9') || c == decimalSeparator) {
+            if (n < sizeof kept)
+                kept[n++] = c;
+            else {
+                if (longer.empty()) longer.assign(kept, n);
+                longer.push_back(c);
+            }
+        }
+    }
+    std::string_view digits = longer.empty() ? std::string_view(kept, n) : std::string_view(longer);
+    double value = 0;
+    if (digits.empty() || !TryStrToFloat(digits, value)) value = 0;
+    return negative ? -value : value;
+}
+
+std::string OrderNumberKey(std::string_view orderNumber, int kind, std::string_view prefixSetting) {
+    int32_t n = 0;
+    if (!TryStrToInt(prefixSetting, n)) n = 0;
+    if (n > 0 && (kind == 1 || kind == 5)) {
+        if (orderNumber.size() <= static_cast<size_t>(n)) return {};
+        return std::string(orderNumber.substr(static_cast<size_t>(n)));
+    }
+    return std::string(orderNumber);
+}
+
+namespace {
+bool IsNoAmountType(char c) { return c == 'a' || c == 't' || c == '-' || c == '\x81'; }
+}  // namespace
+
+bool IsAmountRowType(std::string_view rowTypeCell) {
+    std::string_view type = Trim(rowTypeCell);
+    return type.empty() || !IsNoAmountType(type.front());
+}
+
+bool IsCountedLineType(std::string_view typLine) {
+    std::string_view type = Trim(typLine);
+    return type.empty() || (type.front() != 'd' && !IsNoAmountType(type.front()));
+}
+
+}  // namespace zr
