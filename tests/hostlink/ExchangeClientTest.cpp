@@ -1,0 +1,241 @@
+// The request layer against fake servers listed in a private exchange-service file.
+#include "HostLinkTestSupport.h"
+
+#include "hostlink/UExchangeClient.h"
+#include "hostlink/UHostLinkErrors.h"
+#include "hostlink/UHostPath.h"
+#include "platform/UClock.h"
+#include "platform/UProcessInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <mutex>
+
+namespace zr {
+namespace {
+
+using test::Answering;
+using test::TFakePeer;
+using test::WriteExchangeServiceFile;
+
+class ExchangeClientTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetCurrentServer(""); }
+    void TearDown() override { SetCurrentServer(""); }
+
+    // A server that records the requests it gets and answers `answer`.
+    std::unique_ptr<TFakePeer> Server(const std::string& name, std::string answer) {
+        return std::make_unique<TFakePeer>(name, Answering([this, name, answer](TMessageData& request) {
+                                               std::lock_guard<std::mutex> guard(lock_);
+                                               requests_.push_back({name, request});
+                                               return answer;
+                                           }));
+    }
+    std::vector<std::pair<std::string, TMessageData>> Requests() {
+        std::lock_guard<std::mutex> guard(lock_);
+        return requests_;
+    }
+
+    test::TScopedTempDir temp_;
+    ScopedFakeSleeper sleeper_;
+    std::mutex lock_;
+    std::vector<std::pair<std::string, TMessageData>> requests_;
+};
+
+std::string ProcessAnswer(const std::string& server, uint32_t pid) {
+    return server + kServerProcessSeparator + std::to_string(pid);
+}
+
+TEST_F(ExchangeClientTest, TheExchangeServiceFileListsServersAndItsFirstLineIsTheDefault) {
+    std::vector<std::string> lines{"stale"};
+    EXPECT_EQ(ReadExchangeServiceFile(&lines), "");
+    EXPECT_TRUE(lines.empty()) << "a missing file gives no lines";
+    WriteExchangeServiceFile({"BL1", "BL2"});
+    EXPECT_EQ(ReadExchangeServiceFile(&lines), "BL1");
+    EXPECT_EQ(lines, (std::vector<std::string>{"BL1", "BL2"}));
+    EXPECT_EQ(ReadExchangeServiceFile(nullptr), "BL1");
+}
+
+TEST_F(ExchangeClientTest, ReadSyncGoesToTheFirstListedServerWithoutData) {
+    auto bl1 = Server("BL1", "V.12545");
+    auto bl2 = Server("BL2", "wrong");
+    WriteExchangeServiceFile({"BL1", "BL2"});
+    EXPECT_EQ(ReadIPCValueSync(kCmdVersion), "V.12545");
+    auto requests = Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].first, "BL1");
+    EXPECT_EQ(requests[0].second.Data.ReadText(kValueCommand), "VERSION");
+    EXPECT_EQ(requests[0].second.Data.ReadInteger(kValueIndex), -1);
+    EXPECT_FALSE(requests[0].second.Data.Exists(kValueData));
+    EXPECT_TRUE(requests[0].second.Data.ReadBoolean(kValueSync));
+    EXPECT_EQ(sleeper_.Calls(), 0);
+}
+
+TEST_F(ExchangeClientTest, TheCurrentServerWinsOverTheFile) {
+    auto bl2 = Server("BL2", "from BL2");
+    WriteExchangeServiceFile({"BL1", "BL2"});
+    SetCurrentServer("BL2");
+    EXPECT_EQ(ReadIPCValueSync(kCmdDBPath), "from BL2");
+}
+
+TEST_F(ExchangeClientTest, ASilentHostCostsThreeAttemptsEachFollowedByAPause) {
+    WriteExchangeServiceFile({"NOBODY"});
+    EXPECT_EQ(ReadIPCValueSync(kCmdVersion), "");
+    EXPECT_EQ(sleeper_.Calls(), 3);
+    EXPECT_EQ(sleeper_.TotalMs(), 150);
+    EXPECT_EQ(WriteIPCValueSync("x", -1, false, kCmdPrintName), "");
+    EXPECT_FALSE(WriteIPCValueASync("OrderID=1", -1, false, kCmdGotoOrder));
+    EXPECT_EQ(sleeper_.Calls(), 9);
+}
+
+TEST_F(ExchangeClientTest, NoExchangeServiceFileMeansEmptyAnswers) {
+    EXPECT_EQ(ReadIPCValueSync(kCmdGetJson), "");
+    TIPCResult result;
+    EXPECT_EQ(ReadIPCValueFrom(kCmdVersion, "", "", &result), "");
+    EXPECT_FALSE(result.Succeeded);
+    EXPECT_EQ(result.ErrorText, kMsgWriteId);
+    EXPECT_EQ(result.ComputerName, ".");
+}
+
+TEST_F(ExchangeClientTest, RaisingRequestsThrowTheirTextsAtTheFirstFailure) {
+    WriteExchangeServiceFile({"NOBODY"});
+    try {
+        ReadIPCValueSync(kCmdVersion, true);
+        FAIL() << "no exception";
+    } catch (const TIPCClientException& e) {
+        EXPECT_STREQ(e.what(),
+                     "Named Pipe Error [ReadIPCValueSync]\r\nErrorDesc: WriteFile failed while writing message ID\r\n"
+                     "ComputerName: .\r\nServerName: NOBODY");
+    }
+    EXPECT_THROW(
+        try { WriteIPCValueSync("x", -1, true, kCmdPrintName); } catch (const TIPCClientException& e) {
+            EXPECT_STREQ(e.what(), "WriteIPCValueSync: Der Server NOBODY antwortet nicht");
+            throw;
+        },
+        TIPCClientException);
+    EXPECT_THROW(
+        try { WriteIPCValueASync("x", -1, true, kCmdGotoOrder); } catch (const TIPCClientException& e) {
+            EXPECT_STREQ(e.what(), "WriteIPCValueASync: Der Server NOBODY antwortet nicht");
+            throw;
+        },
+        TIPCClientException);
+    EXPECT_EQ(sleeper_.Calls(), 0);
+}
+
+TEST_F(ExchangeClientTest, AFailedAttemptIsRetriedAfterAPause) {
+    int connections = 0;
+    TFakePeer flaky("BL1", [&connections, inner = Answering([](TMessageData&) { return std::string("ok"); })](
+                               IPipeConnection& connection) {
+        // The first connection is dropped before any answer.
+        if (++connections > 1) inner(connection);
+    });
+    WriteExchangeServiceFile({"BL1"});
+    EXPECT_EQ(ReadIPCValueSync(kCmdVersion), "ok");
+    EXPECT_EQ(sleeper_.Calls(), 1);
+}
+
+TEST_F(ExchangeClientTest, WritesWithEmptyDataSendNothing) {
+    auto bl1 = Server("BL1", "answer");
+    WriteExchangeServiceFile({"BL1"});
+    EXPECT_EQ(WriteIPCValueSync("", -1, true, kCmdPartPayments), "");
+    EXPECT_FALSE(WriteIPCValueASync("", -1, true, kCmdGotoOrder));
+    EXPECT_EQ(bl1->Connections(), 0);
+    EXPECT_EQ(sleeper_.Calls(), 0);
+}
+
+TEST_F(ExchangeClientTest, WriteSyncSendsIndexDataAndSyncAndReturnsTheAnswer) {
+    auto bl1 = Server("BL1", "{\"Succeded\":true,\"Error\":\"\"}");
+    WriteExchangeServiceFile({"BL1"});
+    EXPECT_EQ(WriteIPCValueSync("Neuer Name", 5, false, kCmdPrintName), "{\"Succeded\":true,\"Error\":\"\"}");
+    auto requests = Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    TStreamStorage& body = requests[0].second.Data;
+    EXPECT_EQ(body.ReadText(kValueCommand), "PrintName");
+    EXPECT_EQ(body.ReadInteger(kValueIndex), 5);
+    EXPECT_EQ(body.ReadText(kValueData), "Neuer Name");
+    EXPECT_TRUE(body.ReadBoolean(kValueSync));
+}
+
+TEST_F(ExchangeClientTest, WriteASyncSendsNoSyncAndCountsACompleteAnswerAsDelivered) {
+    auto bl1 = Server("BL1", "");
+    WriteExchangeServiceFile({"BL1"});
+    EXPECT_TRUE(WriteIPCValueASync("OrderID=12\r\n", -1, false, kCmdGotoOrder));
+    auto requests = Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].second.Data.ReadText(kValueData), "OrderID=12\r\n");
+    EXPECT_FALSE(requests[0].second.Data.Exists(kValueSync));
+}
+
+TEST_F(ExchangeClientTest, DiscoveryTakesTheServerThatNamesOurParentProcess) {
+    uint32_t parent = GetParentProcessID();
+    ASSERT_NE(parent, 0u);
+    auto bl1 = Server("BL1", ProcessAnswer("BL1", parent + 1));
+    auto bl2 = Server("BL2", ProcessAnswer("BL2", parent));
+    WriteExchangeServiceFile({"BL1", "BL2"});
+    EXPECT_EQ(FindServerByParentProcess(), "BL2");
+    EXPECT_EQ(GetCurrentServer(), "BL2");
+    requests_.clear();
+    ReadIPCValueSync(kCmdVersion);
+    auto requests = Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].first, "BL2") << "later requests go to the server found";
+}
+
+TEST_F(ExchangeClientTest, AnswersWithoutExactlyOneBackspaceNeverMatch) {
+    uint32_t parent = GetParentProcessID();
+    std::string pid = std::to_string(parent);
+    auto bl1 = Server("BL1", "BL1" + pid);
+    auto bl2 = Server("BL2", "BL2\b" + pid + "\b");
+    WriteExchangeServiceFile({"BL1", "BL2"});
+    EXPECT_EQ(FindServerByParentProcess(), "");
+    EXPECT_EQ(GetCurrentServer(), "");
+}
+
+TEST_F(ExchangeClientTest, OneAnswerForAnotherProcessIsTakenWhenTheDefaultServerIsSilent) {
+    uint32_t parent = GetParentProcessID();
+    auto bl2 = Server("BL2", ProcessAnswer("BLX-REAL", parent + 1));
+    WriteExchangeServiceFile({"DEAD", "BL2"});
+    EXPECT_EQ(FindServerByParentProcess(), "BLX-REAL");
+    EXPECT_EQ(GetCurrentServer(), "BLX-REAL") << "the name inside the answer, not the file's line";
+}
+
+TEST_F(ExchangeClientTest, OneAnswerForAnotherProcessIsIgnoredWhenTheDefaultServerAnswers) {
+    uint32_t parent = GetParentProcessID();
+    auto bl1 = Server("BL1", ProcessAnswer("BL1", parent + 1));
+    WriteExchangeServiceFile({"BL1"});
+    SetCurrentServer("");
+    EXPECT_EQ(FindServerByParentProcess(), "");
+    EXPECT_EQ(GetCurrentServer(), "");
+}
+
+TEST_F(ExchangeClientTest, DiscoveryByDatabaseFolderComparesNormalisedPathsExactly) {
+    auto bl1 = Server("BL1", "/data/firma/");
+    auto bl2 = Server("BL2", "/data/Firma2/");
+    WriteExchangeServiceFile({"DEAD", "BL1", "BL2"});
+    struct Case {
+        const char* path;
+        const char* server;
+    } cases[] = {
+        {"/DATA/FIRMA2/", "BL2"},
+        {"/data/./x/../firma/", "BL1"},
+        {"/data/firma", ""},  // a trailing separator on one side only makes them differ
+        {"/data/other/", ""},
+        {"", ""},  // the silent server has no folder, not an empty one
+    };
+    for (const Case& c : cases) {
+        SetCurrentServer("before");
+        EXPECT_EQ(FindServerByDBPath(c.path), c.server) << c.path;
+        EXPECT_EQ(GetCurrentServer(), *c.server ? c.server : "before") << c.path;
+    }
+}
+
+TEST(HostPath, RelativeFoldersAreExpandedAgainstTheWorkingFolder) {
+    std::string cwd = std::filesystem::current_path().string();
+    EXPECT_EQ(ExpandUNCFileName("a/./b/../c/"), cwd + "/a/c/");
+    EXPECT_EQ(ExpandUNCFileName("/x//y/"), "/x/y/");
+    EXPECT_EQ(ExpandUNCFileName(""), "");
+}
+
+}  // namespace
+}  // namespace zr
