@@ -1,67 +1,36 @@
 #include "UBetterFileStream.h"
 
 #include "UFileErrors.h"
-#include "platform/UPlatformFiles.h"
-
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace zr {
 
 TBetterFileStream::TBetterFileStream(const std::string& fileName, TFileOpenMode mode, bool clearReadOnly)
     : fileName_(fileName) {
-    if (InjectedFileFault(FileOp::Create, fileName) != 0)
-        throw EFCreateError(FileErrorMessage(kMsgCannotCreateFile, fileName));
-    std::string native = ToNativePath(fileName);
-    struct stat info {};
-    if (clearReadOnly && stat(native.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-        (info.st_mode & S_IWUSR) == 0) {
-        if (chmod(native.c_str(), (info.st_mode & 07777) | S_IWUSR) == 0) {
-            restoreMode_ = true;
-            oldMode_ = info.st_mode & 07777;
-        }
-    }
-    int flags = O_RDWR | O_CREAT | O_CLOEXEC;
-    if (mode == TFileOpenMode::CreateNew) flags |= O_TRUNC;
-    do {
-        fd_ = open(native.c_str(), flags, 0666);
-    } while (fd_ < 0 && errno == EINTR);
-    if (fd_ < 0) {
-        if (restoreMode_) chmod(native.c_str(), oldMode_);
+    if (clearReadOnly) restoreReadOnly_ = ClearReadOnly(fileName, savedAttributes_);
+    file_ = TNativeFile::OpenForWriting(fileName, mode == TFileOpenMode::CreateNew);
+    if (!file_.IsOpen()) {
+        if (restoreReadOnly_) RestoreReadOnly(fileName, savedAttributes_);
         throw EFCreateError(FileErrorMessage(kMsgCannotCreateFile, fileName));
     }
 }
 
 TBetterFileStream::~TBetterFileStream() {
-    if (fd_ >= 0) close(fd_);
-    if (restoreMode_) chmod(ToNativePath(fileName_).c_str(), oldMode_);
+    file_ = TNativeFile();
+    if (restoreReadOnly_) RestoreReadOnly(fileName_, savedAttributes_);
 }
 
 size_t TBetterFileStream::Read(void* buffer, size_t count) {
-    size_t done = 0;
-    while (done < count) {
-        ssize_t got = pread(fd_, static_cast<char*>(buffer) + done, count - done, static_cast<off_t>(position_));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        done += static_cast<size_t>(got);
-        position_ += got;
-    }
-    return done;
+    int64_t got = file_.ReadAt(buffer, count, position_);
+    if (got <= 0) return 0;
+    position_ += got;
+    return static_cast<size_t>(got);
 }
 
 size_t TBetterFileStream::Write(const void* buffer, size_t count) {
-    size_t done = 0;
-    while (done < count) {
-        ssize_t written =
-            pwrite(fd_, static_cast<const char*>(buffer) + done, count - done, static_cast<off_t>(position_));
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) break;
-        done += static_cast<size_t>(written);
-        position_ += written;
-    }
-    return done;
+    int64_t written = file_.WriteAt(buffer, count, position_);
+    if (written <= 0) return 0;
+    position_ += written;
+    return static_cast<size_t>(written);
 }
 
 void TBetterFileStream::WriteBuffer(std::string_view bytes) {
@@ -76,15 +45,12 @@ int64_t TBetterFileStream::Seek(int64_t offset, TSeekOrigin origin) {
     return position_;
 }
 
-int64_t TBetterFileStream::Size() const {
-    struct stat info {};
-    if (fstat(fd_, &info) != 0) return 0;
-    return static_cast<int64_t>(info.st_size);
-}
+int64_t TBetterFileStream::Size() const { return file_.Size(); }
 
 void TBetterFileStream::SetSize(int64_t size) {
-    if (ftruncate(fd_, static_cast<off_t>(size < 0 ? 0 : size)) != 0) throw EStreamError(kMsgStreamWriteError);
-    if (position_ > size) position_ = size < 0 ? 0 : size;
+    if (size < 0) size = 0;
+    if (!file_.SetSize(size)) throw EStreamError(kMsgStreamWriteError);
+    if (position_ > size) position_ = size;
 }
 
 }  // namespace zr

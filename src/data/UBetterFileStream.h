@@ -1,12 +1,12 @@
 // A file opened for reading and writing that other processes may read and write at the same time.
 #pragma once
 
+#include "platform/UPlatformFiles.h"
 #include "platform/UStream.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 
 namespace zr {
 
@@ -38,9 +38,9 @@ public:
 
 private:
     std::string fileName_;
-    int fd_ = -1;
-    bool restoreMode_ = false;
-    mode_t oldMode_ = 0;
+    TNativeFile file_;
+    bool restoreReadOnly_ = false;
+    uint32_t savedAttributes_ = 0;
 };
 
 }  // namespace zr

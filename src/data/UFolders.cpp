@@ -5,11 +5,8 @@
 #include "platform/UOSError.h"
 #include "platform/UPlatformFiles.h"
 #include "platform/UPlatformFolders.h"
+#include "platform/UVersionInfo.h"
 #include "text/UTextUtils.h"
-
-#ifndef ZR_VERSION_TEXT
-#define ZR_VERSION_TEXT ""
-#endif
 
 namespace zr {
 namespace {
@@ -17,7 +14,6 @@ namespace {
 constexpr const char* kSystemErrorPrefix = "Systemfehler:\r\n";
 constexpr const char* kNoDocumentsFolder =
     "Der Ordner f\xFCr gemeinsame Dokumente ist unbekannt (weder XDG_DATA_HOME noch HOME sind gesetzt).";
-constexpr const char* kVersionUnknown = "Unkwon";
 
 constexpr const char* kClientRootName = "BL-ClientRoot";
 constexpr const char* kProfileName = "default";
@@ -104,10 +100,7 @@ std::string NewTempNumber() {
     return std::to_string(ElfHash(std::string_view(guid).substr(1, 36)));
 }
 
-std::string ProgramVersionText() {
-    std::string version = ZR_VERSION_TEXT;
-    return version.empty() ? std::string(kVersionUnknown) : version;
-}
+std::string ProgramVersionText() { return ExecutableFileVersion(); }
 
 std::string ProgramFolder() { return ExecutableFolder(); }
 

@@ -1,15 +1,22 @@
-// The file system as the file services see it: path encoding at the system boundary and a fault seam.
-// Paths inside zr are Windows-1252 texts like every other text; the system calls take native paths.
+// The file system as the file services see it: the few calls they build on, path encoding at the system
+// boundary, and a fault seam for tests. Paths inside zr are Windows-1252 texts like every other text; the
+// system calls take native paths. POSIX side in UPlatformFilesPosix.cpp, Windows side in UPlatformFilesWin.cpp.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zr {
 
 // The platform's path separator; folder paths end with it (the "trailing backslash" of the host's world).
+#ifdef _WIN32
+constexpr char kPathDelim = '\\';
+#else
 constexpr char kPathDelim = '/';
+#endif
 
 // Windows-1252 path -> native path bytes for the system calls (UTF-8 on POSIX).
 std::string ToNativePath(std::string_view path);
@@ -45,5 +52,80 @@ public:
 private:
     std::unique_ptr<State> state_;
 };
+
+// --- Attributes and folders ---
+
+enum class TAttrStatus {
+    Read,            // the attributes were read
+    Missing,         // no such file or path, or an invalid name
+    NetworkMissing,  // the network path is not reachable
+    Unreadable,      // something is there but its attributes cannot be read (e.g. a sharing violation)
+};
+
+// A path's attributes, read without following a symbolic link (reparse point).
+struct TPathAttributes {
+    TAttrStatus status = TAttrStatus::Missing;
+    bool folder = false;  // the folder attribute; for a link on POSIX: whether it points at a folder
+    bool link = false;    // a symbolic link or other reparse point
+};
+TPathAttributes ReadPathAttributes(const std::string& path);
+// Whether a directory search for `path` finds an entry that is not a folder.
+bool SearchFindsFile(const std::string& path);
+// Whether `path` (a link) leads to something that opens for reading as a file; a sharing violation counts.
+bool OpensAsFile(const std::string& path);
+// Whether `path` (a link) opens as a folder.
+bool OpensAsFolder(const std::string& path);
+
+// Creates one folder (its parent must exist); true when it exists afterwards.
+bool MakeFolder(const std::string& path);
+// Removes an empty folder; true on success.
+bool RemoveFolder(const std::string& path);
+// Deletes a file (a link itself, never its target); true when it is gone afterwards.
+bool RemoveFile(const std::string& path);
+
+struct TFolderEntry {
+    std::string name;
+    bool folder = false;  // a real folder; links to folders are not
+};
+// The entries of a folder without "." and ".."; empty when it cannot be read.
+std::vector<TFolderEntry> ListFolder(const std::string& folder);
+
+// --- Open files ---
+
+// A file opened with read and write sharing; closed when destroyed.
+class TNativeFile {
+public:
+    TNativeFile() = default;
+    ~TNativeFile();
+    TNativeFile(TNativeFile&& other) noexcept;
+    TNativeFile& operator=(TNativeFile&& other) noexcept;
+    TNativeFile(const TNativeFile&) = delete;
+    TNativeFile& operator=(const TNativeFile&) = delete;
+
+    // Opens an existing file (never a folder) for reading.
+    static TNativeFile OpenForReading(const std::string& path);
+    // Opens for reading and writing, creating the file when missing; `truncate` empties it.
+    static TNativeFile OpenForWriting(const std::string& path, bool truncate);
+
+    bool IsOpen() const { return handle_ != kClosed; }
+    // Bytes read at `offset` into `buffer`; fewer than `count` only at the end; -1 on failure.
+    int64_t ReadAt(void* buffer, size_t count, int64_t offset) const;
+    // Bytes written at `offset`; fewer than `count` (or -1) on failure.
+    int64_t WriteAt(const void* buffer, size_t count, int64_t offset) const;
+    int64_t Size() const;
+    bool SetSize(int64_t size) const;
+    // Whether `path` names this very file (so that writing it would overwrite what is being read).
+    bool IsSameFileAs(const std::string& path) const;
+
+private:
+    static constexpr intptr_t kClosed = -1;
+    explicit TNativeFile(intptr_t handle) : handle_(handle) {}
+    intptr_t handle_ = kClosed;
+};
+
+// Makes a present read-only file writable; returns whether it did, with what to restore in `saved`.
+bool ClearReadOnly(const std::string& path, uint32_t& saved);
+// Puts back what ClearReadOnly saved.
+void RestoreReadOnly(const std::string& path, uint32_t saved);
 
 }  // namespace zr

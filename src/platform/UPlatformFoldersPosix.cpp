@@ -1,3 +1,6 @@
+// POSIX side of the folder stand-ins: $TMPDIR, $XDG_DATA_HOME, /proc/self/exe, and owner and mode checks.
+#ifndef _WIN32
+
 #include "UPlatformFolders.h"
 
 #include "UOSError.h"
@@ -99,3 +102,5 @@ std::string EnsurePrivateFolder(const std::string& folder) {
 }
 
 }  // namespace zr
+
+#endif  // !_WIN32
