@@ -32,7 +32,7 @@ std::string ReadFileBytes(const std::string& file);
 bool CopyFileRetry(const std::string& source, const std::string& target);
 
 // Writes the lines, each followed by CR LF, creating the file's folder when missing; up to 100 tries,
-// 100 ms apart; the last failure is thrown.
+// 100 ms apart; the last failure is thrown. A read-only file is written and stays read-only.
 void SaveLinesRetry(const std::vector<std::string>& lines, const std::string& file);
 // Replaces `lines` by the lines of an existing file (CR LF, LF or CR end a line; a UTF-8 or UTF-16LE
 // byte-order mark is decoded); up to 100 tries, 100 ms apart; the last failure is thrown. A missing file
