@@ -282,6 +282,15 @@ TEST(SaveLinesRetryTest, PassesOnTheHundredthFailure) {
     EXPECT_EQ(9900, sleeper.TotalMs());
 }
 
+TEST(SaveLinesRetryTest, AReadOnlyFileIsWrittenAndStaysReadOnly) {
+    ScratchFolder dir;
+    WriteTestFile(dir / "ro.txt", "old\r\n");
+    fs::permissions(dir / "ro.txt", fs::perms::owner_read | fs::perms::group_read);
+    SaveLinesRetry({"new"}, dir / "ro.txt");
+    EXPECT_EQ("new\r\n", ReadTestFile(dir / "ro.txt"));
+    EXPECT_EQ(fs::perms::owner_read | fs::perms::group_read, fs::status(dir / "ro.txt").permissions());
+}
+
 TEST(LoadLinesRetryTest, ReplacesTheLines) {
     ScratchFolder dir;
     WriteTestFile(dir / "f", "eins\r\nzwei\nDr\xE9i\r");
