@@ -1,8 +1,10 @@
 #include "UTextConvert.h"
 
+#include "UCodePage.h"
 #include "UTextMessages.h"
 
 #include <charconv>
+#include <cmath>
 #include <limits>
 
 namespace zr {
@@ -48,6 +50,143 @@ bool ParseInteger(std::string_view text, int64_t minValue, int64_t maxValue, int
     } else {
         out = static_cast<int64_t>(magnitude);
     }
+    return true;
+}
+
+
+// Two-digit years are put within this many years before the current one and the years after it
+// (Delphi's TwoDigitYearCenturyWindow): in 2025, "75" is 2075 and "76" is 1976.
+constexpr int kTwoDigitYearCenturyWindow = 50;
+
+enum class DateOrder { MDY, DMY, YMD };
+
+// The order of day, month and year is the order in which the short date format names them first.
+DateOrder DateOrderOf(std::string_view format) {
+    for (char c : format) {
+        switch (c & 0xDF) {
+            case 'Y': return DateOrder::YMD;
+            case 'M': return DateOrder::MDY;
+            case 'D': return DateOrder::DMY;
+            default: break;
+        }
+    }
+    return DateOrder::MDY;
+}
+
+// A cursor over the text with Delphi's ScanBlanks/ScanNumber/ScanChar/ScanString steps.
+struct Scanner {
+    std::string_view text;
+    size_t pos = 0;
+
+    void Blanks() {
+        while (pos < text.size() && text[pos] == ' ') ++pos;
+    }
+    bool AtEnd() const { return pos >= text.size(); }
+    // Up to four digits (reading stops once the number reaches 1000).
+    bool Number(int& value, int& length) {
+        Blanks();
+        size_t i = pos;
+        int n = 0;
+        while (i < text.size() && IsDigit(text[i]) && n < 1000) n = n * 10 + (text[i++] - '0');
+        if (i == pos) return false;
+        length = static_cast<int>(i - pos);
+        value = n;
+        pos = i;
+        return true;
+    }
+    bool Char(char c) {
+        Blanks();
+        if (pos < text.size() && text[pos] == c) {
+            ++pos;
+            return true;
+        }
+        return false;
+    }
+    bool Word(std::string_view word) {
+        if (word.empty()) return false;
+        Blanks();
+        if (text.size() - pos < word.size()) return false;
+        for (size_t i = 0; i < word.size(); ++i) {
+            if (AsciiUpperChar(text[pos + i]) != AsciiUpperChar(word[i])) return false;
+        }
+        pos += word.size();
+        return true;
+    }
+};
+
+bool ScanDate(Scanner& sc, TDateTime& out, const TFormatSettings& settings) {
+    const DateOrder order = DateOrderOf(settings.ShortDateFormat);
+    int n1 = 0, n2 = 0, n3 = 0, l1 = 0, l2 = 0, l3 = 0;
+    if (!(sc.Number(n1, l1) && sc.Char(settings.DateSeparator) && sc.Number(n2, l2))) return false;
+    int year = 0, month = 0, day = 0;
+    if (sc.Char(settings.DateSeparator)) {
+        if (!sc.Number(n3, l3)) return false;
+        int yearLength = 0;
+        switch (order) {
+            case DateOrder::MDY: year = n3, yearLength = l3, month = n1, day = n2; break;
+            case DateOrder::DMY: year = n3, yearLength = l3, month = n2, day = n1; break;
+            case DateOrder::YMD: year = n1, yearLength = l1, month = n2, day = n3; break;
+        }
+        if (yearLength <= 2) {
+            const int centuryBase = DecodeDate(Today()).year - kTwoDigitYearCenturyWindow;
+            year += centuryBase / 100 * 100;
+            if (year < centuryBase) year += 100;
+        }
+    } else {
+        year = DecodeDate(Today()).year;  // "24.12" is this year's
+        if (order == DateOrder::DMY) {
+            day = n1, month = n2;
+        } else {
+            month = n1, day = n2;
+        }
+    }
+    sc.Char(settings.DateSeparator);  // "24.12.2024." is fine too
+    sc.Blanks();
+    return TryEncodeDate(year, month, day, out);
+}
+
+bool ScanTime(Scanner& sc, TDateTime& out, const TFormatSettings& settings) {
+    auto amPm = [&]() {
+        if (sc.Word(settings.TimeAMString) || sc.Word("AM")) return 0;
+        if (sc.Word(settings.TimePMString) || sc.Word("PM")) return 12;
+        return -1;
+    };
+    int baseHour = amPm();
+    int hour = 0, minute = 0, second = 0, msec = 0, length = 0;
+    if (!sc.Number(hour, length)) return false;
+    if (!sc.Char(settings.TimeSeparator) || !sc.Number(minute, length)) return false;
+    if (sc.Char(settings.TimeSeparator)) {
+        if (!sc.Number(second, length)) return false;
+        if (sc.Char(settings.DecimalSeparator) || sc.Char('.')) {
+            if (!sc.Number(msec, length)) return false;
+        }
+    }
+    if (baseHour < 0) baseHour = amPm();
+    if (baseHour >= 0) {
+        if (hour == 0 || hour > 12) return false;
+        if (hour == 12) hour = 0;
+        hour += baseHour;
+    }
+    sc.Blanks();
+    return TryEncodeTime(hour, minute, second, msec, out);
+}
+
+bool TryStrToTimeIn(std::string_view text, TDateTime& out, const TFormatSettings& settings) {
+    Scanner sc{text};
+    TDateTime value = 0;
+    if (!ScanTime(sc, value, settings) || !sc.AtEnd()) return false;
+    out = value;
+    return true;
+}
+
+bool TryStrToDateTimeIn(std::string_view text, TDateTime& out, const TFormatSettings& settings) {
+    Scanner sc{text};
+    TDateTime date = 0;
+    TDateTime time = 0;
+    if (!ScanDate(sc, date, settings)) return TryStrToTimeIn(text, out, settings);
+    if (!sc.AtEnd() && (!ScanTime(sc, time, settings) || !sc.AtEnd())) return false;
+    // Before 1899 the fraction still counts forwards from midnight, so it is subtracted.
+    out = date >= 0 ? date + time : date - time;
     return true;
 }
 
@@ -171,6 +310,40 @@ int64_t StrToInt64(std::string_view text) {
 int32_t StrToIntDef(std::string_view text, int32_t fallback) {
     int32_t value = 0;
     return TryStrToInt(text, value) ? value : fallback;
+}
+
+bool TryStrToDate(std::string_view text, TDateTime& out) { return TryStrToDate(text, out, FormatSettings()); }
+
+bool TryStrToDate(std::string_view text, TDateTime& out, const TFormatSettings& settings) {
+    Scanner sc{text};
+    TDateTime value = 0;
+    if (!ScanDate(sc, value, settings) || !sc.AtEnd()) return false;
+    out = value;
+    return true;
+}
+
+bool TryStrToTime(std::string_view text, TDateTime& out) { return TryStrToTimeIn(text, out, FormatSettings()); }
+
+bool TryStrToDateTime(std::string_view text, TDateTime& out) {
+    return TryStrToDateTimeIn(text, out, FormatSettings());
+}
+
+TDateTime StrToDate(std::string_view text) {
+    TDateTime value = 0;
+    if (!TryStrToDate(text, value)) throw EConvertError(InvalidDateMessage(text));
+    return value;
+}
+
+TDateTime StrToTime(std::string_view text) {
+    TDateTime value = 0;
+    if (!TryStrToTime(text, value)) throw EConvertError(InvalidTimeMessage(text));
+    return value;
+}
+
+TDateTime StrToDateTime(std::string_view text) {
+    TDateTime value = 0;
+    if (!TryStrToDateTime(text, value)) throw EConvertError(InvalidDateTimeMessage(text));
+    return value;
 }
 
 }  // namespace zr
