@@ -1,0 +1,36 @@
+#include "RequestLog.h"
+
+#include "HostDatabase.h"
+#include "data/UFastJSON.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace hostsim {
+
+TRequestLog::TRequestLog(const std::string& file) {
+    if (file.empty()) return;
+    fd_ = open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd_ < 0) throw THostError("Protokoll " + file + " kann nicht ge\xC3\xB6" "ffnet werden");
+}
+
+TRequestLog::~TRequestLog() {
+    if (fd_ >= 0) close(fd_);
+}
+
+void TRequestLog::Append(const std::string& command, int index, bool sync, const std::string& data,
+                         const std::string& answer) {
+    if (fd_ < 0) return;
+    zr::TJsonObject line;
+    line.AddMember("command", command);
+    line.AddMember("index", static_cast<int32_t>(index));
+    line.AddMember("sync", sync);
+    line.AddMember("data", data);
+    line.AddMember("answer", answer);
+    std::string text = line.ToText(false) + "\n";
+    std::lock_guard<std::mutex> guard(lock_);
+    // One write per line, so lines of concurrent requests never interleave.
+    (void)!write(fd_, text.data(), text.size());
+}
+
+}  // namespace hostsim

@@ -1,0 +1,62 @@
+#include "ServiceRegistry.h"
+
+#include "HostDatabase.h"
+#include "data/UFileServices.h"
+#include "data/UFolders.h"
+#include "platform/UPlatformFiles.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#include <vector>
+
+namespace hostsim {
+namespace {
+
+template <typename Change>
+void ChangeList(Change change) {
+    std::string file = zr::ExchangeServiceFile();
+    std::string lockFile = file + ".lock";
+    int lock = open(zr::ToNativePath(lockFile).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock < 0) throw THostError("Sperrdatei " + lockFile + " kann nicht ge\xC3\xB6" "ffnet werden");
+    flock(lock, LOCK_EX);
+    try {
+        std::vector<std::string> lines;
+        zr::LoadLinesRetry(lines, file);
+        change(lines);
+        if (lines.empty()) {
+            std::remove(zr::ToNativePath(file).c_str());
+        } else {
+            std::string temporary = file + ".new";
+            zr::SaveStreamRetry(zr::JoinLines(lines), temporary);
+            std::rename(zr::ToNativePath(temporary).c_str(), zr::ToNativePath(file).c_str());
+        }
+    } catch (...) {
+        close(lock);
+        throw;
+    }
+    close(lock);
+}
+
+void RemoveName(std::vector<std::string>& lines, const std::string& serverName) {
+    std::vector<std::string> kept;
+    for (const std::string& line : lines)
+        if (line != serverName) kept.push_back(line);
+    lines.swap(kept);
+}
+
+}  // namespace
+
+void RegisterServer(const std::string& serverName) {
+    ChangeList([&](std::vector<std::string>& lines) {
+        RemoveName(lines, serverName);
+        lines.push_back(serverName);
+    });
+}
+
+void UnregisterServer(const std::string& serverName) {
+    ChangeList([&](std::vector<std::string>& lines) { RemoveName(lines, serverName); });
+}
+
+}  // namespace hostsim

@@ -1,0 +1,184 @@
+// hostsim: the Brelmo stand-in for development, the demo and end-to-end tests.
+//   hostsim init --db FILE [--replace]
+//   hostsim serve [OPTIONS]              serves until SIGTERM or SIGINT
+//   hostsim run [OPTIONS] -- COMMAND...  serves while COMMAND runs as its child; exits with its status
+// OPTIONS: --db FILE (created when missing), --server NAME, --order ID, --version TEXT,
+//          --canpostjson TEXT, --dbpath TEXT, --metrics TEXT, --log FILE
+#include "HostCommands.h"
+#include "HostDatabase.h"
+#include "HostServer.h"
+#include "RequestLog.h"
+#include "hostlink/UHostPath.h"
+#include "data/UFolders.h"
+#include "platform/UProcessInfo.h"
+#include "text/UCodePage.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <iostream>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace hostsim {
+namespace {
+
+int gWakePipe[2] = {-1, -1};
+volatile sig_atomic_t gStopRequested = 0;
+
+void OnSignal(int signal) {
+    if (signal == SIGTERM || signal == SIGINT) gStopRequested = 1;
+    int saved = errno;
+    (void)!write(gWakePipe[1], "x", 1);
+    errno = saved;
+}
+
+void InstallSignals() {
+    if (pipe2(gWakePipe, O_CLOEXEC | O_NONBLOCK) != 0) throw THostError("pipe2 fehlgeschlagen");
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGCHLD, &action, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+}
+
+void DrainWakePipe() {
+    char buffer[64];
+    while (read(gWakePipe[0], buffer, sizeof buffer) > 0) {
+    }
+}
+
+int Usage() {
+    std::cerr << "usage: hostsim init --db FILE [--replace]\n"
+                 "       hostsim serve [OPTIONS]\n"
+                 "       hostsim run [OPTIONS] -- COMMAND [ARGS...]\n"
+                 "options: --db FILE  --server NAME  --order ID  --version TEXT  --canpostjson TEXT\n"
+                 "         --dbpath TEXT  --metrics TEXT  --log FILE\n";
+    return 2;
+}
+
+// Parses the options up to "--"; the rest is the child's command line. False on an unknown option.
+bool ParseOptions(const std::vector<std::string>& args, THostOptions& options, std::vector<std::string>& child,
+                  bool& replace) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--") {
+            child.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+            return true;
+        }
+        if (a == "--replace") {
+            replace = true;
+            continue;
+        }
+        if (i + 1 >= args.size()) return false;
+        const std::string& value = args[++i];
+        if (a == "--db") options.dbFile = value;
+        else if (a == "--server") options.serverName = value;
+        else if (a == "--order") options.orderId = std::atoll(value.c_str());
+        else if (a == "--version") options.version = value;
+        else if (a == "--canpostjson") options.canPostJson = value;
+        else if (a == "--dbpath") options.dbPath = value;
+        else if (a == "--metrics") options.metrics = value;
+        else if (a == "--log") options.logFile = value;
+        else return false;
+    }
+    return true;
+}
+
+// Option texts arrive as UTF-8 from the shell; the host's answers are Windows-1252.
+void CompleteOptions(THostOptions& options) {
+    if (options.dbFile.empty()) options.dbFile = "hostsim.db";
+    if (options.serverName.empty()) options.serverName = "BLX-HOSTSIM-" + std::to_string(zr::CurrentProcessId());
+    options.serverName = zr::Utf8ToCp1252(options.serverName);
+    options.version = zr::Utf8ToCp1252(options.version);
+    options.canPostJson = zr::Utf8ToCp1252(options.canPostJson);
+    options.metrics = zr::Utf8ToCp1252(options.metrics);
+    if (options.dbPath.empty())
+        options.dbPath = zr::ExtractFilePath(zr::ExpandUNCFileName(zr::Utf8ToCp1252(options.dbFile)));
+    else
+        options.dbPath = zr::Utf8ToCp1252(options.dbPath);
+    if (options.logFile.empty()) options.logFile = options.dbFile + ".requests.jsonl";
+}
+
+int Serve(THostOptions options, const std::vector<std::string>& child) {
+    CompleteOptions(options);
+    if (access(options.dbFile.c_str(), F_OK) != 0) CreateHostDatabase(options.dbFile);
+    THostDatabase db(options.dbFile);
+    TRequestLog log(options.logFile);
+    THostCommands commands(options, db, log);
+    InstallSignals();
+    THostServer server(options.serverName, commands);
+
+    pid_t childPid = -1;
+    if (!child.empty()) {
+        std::vector<char*> argv;
+        for (const std::string& a : child) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        int spawned = posix_spawnp(&childPid, argv[0], nullptr, nullptr, argv.data(), environ);
+        if (spawned != 0) {
+            std::cerr << "hostsim: " << child[0] << ": " << std::strerror(spawned) << "\n";
+            return 127;
+        }
+    }
+    int exitCode = 0;
+    bool forwarded = false;
+    server.Serve(gWakePipe[0], [&] {
+        DrainWakePipe();
+        if (childPid > 0) {
+            int status = 0;
+            if (waitpid(childPid, &status, WNOHANG) == childPid) {
+                exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                return false;
+            }
+            // Asked to stop while the child runs: pass the request on and stop when it has ended.
+            if (gStopRequested && !forwarded) {
+                kill(childPid, SIGTERM);
+                forwarded = true;
+            }
+            return true;
+        }
+        return !gStopRequested;
+    });
+    return exitCode;
+}
+
+}  // namespace
+}  // namespace hostsim
+
+int main(int argc, char** argv) {
+    using namespace hostsim;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) return Usage();
+    std::string mode = args[0];
+    args.erase(args.begin());
+    THostOptions options;
+    std::vector<std::string> child;
+    bool replace = false;
+    if (!ParseOptions(args, options, child, replace)) return Usage();
+    try {
+        if (mode == "init") {
+            if (options.dbFile.empty()) return Usage();
+            CreateHostDatabase(options.dbFile, replace);
+            return 0;
+        }
+        if (mode == "serve") return Serve(options, {});
+        if (mode == "run") {
+            if (child.empty()) return Usage();
+            return Serve(options, child);
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "hostsim: " << e.what() << "\n";
+        return 1;
+    }
+    return Usage();
+}
