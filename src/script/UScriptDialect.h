@@ -1,0 +1,40 @@
+// Decisions on the points of the dialect that its documentation leaves open. Each is taken here, once,
+// and the code that depends on it names the constant; the golden tests under tests/data/script/dialect/
+// pin the behaviour.
+#pragma once
+
+namespace zr::dialect {
+
+// `and` / `or` short-circuit only when both operands are Boolean at compile time; with a Variant
+// operand both sides are evaluated (the operator may be bitwise).
+inline constexpr bool kShortCircuitOnlyKnownBooleans = true;
+
+// Locals (and parameters) are created once per routine and keep their values from call to call; a
+// recursive call saves them on entry and restores them on return. Result starts at its type's initial
+// value on every call. (TRoutine in UScriptNodes.h, Invoke in UScriptInterpreter.cpp.)
+inline constexpr bool kLocalsKeepValues = true;
+
+// Value arguments of library and host functions may be any scalar; they convert when the call runs
+// (variant semantics). Arguments of script routines and all assignments are checked strictly.
+inline constexpr bool kStrictLibraryArguments = false;
+
+// Null: equal only to Null, ordered below every other value; Null in arithmetic gives Null; storing Null
+// into a typed (non-Variant) variable is a conversion error. (UScriptOperators.cpp, UScriptTypes.cpp.)
+// A string meeting a number in arithmetic or comparison is read as a number.
+
+// Arrays (static and dynamic) are values: assignment copies (copy on write). `array of T` starts with one
+// element; SetLength keeps the existing elements.
+
+// Real to integer (storing, Round, variant conversion) rounds half to even, as Delphi's Round does.
+// Storing into a sized integer type wraps to its width (Byte, Word, Integer, Cardinal ...).
+
+// Booleans converted to numbers (variant rules) are -1 and 0; BoolToStr(True) is '-1'.
+
+// A `case` on strings compares bytes (case matters); labels are evaluated each time, in order.
+
+// A `for` loop that does not run leaves its variable unchanged.
+
+// Host function results are passed through as the host returns them (not converted to the declared
+// result type): a function declared TDateTime may answer text.
+
+}  // namespace zr::dialect

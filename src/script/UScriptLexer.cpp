@@ -1,0 +1,309 @@
+#include "UScriptLexer.h"
+
+#include "UScriptError.h"
+#include "UScriptMessages.h"
+#include "text/UCodePage.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace zr {
+
+namespace {
+
+struct TKeyword {
+    const char* name;
+    TTok tok;
+};
+
+constexpr TKeyword kKeywords[] = {
+    {"and", TTok::KwAnd}, {"array", TTok::KwArray}, {"begin", TTok::KwBegin}, {"case", TTok::KwCase},
+    {"class", TTok::KwClass}, {"const", TTok::KwConst}, {"constructor", TTok::KwConstructor},
+    {"div", TTok::KwDiv}, {"do", TTok::KwDo}, {"downto", TTok::KwDownto}, {"else", TTok::KwElse},
+    {"end", TTok::KwEnd}, {"except", TTok::KwExcept}, {"finally", TTok::KwFinally}, {"for", TTok::KwFor},
+    {"function", TTok::KwFunction}, {"goto", TTok::KwGoto}, {"if", TTok::KwIf}, {"in", TTok::KwIn},
+    {"is", TTok::KwIs}, {"label", TTok::KwLabel}, {"mod", TTok::KwMod}, {"nil", TTok::KwNil},
+    {"not", TTok::KwNot}, {"of", TTok::KwOf}, {"or", TTok::KwOr}, {"procedure", TTok::KwProcedure},
+    {"program", TTok::KwProgram}, {"repeat", TTok::KwRepeat}, {"shl", TTok::KwShl}, {"shr", TTok::KwShr},
+    {"then", TTok::KwThen}, {"to", TTok::KwTo}, {"try", TTok::KwTry}, {"type", TTok::KwType},
+    {"until", TTok::KwUntil}, {"uses", TTok::KwUses}, {"var", TTok::KwVar}, {"while", TTok::KwWhile},
+    {"with", TTok::KwWith}, {"xor", TTok::KwXor},
+};
+
+bool IsIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsHex(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+class TLexer {
+public:
+    TLexer(std::string_view text, const std::string& fileName) : t_(text), file_(fileName) {}
+
+    std::vector<TToken> Run() {
+        std::vector<TToken> out;
+        SkipLanguageLine();
+        for (;;) {
+            SkipBlanksAndComments();
+            TToken tok;
+            tok.row = row_;
+            tok.col = Col();
+            if (p_ >= t_.size()) {
+                out.push_back(tok);
+                return out;
+            }
+            char c = t_[p_];
+            if (IsIdentStart(c)) {
+                size_t start = p_;
+                while (p_ < t_.size() && (IsIdentStart(t_[p_]) || IsDigit(t_[p_]))) ++p_;
+                tok.text = std::string(t_.substr(start, p_ - start));
+                tok.kind = KeywordOf(tok.text);
+            } else if (IsDigit(c) || c == '$') {
+                Number(tok);
+            } else if (c == '\'' || c == '#') {
+                String(tok);
+            } else {
+                Punct(tok);
+            }
+            out.push_back(std::move(tok));
+        }
+    }
+
+private:
+    int Col() const { return static_cast<int>(p_ - lineStart_) + 1; }
+
+    [[noreturn]] void Fail(const char* message, int row, int col) {
+        throw EScriptError(TScriptErrorKind::Compile, message, row, col, file_);
+    }
+
+    static TTok KeywordOf(const std::string& word) {
+        if (word.size() < 2 || word.size() > 11) return TTok::Ident;
+        for (const auto& k : kKeywords)
+            if (SameTextAscii(word, k.name)) return k.tok;
+        return TTok::Ident;
+    }
+
+    void NewLine() {
+        ++row_;
+        lineStart_ = p_ + 1;
+    }
+
+    // "#language PascalScript" on the first line names the syntax; it carries nothing for us.
+    void SkipLanguageLine() {
+        if (t_.size() >= 9 && SameTextAscii(t_.substr(0, 9), "#language")) {
+            while (p_ < t_.size() && t_[p_] != '\n') ++p_;
+        }
+    }
+
+    void SkipBlanksAndComments() {
+        while (p_ < t_.size()) {
+            char c = t_[p_];
+            if (c == '\n') {
+                NewLine();
+                ++p_;
+            } else if (static_cast<unsigned char>(c) <= ' ') {
+                ++p_;
+            } else if (c == '/' && p_ + 1 < t_.size() && t_[p_ + 1] == '/') {
+                while (p_ < t_.size() && t_[p_] != '\n') ++p_;
+            } else if (c == '{') {
+                SkipUntil("}", 1);
+            } else if (c == '(' && p_ + 1 < t_.size() && t_[p_ + 1] == '*') {
+                SkipUntil("*)", 2);
+            } else {
+                return;
+            }
+        }
+    }
+
+    // Comments do not nest: the first closing mark ends them.
+    void SkipUntil(std::string_view close, size_t openLength) {
+        int row = row_, col = Col();
+        p_ += openLength;
+        while (p_ < t_.size()) {
+            if (t_.substr(p_, close.size()) == close) {
+                p_ += close.size();
+                return;
+            }
+            if (t_[p_] == '\n') NewLine();
+            ++p_;
+        }
+        Fail(msg::kCommentNotClosed, row, col);
+    }
+
+    void Number(TToken& tok) {
+        size_t start = p_;
+        if (t_[p_] == '$') {
+            ++p_;
+            size_t digits = p_;
+            uint64_t v = 0;
+            while (p_ < t_.size() && IsHex(t_[p_])) {
+                char c = t_[p_];
+                int d = IsDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10;
+                if (v > (std::numeric_limits<uint64_t>::max() >> 4)) Fail(msg::kInvalidNumber, tok.row, tok.col);
+                v = (v << 4) | static_cast<uint64_t>(d);
+                ++p_;
+            }
+            if (p_ == digits) Fail(msg::kInvalidNumber, tok.row, tok.col);
+            tok.kind = TTok::Int;
+            tok.intValue = static_cast<int64_t>(v);
+            return;
+        }
+        while (p_ < t_.size() && IsDigit(t_[p_])) ++p_;
+        bool real = false;
+        // "1." and "1..5" are not reals: a point must be followed by a digit.
+        if (p_ + 1 < t_.size() && t_[p_] == '.' && IsDigit(t_[p_ + 1])) {
+            real = true;
+            ++p_;
+            while (p_ < t_.size() && IsDigit(t_[p_])) ++p_;
+        }
+        if (p_ < t_.size() && (t_[p_] == 'e' || t_[p_] == 'E')) {
+            size_t q = p_ + 1;
+            if (q < t_.size() && (t_[q] == '+' || t_[q] == '-')) ++q;
+            if (q < t_.size() && IsDigit(t_[q])) {
+                real = true;
+                p_ = q;
+                while (p_ < t_.size() && IsDigit(t_[p_])) ++p_;
+            }
+        }
+        std::string digits(t_.substr(start, p_ - start));
+        if (!real) {
+            errno = 0;
+            char* end = nullptr;
+            unsigned long long v = std::strtoull(digits.c_str(), &end, 10);
+            if (errno == 0 && v <= static_cast<unsigned long long>(std::numeric_limits<int64_t>::max())) {
+                tok.kind = TTok::Int;
+                tok.intValue = static_cast<int64_t>(v);
+                return;
+            }
+        }
+        tok.kind = TTok::Real;
+        tok.realValue = std::strtod(digits.c_str(), nullptr);
+        if (!std::isfinite(tok.realValue)) Fail(msg::kInvalidNumber, tok.row, tok.col);
+    }
+
+    // 'quoted' parts and #code parts glued together form one literal.
+    void String(TToken& tok) {
+        tok.kind = TTok::String;
+        for (;;) {
+            if (p_ < t_.size() && t_[p_] == '\'') {
+                ++p_;
+                for (;;) {
+                    if (p_ >= t_.size() || t_[p_] == '\n' || t_[p_] == '\r') Fail(msg::kStringNotClosed, tok.row, tok.col);
+                    if (t_[p_] == '\'') {
+                        if (p_ + 1 < t_.size() && t_[p_ + 1] == '\'') {
+                            tok.text += '\'';
+                            p_ += 2;
+                            continue;
+                        }
+                        ++p_;
+                        break;
+                    }
+                    tok.text += t_[p_++];
+                }
+            } else if (p_ < t_.size() && t_[p_] == '#') {
+                int row = row_, col = Col();
+                ++p_;
+                uint32_t code = 0;
+                size_t digits = 0;
+                if (p_ < t_.size() && t_[p_] == '$') {
+                    ++p_;
+                    while (p_ < t_.size() && IsHex(t_[p_]) && digits < 8) {
+                        char c = t_[p_++];
+                        code = code * 16 + static_cast<uint32_t>(IsDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10);
+                        ++digits;
+                    }
+                } else {
+                    while (p_ < t_.size() && IsDigit(t_[p_]) && digits < 9) {
+                        code = code * 10 + static_cast<uint32_t>(t_[p_++] - '0');
+                        ++digits;
+                    }
+                }
+                if (digits == 0 || code > 255) Fail(msg::kInvalidNumber, row, col);
+                tok.text += static_cast<char>(code);
+            } else {
+                return;
+            }
+        }
+    }
+
+    void Punct(TToken& tok) {
+        char c = t_[p_];
+        char n = p_ + 1 < t_.size() ? t_[p_ + 1] : '\0';
+        size_t len = 1;
+        switch (c) {
+            case ':': if (n == '=') { tok.kind = TTok::Assign; len = 2; } else tok.kind = TTok::Colon; break;
+            case ';': tok.kind = TTok::Semicolon; break;
+            case ',': tok.kind = TTok::Comma; break;
+            case '.': if (n == '.') { tok.kind = TTok::DotDot; len = 2; } else tok.kind = TTok::Dot; break;
+            case '(': tok.kind = TTok::LParen; break;
+            case ')': tok.kind = TTok::RParen; break;
+            case '[': tok.kind = TTok::LBracket; break;
+            case ']': tok.kind = TTok::RBracket; break;
+            case '=': tok.kind = TTok::Eq; break;
+            case '<':
+                if (n == '>') { tok.kind = TTok::Ne; len = 2; }
+                else if (n == '=') { tok.kind = TTok::Le; len = 2; }
+                else tok.kind = TTok::Lt;
+                break;
+            case '>': if (n == '=') { tok.kind = TTok::Ge; len = 2; } else tok.kind = TTok::Gt; break;
+            case '+': tok.kind = TTok::Plus; break;
+            case '-': tok.kind = TTok::Minus; break;
+            case '*': tok.kind = TTok::Star; break;
+            case '/': tok.kind = TTok::Slash; break;
+            case '@': tok.kind = TTok::At; break;
+            default: Fail(msg::kUnknownCharacter, tok.row, tok.col);
+        }
+        p_ += len;
+    }
+
+    std::string_view t_;
+    const std::string& file_;
+    size_t p_ = 0;
+    size_t lineStart_ = 0;
+    int row_ = 1;
+};
+
+}  // namespace
+
+std::vector<TToken> Tokenize(std::string_view text, const std::string& fileName) {
+    return TLexer(text, fileName).Run();
+}
+
+const std::vector<std::string>& ScriptKeywords() {
+    static const std::vector<std::string> words = [] {
+        std::vector<std::string> w;
+        for (const auto& k : kKeywords) w.emplace_back(k.name);
+        for (const char* extra : {"break", "continue", "exit", "result", "true", "false", "null", "string",
+                                  "integer", "boolean", "double", "variant", "char", "real", "extended",
+                                  "int64", "byte", "word", "longint", "cardinal", "single", "currency",
+                                  "tdatetime", "tdate", "ttime", "pointer", "program"})
+            if (std::find(w.begin(), w.end(), extra) == w.end()) w.emplace_back(extra);
+        return w;
+    }();
+    return words;
+}
+
+std::string TokenDisplay(TTok kind) {
+    switch (kind) {
+        case TTok::Eof: return "end of file";
+        case TTok::Ident: return "Identifier";
+        case TTok::Assign: return ":=";
+        case TTok::Colon: return ":";
+        case TTok::Semicolon: return ";";
+        case TTok::Comma: return ",";
+        case TTok::Dot: return ".";
+        case TTok::DotDot: return "..";
+        case TTok::LParen: return "(";
+        case TTok::RParen: return ")";
+        case TTok::LBracket: return "[";
+        case TTok::RBracket: return "]";
+        case TTok::Eq: return "=";
+        default: break;
+    }
+    for (const auto& k : kKeywords)
+        if (k.tok == kind) return UpperCase(k.name);
+    return "?";
+}
+
+}  // namespace zr

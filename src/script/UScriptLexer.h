@@ -1,0 +1,41 @@
+// The lexer of the script dialect: Windows-1252 text to tokens with 1-based row and column.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zr {
+
+enum class TTok : uint8_t {
+    Eof, Ident, Int, Real, String,
+    // punctuation
+    Assign, Colon, Semicolon, Comma, Dot, DotDot, LParen, RParen, LBracket, RBracket,
+    Eq, Ne, Lt, Le, Gt, Ge, Plus, Minus, Star, Slash, At,
+    // keywords
+    KwAnd, KwArray, KwBegin, KwCase, KwClass, KwConst, KwConstructor, KwDiv, KwDo, KwDownto, KwElse, KwEnd,
+    KwExcept, KwFinally, KwFor, KwFunction, KwGoto, KwIf, KwIn, KwIs, KwLabel, KwMod, KwNil, KwNot, KwOf,
+    KwOr, KwProcedure, KwProgram, KwRepeat, KwShl, KwShr, KwThen, KwTo, KwTry, KwType, KwUntil, KwUses,
+    KwVar, KwWhile, KwWith, KwXor,
+};
+
+struct TToken {
+    TTok kind = TTok::Eof;
+    int row = 1;
+    int col = 1;
+    std::string text;  // identifier as written, string literal's value
+    int64_t intValue = 0;
+    double realValue = 0;
+};
+
+// Splits the whole text; a lexical error throws EScriptError (Compile) at its position.
+std::vector<TToken> Tokenize(std::string_view text, const std::string& fileName);
+
+// The reserved words of the dialect, lower case, for the editor's keyword list.
+const std::vector<std::string>& ScriptKeywords();
+
+// How a token is named in "'X' expected" messages ("BEGIN", ";", ...).
+std::string TokenDisplay(TTok kind);
+
+}  // namespace zr

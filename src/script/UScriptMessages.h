@@ -1,0 +1,66 @@
+// The texts of the script engine's errors, in one place. Compile errors read as the dialect's own
+// Texts are Windows-1252 bytes, as every text inside zr.
+// (English); run-time errors of the library read as the German run-time library does.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zr::msg {
+
+// Syntax
+inline constexpr const char* kIdentifierExpected = "Identifier expected";
+inline constexpr const char* kExpressionExpected = "Expression expected";
+inline constexpr const char* kStatementExpected = "Statement expected";
+inline constexpr const char* kStringNotClosed = "Unterminated string";
+inline constexpr const char* kUnknownCharacter = "Unknown character";
+inline constexpr const char* kCommentNotClosed = "Unterminated comment";
+inline constexpr const char* kInvalidNumber = "Invalid number";
+inline constexpr const char* kTooComplex = "Expression too complex";
+inline std::string Expected(std::string_view what) { return "'" + std::string(what) + "' expected"; }
+
+// Semantic
+inline std::string Undeclared(std::string_view name) { return "Undeclared identifier: '" + std::string(name) + "'"; }
+inline std::string Redeclared(std::string_view name) { return "Identifier redeclared: '" + std::string(name) + "'"; }
+inline std::string UnknownType(std::string_view name) { return "Unknown type: '" + std::string(name) + "'"; }
+inline std::string FileNotFound(std::string_view name) { return "File not found: '" + std::string(name) + "'"; }
+inline constexpr const char* kIncompatibleTypes = "Incompatible types";
+inline constexpr const char* kNotEnoughParameters = "Not enough actual parameters";
+inline constexpr const char* kTooManyParameters = "Too many actual parameters";
+inline constexpr const char* kLeftSideCannotBeAssigned = "Left side cannot be assigned to";
+inline constexpr const char* kForVariableNotNumeric = "For loop variable must be numeric variable";
+inline constexpr const char* kVariableRequired = "Variable required";
+inline constexpr const char* kConstantExpected = "Constant expression expected";
+inline constexpr const char* kBreakOutsideLoop = "BREAK or CONTINUE outside of loop";
+inline constexpr const char* kClassExpected = "Class type expected";
+inline constexpr const char* kArrayTooLarge = "Array too large";
+
+// Run time
+inline constexpr const char* kStackOverflow = "Stack overflow";
+inline constexpr const char* kDivByZero = "Division durch Null";
+inline constexpr const char* kFloatDivByZero = "Gleitkommadivision durch Null";
+inline constexpr const char* kInvalidFloatOp = "Ung\xFC" "ltige Gleitkommaoperation";
+inline constexpr const char* kRangeError = "Bereichs\xFC" "berpr\xFC" "fungsfehler";
+inline constexpr const char* kOutOfMemory = "Zu wenig Arbeitsspeicher";
+inline constexpr const char* kNilObject = "Zugriffsverletzung: das Objekt ist nil";
+inline constexpr const char* kFreedObject = "Zugriffsverletzung: das Objekt wurde bereits freigegeben";
+inline constexpr const char* kNoConstructor = "Die Klasse hat keinen Konstruktor";
+inline constexpr const char* kInvalidVariantOp = "Ung\xFC" "ltige Variant-Operation";
+inline constexpr const char* kInvalidTypeCast = "Ung\xFC" "ltige Typumwandlung";
+inline constexpr const char* kReadOnlyProperty = "Die Eigenschaft ist schreibgesch\xFC" "tzt";
+inline constexpr const char* kDuplicateString = "Stringliste erlaubt keine Duplikate";
+inline constexpr const char* kSortedListError = "Operation bei sortierten Listen nicht zulässig";
+inline constexpr const char* kStepBudget = "Step budget exhausted";
+inline std::string CannotConvert(std::string_view from, std::string_view to) {
+    return "Variante des Typs (" + std::string(from) + ") konnte nicht in Typ (" + std::string(to) +
+           ") konvertiert werden";
+}
+inline std::string ListIndex(long long index) {
+    return "Listenindex \xFC" "berschreitet das Maximum (" + std::to_string(index) + ")";
+}
+inline std::string UnknownMember(std::string_view name) { return "Unbekannter Bezeichner: '" + std::string(name) + "'"; }
+inline std::string CannotOpenFile(std::string_view name) {
+    return "Datei \"" + std::string(name) + "\" kann nicht ge\xF6" "ffnet werden";
+}
+
+}  // namespace zr::msg

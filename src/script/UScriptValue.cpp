@@ -1,0 +1,297 @@
+#include "UScriptValue.h"
+
+#include "UScriptError.h"
+#include "UScriptMessages.h"
+#include "UScriptObject.h"
+#include "text/UCodePage.h"
+#include "text/UFormat.h"
+#include "text/UTextConvert.h"
+
+#include <cmath>
+#include <limits>
+
+namespace zr {
+
+namespace {
+
+const std::string& EmptyString() {
+    static const std::string empty;
+    return empty;
+}
+
+const std::vector<TScriptValue>& EmptyItems() {
+    static const std::vector<TScriptValue> empty;
+    return empty;
+}
+
+[[noreturn]] void CannotConvert(const TScriptValue& v, const char* to) {
+    ThrowRuntime("EVariantTypeCastError", msg::CannotConvert(v.TypeName(), to));
+}
+
+int64_t RoundToInt(double d, const TScriptValue& v) {
+    if (!(d > -9.2e18 && d < 9.2e18)) CannotConvert(v, "Int64");
+    return static_cast<int64_t>(std::nearbyint(d));  // ties to even, as Delphi's Round
+}
+
+}  // namespace
+
+void CheckStringLength(size_t length) {
+    if (length > kScriptMaxString) ThrowRuntime("EOutOfMemory", msg::kOutOfMemory);
+}
+
+TScriptValue::TScriptValue(const TScriptValue& other) : kind_(other.kind_), u_(other.u_) {
+    if (kind_ >= TValueKind::Str) Retain();
+}
+
+TScriptValue& TScriptValue::operator=(const TScriptValue& other) {
+    if (this != &other) {
+        TScriptValue copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+TScriptValue& TScriptValue::operator=(TScriptValue&& other) noexcept {
+    if (this != &other) {
+        TValueKind oldKind = kind_;
+        auto oldU = u_;
+        kind_ = other.kind_;
+        u_ = other.u_;
+        other.kind_ = TValueKind::Empty;
+        if (oldKind >= TValueKind::Str) {
+            // Released after the move so that assigning a value to the buffer that holds it stays safe.
+            TScriptValue old;
+            old.kind_ = oldKind;
+            old.u_ = oldU;
+        }
+    }
+    return *this;
+}
+
+void TScriptValue::Retain() {
+    switch (kind_) {
+        case TValueKind::Str: ++u_.s->refs; break;
+        case TValueKind::Arr: ++u_.a->refs; break;
+        case TValueKind::Obj: if (u_.o) u_.o->AddRef(); break;
+        default: break;
+    }
+}
+
+void TScriptValue::Release() {
+    switch (kind_) {
+        case TValueKind::Str: if (--u_.s->refs == 0) delete u_.s; break;
+        case TValueKind::Arr: if (--u_.a->refs == 0) delete u_.a; break;
+        case TValueKind::Obj: if (u_.o) u_.o->ReleaseRef(); break;
+        default: break;
+    }
+    kind_ = TValueKind::Empty;
+}
+
+TScriptValue TScriptValue::Null() {
+    TScriptValue v;
+    v.kind_ = TValueKind::Null;
+    return v;
+}
+
+TScriptValue TScriptValue::Int(int64_t x) {
+    TScriptValue v;
+    v.kind_ = TValueKind::Int;
+    v.u_.i = x;
+    return v;
+}
+
+TScriptValue TScriptValue::Real(double x) {
+    TScriptValue v;
+    v.kind_ = TValueKind::Real;
+    v.u_.d = x;
+    return v;
+}
+
+TScriptValue TScriptValue::Bool(bool x) {
+    TScriptValue v;
+    v.kind_ = TValueKind::Bool;
+    v.u_.i = 0;
+    v.u_.b = x;
+    return v;
+}
+
+TScriptValue TScriptValue::Str(std::string_view x) { return StrMove(std::string(x)); }
+
+TScriptValue TScriptValue::StrMove(std::string&& x) {
+    TScriptValue v;
+    v.kind_ = TValueKind::Str;
+    v.u_.s = new TScriptStringRep{1, std::move(x)};
+    return v;
+}
+
+TScriptValue TScriptValue::Object(TScriptObject* object) {
+    TScriptValue v;
+    v.kind_ = TValueKind::Obj;
+    v.u_.o = object;
+    if (object) object->AddRef();
+    return v;
+}
+
+TScriptValue TScriptValue::Array(int64_t low, std::vector<TScriptValue> items) {
+    TScriptValue v;
+    v.kind_ = TValueKind::Arr;
+    v.u_.a = new TScriptArrayRep{1, low, std::move(items)};
+    return v;
+}
+
+TScriptValue TScriptValue::Ref(TScriptValue* target) {
+    TScriptValue v;
+    v.kind_ = TValueKind::Ref;
+    v.u_.r = target;
+    return v;
+}
+
+const std::string& TScriptValue::AsStrRaw() const { return kind_ == TValueKind::Str ? u_.s->text : EmptyString(); }
+
+int64_t TScriptValue::ToInt() const {
+    switch (kind_) {
+        case TValueKind::Int: return u_.i;
+        case TValueKind::Real: return RoundToInt(u_.d, *this);
+        case TValueKind::Bool: return u_.b ? -1 : 0;  // a variant's True is -1
+        case TValueKind::Empty: return 0;
+        case TValueKind::Str: {
+            const std::string& s = u_.s->text;
+            int64_t i = 0;
+            if (TryStrToInt64(s, i)) return i;
+            double d = 0;
+            if (TryStrToFloat(s, d)) return RoundToInt(d, *this);
+            CannotConvert(*this, "Integer");
+        }
+        case TValueKind::Ref: return u_.r->ToInt();
+        default: CannotConvert(*this, "Integer");
+    }
+}
+
+double TScriptValue::ToReal() const {
+    switch (kind_) {
+        case TValueKind::Int: return static_cast<double>(u_.i);
+        case TValueKind::Real: return u_.d;
+        case TValueKind::Bool: return u_.b ? -1.0 : 0.0;
+        case TValueKind::Empty: return 0.0;
+        case TValueKind::Str: {
+            double d = 0;
+            if (TryStrToFloat(u_.s->text, d)) return d;
+            CannotConvert(*this, "Double");
+        }
+        case TValueKind::Ref: return u_.r->ToReal();
+        default: CannotConvert(*this, "Double");
+    }
+}
+
+bool TScriptValue::ToBool() const {
+    switch (kind_) {
+        case TValueKind::Bool: return u_.b;
+        case TValueKind::Int: return u_.i != 0;
+        case TValueKind::Real: return u_.d != 0.0;
+        case TValueKind::Empty: return false;
+        case TValueKind::Str: {
+            const std::string& s = u_.s->text;
+            if (SameTextAscii(s, "true")) return true;
+            if (SameTextAscii(s, "false")) return false;
+            double d = 0;
+            if (TryStrToFloat(s, d)) return d != 0.0;
+            CannotConvert(*this, "Boolean");
+        }
+        case TValueKind::Ref: return u_.r->ToBool();
+        default: CannotConvert(*this, "Boolean");
+    }
+}
+
+std::string TScriptValue::ToStr() const {
+    switch (kind_) {
+        case TValueKind::Str: return u_.s->text;
+        case TValueKind::Int: return std::to_string(u_.i);
+        case TValueKind::Real: return FloatToStr(u_.d);
+        case TValueKind::Bool: return u_.b ? "True" : "False";
+        case TValueKind::Empty: return {};
+        case TValueKind::Ref: return u_.r->ToStr();
+        default: CannotConvert(*this, "String");
+    }
+}
+
+TScriptObject* TScriptValue::ToObj() const {
+    switch (kind_) {
+        case TValueKind::Obj: return u_.o;
+        case TValueKind::Empty: return nullptr;
+        case TValueKind::Ref: return u_.r->ToObj();
+        default: CannotConvert(*this, "Object");
+    }
+}
+
+std::string& TScriptValue::MutableStr() {
+    if (kind_ != TValueKind::Str) {
+        *this = StrMove(ToStr());
+    } else if (u_.s->refs > 1) {
+        auto* copy = new TScriptStringRep{1, u_.s->text};
+        --u_.s->refs;
+        u_.s = copy;
+    }
+    return u_.s->text;
+}
+
+std::vector<TScriptValue>& TScriptValue::MutableItems() {
+    if (kind_ != TValueKind::Arr) {
+        *this = Array(0, {});
+    } else if (u_.a->refs > 1) {
+        auto* copy = new TScriptArrayRep{1, u_.a->low, u_.a->items};
+        --u_.a->refs;
+        u_.a = copy;
+    }
+    return u_.a->items;
+}
+
+int64_t TScriptValue::ArrayLow() const { return kind_ == TValueKind::Arr ? u_.a->low : 0; }
+
+size_t TScriptValue::ArrayLength() const { return kind_ == TValueKind::Arr ? u_.a->items.size() : 0; }
+
+const std::vector<TScriptValue>& TScriptValue::Items() const {
+    return kind_ == TValueKind::Arr ? u_.a->items : EmptyItems();
+}
+
+const char* TScriptValue::TypeName() const {
+    switch (kind_) {
+        case TValueKind::Empty: return "Empty";
+        case TValueKind::Null: return "Null";
+        case TValueKind::Int:
+            return (u_.i < std::numeric_limits<int32_t>::min() || u_.i > std::numeric_limits<int32_t>::max())
+                       ? "Int64" : "Integer";
+        case TValueKind::Real: return "Double";
+        case TValueKind::Bool: return "Boolean";
+        case TValueKind::Str: return "String";
+        case TValueKind::Obj: return "Object";
+        case TValueKind::Arr: return "Array";
+        case TValueKind::Ref: return u_.r->TypeName();
+    }
+    return "Empty";
+}
+
+int TScriptValue::VarTypeCode() const {
+    switch (kind_) {
+        case TValueKind::Empty: return 0;
+        case TValueKind::Null: return 1;
+        case TValueKind::Int:
+            return (u_.i < std::numeric_limits<int32_t>::min() || u_.i > std::numeric_limits<int32_t>::max()) ? 20 : 3;
+        case TValueKind::Real: return 5;
+        case TValueKind::Bool: return 11;
+        case TValueKind::Str: return 256;
+        case TValueKind::Obj: return 13;
+        case TValueKind::Arr: return 0x2000 | 12;
+        case TValueKind::Ref: return u_.r->VarTypeCode();
+    }
+    return 0;
+}
+
+void TScriptObject::Free() {
+    if (freed_) return;
+    freed_ = true;
+    AddRef();  // OnFree may drop the last other reference to this object
+    OnFree();
+    ReleaseRef();
+}
+
+}  // namespace zr

@@ -1,0 +1,122 @@
+// TScriptValue: the variant every script value is. 16 bytes; integers, reals and booleans live inline,
+// strings and arrays are shared reference-counted buffers copied on write, objects are counted references.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zr {
+
+class TScriptObject;
+class TScriptClass;
+struct TScriptStringRep;
+struct TScriptArrayRep;
+
+// Limits that keep a hostile script from exhausting memory: longer strings and arrays are run-time errors.
+#ifdef ZR_FUZZING
+inline constexpr size_t kScriptMaxString = size_t{1} << 22;
+inline constexpr size_t kScriptMaxArray = size_t{1} << 18;
+#else
+inline constexpr size_t kScriptMaxString = size_t{1} << 30;
+inline constexpr size_t kScriptMaxArray = size_t{1} << 27;
+#endif
+// Throws "out of memory" (EOutOfMemory) when a string of `length` bytes would pass the limit.
+void CheckStringLength(size_t length);
+
+enum class TValueKind : uint8_t { Empty, Null, Int, Real, Bool, Str, Obj, Arr, Ref };
+
+class TScriptValue {
+public:
+    TScriptValue() { u_.i = 0; }
+    TScriptValue(const TScriptValue& other);
+    TScriptValue(TScriptValue&& other) noexcept : kind_(other.kind_), u_(other.u_) { other.kind_ = TValueKind::Empty; }
+    TScriptValue& operator=(const TScriptValue& other);
+    TScriptValue& operator=(TScriptValue&& other) noexcept;
+    ~TScriptValue() { if (kind_ >= TValueKind::Str) Release(); }
+
+    static TScriptValue Null();
+    static TScriptValue Int(int64_t v);
+    static TScriptValue Real(double v);
+    static TScriptValue Bool(bool v);
+    static TScriptValue Str(std::string_view v);
+    static TScriptValue StrMove(std::string&& v);
+    static TScriptValue Object(TScriptObject* object);  // nullptr is nil
+    static TScriptValue Array(int64_t low, std::vector<TScriptValue> items);
+    // An internal reference to another value (a var parameter); never visible to scripts.
+    static TScriptValue Ref(TScriptValue* target);
+
+    TValueKind Kind() const { return kind_; }
+    bool IsEmpty() const { return kind_ == TValueKind::Empty; }
+    bool IsNull() const { return kind_ == TValueKind::Null; }
+    bool IsInt() const { return kind_ == TValueKind::Int; }
+    bool IsReal() const { return kind_ == TValueKind::Real; }
+    bool IsNumber() const { return kind_ == TValueKind::Int || kind_ == TValueKind::Real; }
+    bool IsBool() const { return kind_ == TValueKind::Bool; }
+    bool IsStr() const { return kind_ == TValueKind::Str; }
+    bool IsObj() const { return kind_ == TValueKind::Obj; }
+    bool IsArr() const { return kind_ == TValueKind::Arr; }
+    bool IsRef() const { return kind_ == TValueKind::Ref; }
+
+    // Raw accessors: only valid for the matching kind.
+    int64_t AsIntRaw() const { return u_.i; }
+    double AsRealRaw() const { return u_.d; }
+    bool AsBoolRaw() const { return u_.b; }
+    const std::string& AsStrRaw() const;
+    TScriptObject* AsObjRaw() const { return u_.o; }
+    TScriptArrayRep* AsArrRaw() const { return u_.a; }
+    TScriptValue* AsRefRaw() const { return u_.r; }
+
+    // Sets an integer in place without touching a previous buffer (the caller knows it held none).
+    void SetIntFast(int64_t v) { kind_ = TValueKind::Int; u_.i = v; }
+
+    // Conversions with the variant rules; a value that cannot convert throws a run-time script error.
+    int64_t ToInt() const;
+    double ToReal() const;
+    bool ToBool() const;
+    std::string ToStr() const;
+    TScriptObject* ToObj() const;
+
+    // Strings and arrays: a buffer of our own that may be changed (copied first when shared).
+    std::string& MutableStr();
+    std::vector<TScriptValue>& MutableItems();
+    int64_t ArrayLow() const;
+    size_t ArrayLength() const;
+    const std::vector<TScriptValue>& Items() const;
+
+    // The name Delphi's VarType and error messages use ("Integer", "String", "Null", ...).
+    const char* TypeName() const;
+    // VarType's code (varEmpty 0, varNull 1, varInteger 3, varDouble 5, varBoolean 11, varString 256, ...).
+    int VarTypeCode() const;
+
+private:
+    void Release();
+    void Retain();
+
+    TValueKind kind_ = TValueKind::Empty;
+    union {
+        int64_t i;
+        double d;
+        bool b;
+        TScriptStringRep* s;
+        TScriptArrayRep* a;
+        TScriptObject* o;
+        TScriptValue* r;
+    } u_;
+};
+
+struct TScriptStringRep {
+    int32_t refs = 1;
+    std::string text;
+};
+
+struct TScriptArrayRep {
+    int32_t refs = 1;
+    int64_t low = 0;
+    std::vector<TScriptValue> items;
+};
+
+using TScriptArgs = std::vector<TScriptValue>;
+
+}  // namespace zr
