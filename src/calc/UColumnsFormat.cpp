@@ -14,10 +14,10 @@ TColumnItem ItemFromProperties(const std::vector<TStreamProperty>& properties) {
         if (!haveName && SameText(p.Name, "FieldName") && p.Value.IsText()) {
             item.FieldName = p.Value.Text;
             haveName = true;
-        } else if (!havePickList && p.Value.Kind == TValueKind::vaList &&
+        } else if (!havePickList && p.Value.Kind == TValueType::vaList &&
                    (SameText(p.Name, "PickList.Strings") || SameText(p.Name, "PickList"))) {
             for (const auto& entry : p.Value.List)
-                item.PickList.push_back(entry.IsText() || entry.Kind == TValueKind::vaIdent ? entry.Text : std::string());
+                item.PickList.push_back(entry.IsText() || entry.Kind == TValueType::vaIdent ? entry.Text : std::string());
             havePickList = true;
         }
     }
@@ -29,12 +29,12 @@ void CollectFromProperties(const std::vector<TStreamProperty>& properties, std::
 }
 
 void CollectFromValue(const TStreamValue& value, std::vector<TColumnItem>& out) {
-    if (value.Kind == TValueKind::vaCollection) {
+    if (value.Kind == TValueType::vaCollection) {
         for (const auto& item : value.Items) {
             out.push_back(ItemFromProperties(item.Properties));
             CollectFromProperties(item.Properties, out);  // nested collections (column groups) too
         }
-    } else if (value.Kind == TValueKind::vaList) {
+    } else if (value.Kind == TValueType::vaList) {
         for (const auto& entry : value.List) CollectFromValue(entry, out);
     }
 }
@@ -48,21 +48,21 @@ TStreamProperty Property(std::string name, TStreamValue value) { return {std::mo
 
 TStreamValue Ident(std::string name) {
     TStreamValue v;
-    v.Kind = TValueKind::vaIdent;
+    v.Kind = TValueType::vaIdent;
     v.Text = std::move(name);
     return v;
 }
 
 TStreamValue Set(std::vector<std::string> names) {
     TStreamValue v;
-    v.Kind = TValueKind::vaSet;
+    v.Kind = TValueType::vaSet;
     v.SetNames = std::move(names);
     return v;
 }
 
 TStreamValue Boolean(bool b) {
     TStreamValue v;
-    v.Kind = b ? TValueKind::vaTrue : TValueKind::vaFalse;
+    v.Kind = b ? TValueType::vaTrue : TValueType::vaFalse;
     return v;
 }
 
@@ -85,7 +85,7 @@ std::string WriteColumnsFormat(const std::vector<TColumnItem>& columns) {
     wrapper.ClassName = "TColumnsWrapper";
     wrapper.Name = "ColumnsWrapper";
     TStreamValue collection;
-    collection.Kind = TValueKind::vaCollection;
+    collection.Kind = TValueType::vaCollection;
     int index = 0;
     for (const auto& column : columns) {
         TCollectionItem item;

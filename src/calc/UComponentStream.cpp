@@ -10,7 +10,7 @@ namespace zr {
 namespace {
 
 // The messages of the framework's stream reader, as the host's own programs show them.
-constexpr const char* kInvalidStream = "Ungültiges Stream-Format";
+constexpr const char* kInvalidStream = "Ung\xFCltiges Stream-Format";
 constexpr const char* kReadError = "Stream-Lesefehler";
 
 uint64_t LoadLE(const unsigned char* p, int n) {
@@ -63,12 +63,12 @@ private:
     }
 
     int64_t ReadTaggedInteger() {
-        TValueKind kind = static_cast<TValueKind>(Byte());
+        TValueType kind = static_cast<TValueType>(Byte());
         switch (kind) {
-            case TValueKind::vaInt8: return static_cast<int8_t>(Byte());
-            case TValueKind::vaInt16: return static_cast<int16_t>(Unsigned(2));
-            case TValueKind::vaInt32: return static_cast<int32_t>(Unsigned(4));
-            case TValueKind::vaInt64: return static_cast<int64_t>(Unsigned(8));
+            case TValueType::vaInt8: return static_cast<int8_t>(Byte());
+            case TValueType::vaInt16: return static_cast<int16_t>(Unsigned(2));
+            case TValueType::vaInt32: return static_cast<int32_t>(Unsigned(4));
+            case TValueType::vaInt64: return static_cast<int64_t>(Unsigned(8));
             default: --pos_; Invalid("Ganzzahl erwartet");
         }
     }
@@ -101,70 +101,70 @@ private:
         TStreamValue v;
         const size_t tagAt = pos_;
         uint8_t tag = Byte();
-        if (tag > static_cast<uint8_t>(TValueKind::vaDouble)) {
+        if (tag > static_cast<uint8_t>(TValueType::vaDouble)) {
             pos_ = tagAt;
             Invalid("unbekannter Werttyp " + std::to_string(tag));
         }
-        v.Kind = static_cast<TValueKind>(tag);
+        v.Kind = static_cast<TValueType>(tag);
         switch (v.Kind) {
-            case TValueKind::vaNull:
-            case TValueKind::vaNil:
-            case TValueKind::vaFalse:
-            case TValueKind::vaTrue: break;
-            case TValueKind::vaList:
+            case TValueType::vaNull:
+            case TValueType::vaNil:
+            case TValueType::vaFalse:
+            case TValueType::vaTrue: break;
+            case TValueType::vaList:
                 while (PeekByte() != 0) v.List.push_back(ReadValue(depth + 1));
                 ++pos_;
                 break;
-            case TValueKind::vaInt8: v.Int = static_cast<int8_t>(Byte()); break;
-            case TValueKind::vaInt16: v.Int = static_cast<int16_t>(Unsigned(2)); break;
-            case TValueKind::vaInt32: v.Int = static_cast<int32_t>(Unsigned(4)); break;
-            case TValueKind::vaInt64: v.Int = static_cast<int64_t>(Unsigned(8)); break;
-            case TValueKind::vaExtended: v.Number = ExtendedToDouble(LoadExtended(Take(kExtended80Bytes))); break;
-            case TValueKind::vaSingle: {
+            case TValueType::vaInt8: v.Int = static_cast<int8_t>(Byte()); break;
+            case TValueType::vaInt16: v.Int = static_cast<int16_t>(Unsigned(2)); break;
+            case TValueType::vaInt32: v.Int = static_cast<int32_t>(Unsigned(4)); break;
+            case TValueType::vaInt64: v.Int = static_cast<int64_t>(Unsigned(8)); break;
+            case TValueType::vaExtended: v.Number = ExtendedToDouble(LoadExtended(Take(kExtended80Bytes))); break;
+            case TValueType::vaSingle: {
                 uint32_t bits = static_cast<uint32_t>(Unsigned(4));
                 float f;
                 std::memcpy(&f, &bits, 4);
                 v.Number = f;
                 break;
             }
-            case TValueKind::vaDouble:
-            case TValueKind::vaDate: {
+            case TValueType::vaDouble:
+            case TValueType::vaDate: {
                 uint64_t bits = Unsigned(8);
                 std::memcpy(&v.Number, &bits, 8);
                 break;
             }
-            case TValueKind::vaCurrency:
+            case TValueType::vaCurrency:
                 v.Int = static_cast<int64_t>(Unsigned(8));
                 v.Number = static_cast<double>(v.Int) / 10000.0;
                 break;
-            case TValueKind::vaString:
-            case TValueKind::vaIdent: v.Text = ShortString(); break;
-            case TValueKind::vaLString:
-            case TValueKind::vaBinary: v.Text = Bytes(Unsigned(4)); break;
-            case TValueKind::vaUTF8String: v.Text = Utf8ToCp1252(Bytes(Unsigned(4))); break;
-            case TValueKind::vaWString: {
+            case TValueType::vaString:
+            case TValueType::vaIdent: v.Text = ShortString(); break;
+            case TValueType::vaLString:
+            case TValueType::vaBinary: v.Text = Bytes(Unsigned(4)); break;
+            case TValueType::vaUTF8String: v.Text = Utf8ToCp1252(Bytes(Unsigned(4))); break;
+            case TValueType::vaWString: {
                 uint64_t count = Unsigned(4);
                 Need(count * 2);
                 v.Text = Utf16LeBytesToCp1252(Bytes(count * 2));
                 break;
             }
-            case TValueKind::vaSet:
+            case TValueType::vaSet:
                 for (;;) {
                     std::string name = ShortString();
                     if (name.empty()) break;
                     v.SetNames.push_back(std::move(name));
                 }
                 break;
-            case TValueKind::vaCollection:
+            case TValueType::vaCollection:
                 while (PeekByte() != 0) {
                     TCollectionItem item;
                     uint8_t next = PeekByte();
-                    if (next == static_cast<uint8_t>(TValueKind::vaInt8) || next == static_cast<uint8_t>(TValueKind::vaInt16) ||
-                        next == static_cast<uint8_t>(TValueKind::vaInt32)) {
+                    if (next == static_cast<uint8_t>(TValueType::vaInt8) || next == static_cast<uint8_t>(TValueType::vaInt16) ||
+                        next == static_cast<uint8_t>(TValueType::vaInt32)) {
                         item.HasIndex = true;
                         item.Index = ReadTaggedInteger();
                     }
-                    if (Byte() != static_cast<uint8_t>(TValueKind::vaList)) {
+                    if (Byte() != static_cast<uint8_t>(TValueType::vaList)) {
                         --pos_;
                         Invalid("Listenanfang erwartet");
                     }
@@ -206,7 +206,7 @@ public:
     }
 
 private:
-    void Tag(TValueKind kind) { out_.push_back(static_cast<char>(kind)); }
+    void Tag(TValueType kind) { out_.push_back(static_cast<char>(kind)); }
     void Unsigned(uint64_t v, int n) {
         for (int i = 0; i < n; ++i) out_.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
     }
@@ -228,63 +228,63 @@ private:
     }
 
     void Value(const TStreamValue& v) {
-        TValueKind kind = v.Kind;
-        if (kind == TValueKind::vaString && v.Text.size() > 255) kind = TValueKind::vaLString;
+        TValueType kind = v.Kind;
+        if (kind == TValueType::vaString && v.Text.size() > 255) kind = TValueType::vaLString;
         Tag(kind);
         switch (kind) {
-            case TValueKind::vaNull:
-            case TValueKind::vaNil:
-            case TValueKind::vaFalse:
-            case TValueKind::vaTrue: break;
-            case TValueKind::vaList:
+            case TValueType::vaNull:
+            case TValueType::vaNil:
+            case TValueType::vaFalse:
+            case TValueType::vaTrue: break;
+            case TValueType::vaList:
                 for (const auto& item : v.List) Value(item);
                 out_.push_back('\0');
                 break;
-            case TValueKind::vaInt8: Unsigned(static_cast<uint64_t>(v.Int), 1); break;
-            case TValueKind::vaInt16: Unsigned(static_cast<uint64_t>(v.Int), 2); break;
-            case TValueKind::vaInt32: Unsigned(static_cast<uint64_t>(v.Int), 4); break;
-            case TValueKind::vaInt64: Unsigned(static_cast<uint64_t>(v.Int), 8); break;
-            case TValueKind::vaCurrency: Unsigned(static_cast<uint64_t>(v.Int), 8); break;
-            case TValueKind::vaExtended: {
+            case TValueType::vaInt8: Unsigned(static_cast<uint64_t>(v.Int), 1); break;
+            case TValueType::vaInt16: Unsigned(static_cast<uint64_t>(v.Int), 2); break;
+            case TValueType::vaInt32: Unsigned(static_cast<uint64_t>(v.Int), 4); break;
+            case TValueType::vaInt64: Unsigned(static_cast<uint64_t>(v.Int), 8); break;
+            case TValueType::vaCurrency: Unsigned(static_cast<uint64_t>(v.Int), 8); break;
+            case TValueType::vaExtended: {
                 unsigned char buffer[kExtended80Bytes];
                 StoreExtended(DoubleToExtended(v.Number), buffer);
                 out_.append(reinterpret_cast<const char*>(buffer), kExtended80Bytes);
                 break;
             }
-            case TValueKind::vaSingle: {
+            case TValueType::vaSingle: {
                 float f = static_cast<float>(v.Number);
                 uint32_t bits;
                 std::memcpy(&bits, &f, 4);
                 Unsigned(bits, 4);
                 break;
             }
-            case TValueKind::vaDouble:
-            case TValueKind::vaDate: {
+            case TValueType::vaDouble:
+            case TValueType::vaDate: {
                 uint64_t bits;
                 std::memcpy(&bits, &v.Number, 8);
                 Unsigned(bits, 8);
                 break;
             }
-            case TValueKind::vaString:
-            case TValueKind::vaIdent: ShortString(v.Text); break;
-            case TValueKind::vaLString:
-            case TValueKind::vaBinary: LongBytes(v.Text); break;
-            case TValueKind::vaUTF8String: LongBytes(Cp1252ToUtf8(v.Text)); break;
-            case TValueKind::vaWString: {
+            case TValueType::vaString:
+            case TValueType::vaIdent: ShortString(v.Text); break;
+            case TValueType::vaLString:
+            case TValueType::vaBinary: LongBytes(v.Text); break;
+            case TValueType::vaUTF8String: LongBytes(Cp1252ToUtf8(v.Text)); break;
+            case TValueType::vaWString: {
                 std::string bytes = Cp1252ToUtf16LeBytes(v.Text);
                 Unsigned(bytes.size() / 2, 4);
                 out_.append(bytes);
                 break;
             }
-            case TValueKind::vaSet:
+            case TValueType::vaSet:
                 for (const auto& name : v.SetNames)
                     if (!name.empty()) ShortString(name);
                 out_.push_back('\0');
                 break;
-            case TValueKind::vaCollection:
+            case TValueType::vaCollection:
                 for (const auto& item : v.Items) {
                     if (item.HasIndex) Value(TStreamValue::MakeInteger(item.Index));
-                    Tag(TValueKind::vaList);
+                    Tag(TValueType::vaList);
                     Properties(item.Properties);
                 }
                 out_.push_back('\0');
@@ -298,20 +298,20 @@ private:
 }  // namespace
 
 bool TStreamValue::IsText() const {
-    return Kind == TValueKind::vaString || Kind == TValueKind::vaLString || Kind == TValueKind::vaWString ||
-           Kind == TValueKind::vaUTF8String;
+    return Kind == TValueType::vaString || Kind == TValueType::vaLString || Kind == TValueType::vaWString ||
+           Kind == TValueType::vaUTF8String;
 }
 
 bool TStreamValue::IsInteger() const {
-    return Kind == TValueKind::vaInt8 || Kind == TValueKind::vaInt16 || Kind == TValueKind::vaInt32 ||
-           Kind == TValueKind::vaInt64;
+    return Kind == TValueType::vaInt8 || Kind == TValueType::vaInt16 || Kind == TValueType::vaInt32 ||
+           Kind == TValueType::vaInt64;
 }
 
 TStreamValue TStreamValue::MakeString(std::string text) {
     TStreamValue v;
     bool ascii = true;
     for (unsigned char c : text) ascii = ascii && c < 0x80;
-    v.Kind = !ascii ? TValueKind::vaUTF8String : text.size() > 255 ? TValueKind::vaLString : TValueKind::vaString;
+    v.Kind = !ascii ? TValueType::vaUTF8String : text.size() > 255 ? TValueType::vaLString : TValueType::vaString;
     v.Text = std::move(text);
     return v;
 }
@@ -320,19 +320,19 @@ TStreamValue TStreamValue::MakeInteger(int64_t value) {
     TStreamValue v;
     v.Int = value;
     if (value >= -128 && value <= 127)
-        v.Kind = TValueKind::vaInt8;
+        v.Kind = TValueType::vaInt8;
     else if (value >= -32768 && value <= 32767)
-        v.Kind = TValueKind::vaInt16;
+        v.Kind = TValueType::vaInt16;
     else if (value >= INT32_MIN && value <= INT32_MAX)
-        v.Kind = TValueKind::vaInt32;
+        v.Kind = TValueType::vaInt32;
     else
-        v.Kind = TValueKind::vaInt64;
+        v.Kind = TValueType::vaInt64;
     return v;
 }
 
 TStreamValue TStreamValue::MakeStringList(const std::vector<std::string>& texts) {
     TStreamValue v;
-    v.Kind = TValueKind::vaList;
+    v.Kind = TValueType::vaList;
     for (const auto& t : texts) v.List.push_back(MakeString(t));
     return v;
 }

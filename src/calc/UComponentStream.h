@@ -18,7 +18,7 @@ public:
 };
 
 // The value tags of the format.
-enum class TValueKind : uint8_t {
+enum class TValueType : uint8_t {
     vaNull = 0, vaList = 1, vaInt8 = 2, vaInt16 = 3, vaInt32 = 4, vaExtended = 5, vaString = 6, vaIdent = 7,
     vaFalse = 8, vaTrue = 9, vaBinary = 10, vaSet = 11, vaLString = 12, vaNil = 13, vaCollection = 14,
     vaSingle = 15, vaCurrency = 16, vaDate = 17, vaWString = 18, vaInt64 = 19, vaUTF8String = 20, vaDouble = 21
@@ -33,7 +33,7 @@ struct TCollectionItem {
 };
 
 struct TStreamValue {
-    TValueKind Kind = TValueKind::vaNull;
+    TValueType Kind = TValueType::vaNull;
     int64_t Int = 0;       // vaInt8 .. vaInt32, vaInt64; vaCurrency as its scaled 64-bit integer
     double Number = 0;     // vaExtended, vaSingle, vaDouble, vaDate; vaCurrency as the amount
     std::string Text;      // text kinds (Windows-1252; wide and UTF-8 texts converted), vaIdent, vaBinary bytes

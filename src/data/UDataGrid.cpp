@@ -213,7 +213,7 @@ void TDataGrid::LoadRows(std::string_view bytes) {
     for (uint16_t i = 0; i < columnCount; ++i) target.push_back(ColumnByFieldName(in.ShortText()));
     const uint32_t rowCount = in.U32();
     // Every cell takes at least its 4-byte length, which bounds the row count before anything is allocated.
-    if (columnCount > 0 && rowCount > in.Remaining() / (4u * columnCount)) in.Fail("Zeilenzahl zu groß");
+    if (columnCount > 0 && rowCount > in.Remaining() / (4u * columnCount)) in.Fail("Zeilenzahl zu gro\xDF");
     std::vector<std::vector<std::string>> rows;
     rows.reserve(rowCount);
     for (uint32_t r = 0; r < rowCount; ++r) {

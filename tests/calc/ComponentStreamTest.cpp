@@ -8,25 +8,25 @@
 namespace zr {
 namespace {
 
-TStreamValue Kind(TValueKind kind) {
+TStreamValue Kind(TValueType kind) {
     TStreamValue v;
     v.Kind = kind;
     return v;
 }
 
-TStreamValue Text(TValueKind kind, std::string text) {
+TStreamValue Text(TValueType kind, std::string text) {
     TStreamValue v = Kind(kind);
     v.Text = std::move(text);
     return v;
 }
 
-TStreamValue Number(TValueKind kind, double number) {
+TStreamValue Number(TValueType kind, double number) {
     TStreamValue v = Kind(kind);
     v.Number = number;
     return v;
 }
 
-TStreamValue Integer(TValueKind kind, int64_t value) {
+TStreamValue Integer(TValueType kind, int64_t value) {
     TStreamValue v = Kind(kind);
     v.Int = value;
     return v;
@@ -34,41 +34,41 @@ TStreamValue Integer(TValueKind kind, int64_t value) {
 
 // A property of every value kind, so that a reader must step over each of them correctly.
 std::vector<TStreamProperty> EveryKind() {
-    TStreamValue set = Kind(TValueKind::vaSet);
+    TStreamValue set = Kind(TValueType::vaSet);
     set.SetNames = {"fsBold", "fsItalic"};
-    TStreamValue list = Kind(TValueKind::vaList);
-    list.List = {Integer(TValueKind::vaInt8, -5), Text(TValueKind::vaString, "in list"), Kind(TValueKind::vaNil)};
-    TStreamValue nested = Kind(TValueKind::vaCollection);
+    TStreamValue list = Kind(TValueType::vaList);
+    list.List = {Integer(TValueType::vaInt8, -5), Text(TValueType::vaString, "in list"), Kind(TValueType::vaNil)};
+    TStreamValue nested = Kind(TValueType::vaCollection);
     TCollectionItem inner;
     inner.HasIndex = true;
     inner.Index = 70000;
     inner.Properties.push_back({"FieldName", TStreamValue::MakeString("Verschachtelt")});
     nested.Items.push_back(inner);
-    TStreamValue currency = Kind(TValueKind::vaCurrency);
+    TStreamValue currency = Kind(TValueType::vaCurrency);
     currency.Int = 123456;  // 12.3456
     return {
-        {"Null", Kind(TValueKind::vaNull)},
+        {"Null", Kind(TValueType::vaNull)},
         {"List", list},
-        {"I8", Integer(TValueKind::vaInt8, -128)},
-        {"I16", Integer(TValueKind::vaInt16, -32768)},
-        {"I32", Integer(TValueKind::vaInt32, 2147483647)},
-        {"Ext", Number(TValueKind::vaExtended, -1234.5678)},
-        {"Str", Text(TValueKind::vaString, "kurz")},
-        {"Ident", Text(TValueKind::vaIdent, "clWindow")},
-        {"F", Kind(TValueKind::vaFalse)},
-        {"T", Kind(TValueKind::vaTrue)},
-        {"Bin", Text(TValueKind::vaBinary, std::string("\0\1\2\xFF", 4))},
+        {"I8", Integer(TValueType::vaInt8, -128)},
+        {"I16", Integer(TValueType::vaInt16, -32768)},
+        {"I32", Integer(TValueType::vaInt32, 2147483647)},
+        {"Ext", Number(TValueType::vaExtended, -1234.5678)},
+        {"Str", Text(TValueType::vaString, "kurz")},
+        {"Ident", Text(TValueType::vaIdent, "clWindow")},
+        {"F", Kind(TValueType::vaFalse)},
+        {"T", Kind(TValueType::vaTrue)},
+        {"Bin", Text(TValueType::vaBinary, std::string("\0\1\2\xFF", 4))},
         {"Set", set},
-        {"LStr", Text(TValueKind::vaLString, std::string(300, 'L'))},
-        {"Nil", Kind(TValueKind::vaNil)},
+        {"LStr", Text(TValueType::vaLString, std::string(300, 'L'))},
+        {"Nil", Kind(TValueType::vaNil)},
         {"Coll", nested},
-        {"Single", Number(TValueKind::vaSingle, 0.5)},
+        {"Single", Number(TValueType::vaSingle, 0.5)},
         {"Cur", currency},
-        {"Date", Number(TValueKind::vaDate, 45352.25)},
-        {"WStr", Text(TValueKind::vaWString, "Gr\xFC\xDF\x65")},
-        {"I64", Integer(TValueKind::vaInt64, -9000000000LL)},
-        {"U8", Text(TValueKind::vaUTF8String, "M\xE4rz \x80")},
-        {"Dbl", Number(TValueKind::vaDouble, 0.1)},
+        {"Date", Number(TValueType::vaDate, 45352.25)},
+        {"WStr", Text(TValueType::vaWString, "Gr\xFC\xDF\x65")},
+        {"I64", Integer(TValueType::vaInt64, -9000000000LL)},
+        {"U8", Text(TValueType::vaUTF8String, "M\xE4rz \x80")},
+        {"Dbl", Number(TValueType::vaDouble, 0.1)},
     };
 }
 
@@ -77,7 +77,7 @@ TStreamObject Layout(const std::vector<TCollectionItem>& items, bool withEveryKi
     root.ClassName = "TColumnsWrapper";
     root.Name = "W";
     if (withEveryKind) root.Properties = EveryKind();
-    TStreamValue columns = Kind(TValueKind::vaCollection);
+    TStreamValue columns = Kind(TValueType::vaCollection);
     columns.Items = items;
     root.Properties.push_back({"Columns", columns});
     root.Properties.push_back({"Tail", TStreamValue::MakeInteger(1)});
@@ -137,13 +137,13 @@ TEST(ComponentStream, EveryValueKindRoundTrips) {
 TEST(ComponentStream, ExtendedValuesSurviveTheTenByteForm) {
     for (double d : {0.0, -0.0, 1.0, -2.5, 1e-310, 1e308, 0.1, 123456789.123, HUGE_VAL, -HUGE_VAL}) {
         TStreamObject o;
-        o.Properties.push_back({"X", Number(TValueKind::vaExtended, d)});
+        o.Properties.push_back({"X", Number(TValueType::vaExtended, d)});
         double back = ReadComponentStream(WriteComponentStream(o)).Properties[0].Value.Number;
         EXPECT_EQ(back, d);
         EXPECT_EQ(std::signbit(back), std::signbit(d));
     }
     TStreamObject o;
-    o.Properties.push_back({"X", Number(TValueKind::vaExtended, NAN)});
+    o.Properties.push_back({"X", Number(TValueType::vaExtended, NAN)});
     EXPECT_TRUE(std::isnan(ReadComponentStream(WriteComponentStream(o)).Properties[0].Value.Number));
 }
 
@@ -163,8 +163,8 @@ TEST(ComponentStream, EveryTruncationFailsCleanly) {
 
 TEST(ComponentStream, RefusesWhatItCannotFollow) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"TPF", "Ungültiges Stream-Format"},
-        {"TPF1\x01" "C\x01N\0\0", "Ungültiges Stream-Format"},
+        {"TPF", "Ung\xFCltiges Stream-Format"},
+        {"TPF1\x01" "C\x01N\0\0", "Ung\xFCltiges Stream-Format"},
         {std::string("TPF0\x01" "C\x01N\x01X\x16", 11), "unbekannter Werttyp 22"},
         {std::string("TPF0\x01" "C\x01N\x01X\x0E\x06", 12), "Listenanfang erwartet"},
         {std::string("TPF0\xF2\x06", 6), "Ganzzahl erwartet"},

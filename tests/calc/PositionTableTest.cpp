@@ -15,14 +15,14 @@ TEST(PositionTable, WriterAndReaderAgree) {
         kStoredNames, {"Typ", "Pos.", "Text", "MwSt", "Summe", "?", ""},
         {{"", "1", "Fenster \"Typ A\" 100%", "19", "1.234,56", "x", "zweite\r\nZeile"},
          {"t", "", "Zwischentitel", "", "", "", ""},
-         {"", "2", "Tür", "7", "10,5", "", ""}});
+         {"", "2", "T\xFCr", "7", "10,5", "", ""}});
     TPositionTable t = LoadPositionTable(text);
     ASSERT_EQ(t.PositionCount(), 3);
     EXPECT_EQ(t.Cell(pcRowType, 2), "t");
     EXPECT_EQ(t.Cell(pcBezeichnung1, 1), "Fenster \"Typ A\" 100%");
     EXPECT_EQ(t.Cell(pcSummeBetrag, 1), "1.234,56");
     EXPECT_EQ(t.Cell(pcSteuer, 3), "7");
-    EXPECT_EQ(t.Cell(pcBezeichnung1, 3), "Tür");
+    EXPECT_EQ(t.Cell(pcBezeichnung1, 3), "T\xFCr");
     EXPECT_EQ(t.Cell(pcEinheit, 1), "");       // a reading column the stream does not hold
     EXPECT_EQ(t.Cell(pcSummeBetrag, 0), "");   // the caption row is not kept
     EXPECT_EQ(t.Cell(pcSummeBetrag, 4), "");

@@ -179,7 +179,7 @@ TEST(DataGrid, BrokenRowStreamsAreRefusedAndLeaveTheGridAlone) {
         {laterVersion, "Version 2 unbekannt"},
         {good.substr(0, good.size() - 1), "unerwartetes Ende"},
         {good + "x", "Daten nach dem Ende"},
-        {hugeRowCount, "Zeilenzahl zu groß"},
+        {hugeRowCount, "Zeilenzahl zu gro\xDF"},
     };
     for (const auto& [bytes, reason] : cases) {
         TDataGrid target = MakeGrid();

@@ -1,0 +1,202 @@
+#include "calc/UCheckAndRepair.h"
+
+#include "calc/UAmounts.h"
+#include "calc/UCalcMessages.h"
+#include "calc/UInvoiceQueries.h"
+#include "calc/UInvoiceRecords.h"
+#include "data/UBLJSONObject.h"
+#include "data/UDataGrid.h"
+#include "data/UGridBinding.h"
+#include "data/UVirtualDataset.h"
+#include "text/UFormat.h"
+#include "text/UTextUtils.h"
+
+#include <cmath>
+#include <set>
+
+namespace zr {
+namespace {
+
+bool IsOpen(const TVirtualDataSet* table) { return table && table->Active(); }
+
+}  // namespace
+
+bool CleanGrid(TDataGrid& grid) {
+    const int before = grid.RowCount();
+    const int bruttoColumn = grid.ColumnByFieldName("Brutto");
+    for (int row = grid.RowCount() - 1; row >= 1; --row)
+        if (!(ParseAmount(grid.Cell(bruttoColumn, row)) > 0)) grid.DeleteRow(row);
+    for (int row = 1; row < grid.RowCount(); ++row)
+        for (int col = 1; col < grid.ColCount(); ++col) {
+            const std::string& cell = grid.Cell(col, row);
+            std::string_view trimmed = Trim(cell);
+            if (trimmed.size() != cell.size()) grid.SetCell(col, row, std::string(trimmed));
+        }
+    return grid.RowCount() != before;
+}
+
+double GridGrossSum(const TDataGrid& grid) {
+    const int bruttoColumn = grid.ColumnByFieldName("Brutto");
+    double sum = 0;
+    for (int row = 1; row < grid.RowCount(); ++row) sum += ReadLocalNumber(grid.Cell(bruttoColumn, row));
+    return sum;
+}
+
+std::string CheckQuery(const TDataGrid& grid) {
+    const int idColumn = grid.ColumnByFieldName("ID");
+    std::string terms;
+    for (int row = 1; row < grid.RowCount(); ++row) {
+        const std::string term = IdTerm(grid.Cell(idColumn, row));
+        if (term.empty()) continue;
+        if (!terms.empty()) terms += " OR ";
+        terms += term;
+    }
+    if (terms.empty()) return {};
+    return "Select ID,ID_ORDER,WW_NETTO,WW_BRUTTO,ColumnsFormat,steuer_low_set,steuer_high_set from Auftraege where ( " +
+           terms + " ) " + InvoiceStatusFilter();
+}
+
+bool RemoveMissingInvoices(TDataGrid& grid, TVirtualDataSet* checked) {
+    if (!IsOpen(checked)) return false;
+    // The ids the host still holds as invoices in state 2 or 4, read once instead of searched per row.
+    std::set<int64_t> present;
+    for (checked->First(); !checked->Eof(); checked->Next()) present.insert(checked->FieldByName("ID").AsLargeInt());
+
+    const int idColumn = grid.ColumnByFieldName("ID");
+    bool removed = false;
+    for (int row = grid.RowCount() - 1; row >= 1; --row) {
+        const int32_t id = IdOfCell(grid.Cell(idColumn, row));
+        if (id != 0 && present.count(id) == 0) {
+            grid.DeleteRow(row);
+            removed = true;
+        }
+    }
+    return removed;
+}
+
+bool RemoveDuplicateRows(TDataGrid& grid) {
+    const int idColumn = grid.ColumnByFieldName("ID");
+    std::set<int32_t> seen;
+    bool removed = false;
+    for (int row = grid.RowCount() - 1; row >= 1; --row) {
+        const int32_t id = IdOfCell(grid.Cell(idColumn, row));
+        if (id != 0 && seen.count(id) != 0) {
+            grid.DeleteRow(row);
+            removed = true;
+        }
+        seen.insert(id);
+    }
+    return removed;
+}
+
+bool CorrectGrossAmounts(TDataGrid& grid, TVirtualDataSet* checked) {
+    if (!IsOpen(checked)) return false;
+    const int idColumn = grid.ColumnByFieldName("ID");
+    const int bruttoColumn = grid.ColumnByFieldName("Brutto");
+    bool corrected = false;
+    for (checked->First(); !checked->Eof(); checked->Next()) {
+        const std::string id = checked->FieldByName("ID").AsString();
+        const double gross = checked->FieldByName("WW_BRUTTO").AsFloat();
+        for (int row = grid.RowCount() - 1; row >= 1; --row) {
+            if (grid.Cell(idColumn, row) != id) continue;
+            if (std::fabs(ReadLocalNumber(grid.Cell(bruttoColumn, row)) - gross) > 0.1) {
+                grid.SetCell(bruttoColumn, row, FormatFloat("#0.00", gross));
+                corrected = true;
+            }
+        }
+    }
+    return corrected;
+}
+
+int CumulativeMethodHints(TVirtualDataSet* checked, const TBLJSONObject& job, std::string& report) {
+    int withAkonto = 0, differences = 0, records = 0;
+    double rateL = 0, rateH = 0;
+    if (IsOpen(checked)) {
+        for (checked->First(); !checked->Eof(); checked->Next()) {
+            if (ReadAkontoEntry(*checked).Present) ++withAkonto;
+            const double low = checked->FieldByName("steuer_low_set").AsFloat();
+            const double high = checked->FieldByName("steuer_high_set").AsFloat();
+            if (records++ == 0) {
+                rateL = low;
+                rateH = high;
+            } else if (!SameAmount(low, rateL) || !SameAmount(high, rateH)) {
+                ++differences;
+            }
+        }
+    }
+    if (!SameAmount(OrderNumber(job, "Setup.TaxL"), rateL) || !SameAmount(OrderNumber(job, "Setup.TaxH"), rateH))
+        ++differences;
+    const int invoicesWithAkonto = withAkonto + (OrderBoolean(job, "Akonto.Used") ? 1 : 0);
+    if (invoicesWithAkonto < 2) return 0;
+    const bool all = invoicesWithAkonto == records;
+    if (all && differences == 0) return 0;
+
+    int result = 0;
+    report += kHintHead;
+    report += kHintCumulative;
+    if (!all) {
+        report += kHintNotAllAkonto;
+        result |= 2;
+    }
+    if (differences > 0) {
+        report += kHintDifferentRates;
+        result |= 1;
+    }
+    return result;
+}
+
+TCheckResult CheckAndRepair(TQueryRunner& runner, TDataGrid& grid, const TBLJSONObject& job) {
+    TCheckResult result;
+    if (CleanGrid(grid)) {
+        result.Report += kLineRemovedNotPositive;
+        result.Flags |= kCheckRepaired;
+    }
+    TVirtualDataSet checked;
+    const std::string sql = CheckQuery(grid);
+    std::string error;
+    if (!sql.empty()) {
+        error = runner.Run(sql, checked);
+        if (!error.empty()) checked.Close();
+    }
+    if (!error.empty()) {
+        result.Report += error;
+        result.Flags |= kCheckImpossible;
+    } else {
+        if (RemoveMissingInvoices(grid, &checked)) {
+            result.Report += kLineRemovedMissing;
+            result.Flags |= kCheckRepaired;
+        }
+        if (RemoveDuplicateRows(grid)) {
+            result.Report += kLineRemovedDuplicates;
+            result.Flags |= kCheckRepaired;
+        }
+        if (CorrectGrossAmounts(grid, &checked)) {
+            result.Report += kLineCorrectedGross;
+            result.Flags |= kCheckRepaired;
+        }
+    }
+    if (CumulativeMethodHints(&checked, job, result.Report) != 0) result.Flags |= kCheckHints;
+    return result;
+}
+
+bool DetectCumulativeInvoices(TQueryRunner& runner, TDataGrid& grid, const TBLJSONObject& job,
+                              const std::vector<int32_t>& linkedOrderIds) {
+    const int idColumn = grid.ColumnByFieldName("ID");
+    for (int row = 1; row < grid.RowCount(); ++row)
+        if (!grid.Cell(idColumn, row).empty()) return false;
+    if (!IsInvoiceDocument(job)) return false;
+    std::vector<std::string> ids;
+    const std::string filter = LinkedEarlierDocumentsFilter(job, linkedOrderIds, ids);
+    if (filter.empty()) return false;
+    TVirtualDataSet found;
+    const std::string sql = "Select ID,WW_BRUTTO,ID_ORDER,DATE,POT,PrintName,ColumnsFormat from Auftraege where ((" +
+                            filter + ") ) " + InvoiceStatusFilter();
+    if (!runner.Run(sql, found).empty() || !found.Active() || found.IsEmpty()) return false;
+    found.Sort("ID", sd_asc);
+    found.Last();
+    if (!ReadAkontoEntry(found).Present) return false;
+    for (found.First(); !found.Eof(); found.Next()) BindRecordToGrid(grid, found);
+    return true;
+}
+
+}  // namespace zr
