@@ -42,6 +42,18 @@ struct TWithScope {
     TScriptClass* cls;
 };
 
+// Where an expression starts (a binary expression's own position is its operator).
+TAstPos StartPos(const TAstExpr& e) {
+    switch (e.kind) {
+        case TAstExprKind::Binary:
+        case TAstExprKind::Index:
+        case TAstExprKind::Member:
+        case TAstExprKind::Call:
+        case TAstExprKind::Range: return e.a ? StartPos(*e.a) : e.pos;
+        default: return e.pos;
+    }
+}
+
 bool IsInt(const TScriptType* t) { return t->kind == TTypeKind::Integer; }
 bool IsNum(const TScriptType* t) { return t->IsNumeric(); }
 bool IsStr(const TScriptType* t) { return t->IsStringLike(); }
@@ -231,7 +243,7 @@ private:
                     Lookup(v.names[i].name, sym);
                     TExprPtr target = MakeVar(varSlots[item.index][i], sym.type, v.names[i].pos, false);
                     TExprPtr value = Expr(*v.init);
-                    CheckAssignable(target->type, value->type, v.init->pos);
+                    CheckAssignable(target->type, value->type, StartPos(*v.init));
                     init.push_back(MakeAssign(std::move(target), std::move(value), v.names[i].pos, file_));
                 }
             } else if (item.kind == TAstDecls::Kind::Routine) {
@@ -415,7 +427,7 @@ private:
             }
         }
         TExprPtr value = Expr(*s.e1);
-        CheckAssignable(target->type, value->type, s.e1->pos);
+        CheckAssignable(target->type, value->type, StartPos(*s.e1));
         return MakeAssign(std::move(target), std::move(value), s.pos, file_);
     }
 
@@ -700,7 +712,7 @@ private:
 
     // Arguments against a signature: counts, var parameters, compatibility; missing ones take the default.
     std::vector<TArgNode> Args(const TScriptSignature& sig, const std::vector<TAstExprPtr>& args, TAstPos pos, bool strict) {
-        if (args.size() > sig.params.size()) Fail(msg::kTooManyParameters, args[sig.params.size()]->pos);
+        if (args.size() > sig.params.size()) Fail(msg::kTooManyParameters, StartPos(*args[sig.params.size()]));
         if (args.size() < sig.MinArgs()) Fail(msg::kNotEnoughParameters, pos);
         std::vector<TArgNode> out;
         for (size_t i = 0; i < sig.params.size(); ++i) {
@@ -716,16 +728,16 @@ private:
             arg.expr = Expr(a);
             if (p.mode == TParamMode::Var) {
                 arg.byRef = true;
-                if (!arg.expr->IsAssignable()) Fail(msg::kVariableRequired, a.pos);
+                if (!arg.expr->IsAssignable()) Fail(msg::kVariableRequired, StartPos(a));
                 // A script routine's var parameter refers to the variable itself, so the types must match.
                 bool ok = strict ? (VarCompatible(p.type, arg.expr->type) &&
                                     (!IsVar(p.type) || IsVar(arg.expr->type)))
                                  : (IsVar(p.type) || VarCompatible(p.type, arg.expr->type) || IsVar(arg.expr->type));
-                if (!ok) Fail(msg::kIncompatibleTypes, a.pos);
+                if (!ok) Fail(msg::kIncompatibleTypes, StartPos(a));
             } else {
                 bool ok = Assignable(p.type, arg.expr->type);
                 if (!ok && !strict && !dialect::kStrictLibraryArguments) ok = IsScalar(p.type) && IsScalar(arg.expr->type);
-                if (!ok) Fail(msg::kIncompatibleTypes, a.pos);
+                if (!ok) Fail(msg::kIncompatibleTypes, StartPos(a));
             }
             out.push_back(std::move(arg));
         }

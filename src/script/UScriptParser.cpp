@@ -336,6 +336,7 @@ private:
                 return s;
             }
             case TTok::Semicolon:
+            case TTok::Eof:
             case TTok::KwEnd:
             case TTok::KwUntil:
             case TTok::KwExcept:

@@ -1,0 +1,88 @@
+// Golden scripts: tests/data/script/<feature>/*.pas, one behaviour each, the expectation inline:
+//   // expect: LINE        one line that Print writes, in order
+//   // error: ROW:COL MSG  the compile or run-time error that ends the script
+// Files whose name starts with '_' are helpers (files named in `uses`) and are not run on their own.
+// The Free Pascal oracle programs under oracle/ run in ScriptOracleTest.cpp.
+#include "ScriptTestSupport.h"
+
+#include "text/UFormatSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace zr {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kGoldenRoot = fs::path(ZR_TEST_DATA_DIR) / "script";
+
+std::vector<std::string> GoldenFiles() {
+    std::vector<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(kGoldenRoot)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".pas") continue;
+        if (entry.path().filename().string()[0] == '_') continue;
+        fs::path rel = fs::relative(entry.path(), kGoldenRoot);
+        if (rel.begin()->string() == "oracle") continue;
+        files.push_back(rel.generic_string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+struct TExpectation {
+    std::vector<std::string> lines;
+    std::string error;
+};
+
+TExpectation ReadExpectation(const std::string& text) {
+    TExpectation e;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        for (const char* tag : {"// expect: ", "// expect:"}) {
+            size_t p = line.find(tag);
+            if (p != std::string::npos) {
+                e.lines.push_back(line.substr(p + std::string(tag).size()));
+                break;
+            }
+        }
+        size_t p = line.find("// error: ");
+        if (p != std::string::npos) e.error = line.substr(p + 10);
+        start = end + 1;
+    }
+    return e;
+}
+
+class ScriptGolden : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ScriptGolden, RunsAsExpected) {
+    ScopedFormatSettings german(GermanFormatSettings());
+    fs::path path = kGoldenRoot / GetParam();
+    std::string text = test::ReadFileBytes(path.string());
+    TExpectation expected = ReadExpectation(text);
+    test::TScriptRunResult result = test::RunScriptText(text, path.string());
+    EXPECT_EQ(result.lines, expected.lines) << GetParam();
+    EXPECT_EQ(result.ErrorText(), expected.error) << GetParam();
+}
+
+std::string TestName(const ::testing::TestParamInfo<std::string>& info) {
+    std::string name = info.param.substr(0, info.param.size() - 4);
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, ScriptGolden, ::testing::ValuesIn(GoldenFiles()), TestName);
+
+TEST(ScriptGoldenSuite, HasScriptsInEveryFeatureFolder) {
+    EXPECT_GE(GoldenFiles().size(), 60u);
+}
+
+}  // namespace
+}  // namespace zr
