@@ -1,0 +1,70 @@
+#include "report/UScriptHost.h"
+
+#include "data/UFileServices.h"
+#include "report/UReportMessages.h"
+#include "script/UScriptEngine.h"
+#include "text/UFormatSettings.h"
+#include "text/UTextUtils.h"
+
+#include <algorithm>
+
+namespace zr {
+
+std::string CompileErrorText(const std::string& script, int col, int row, const std::string& message) {
+    const std::vector<std::string> lines = SplitLines(script);
+    const int first = std::max(1, row - reportmsg::kLinesBeforeError);
+    const int last = std::min(static_cast<int>(lines.size()), row + reportmsg::kLinesAfterError);
+    std::string around;
+    for (int i = first; i <= last; ++i) {
+        if (i > first) around += "\r\n";
+        around += lines[static_cast<size_t>(i - 1)];
+    }
+    return std::string(reportmsg::kCompileErrorStart) + std::to_string(col) + reportmsg::kCompileErrorRow +
+           std::to_string(row) + "\r\n" + std::string(Trim(around)) + " " + message;
+}
+
+std::string CompileErrorCodeEntry(const std::string& message, const std::string& script) {
+    return message + reportmsg::kCompileErrorCode + ShortenText(script, reportmsg::kCompileErrorCodeLength);
+}
+
+std::string RuntimeErrorText(const std::string& message, const std::string& script) {
+    return message + reportmsg::kRuntimeErrorCode + script;
+}
+
+void RunScript(const std::string& script, TScriptRunRecord& record, std::vector<std::string>& errors,
+               TScriptErrorPos& pos, const TScriptPrepare& prepare) {
+    // A template may change the decimal separator (scripts can reach the format settings through the
+    // library); the program's own formatting after the run must not inherit that.
+    ScopedFormatSettings keepFormats;
+    TScriptEngine engine;
+    if (prepare) prepare(engine);
+    for (const auto& cls : record.classes) {
+        TScriptClass& registered = engine.RegisterClass(cls.name, cls.parentName);
+        if (cls.define) cls.define(registered);
+    }
+    for (const auto& variable : record.variables) engine.DeclareVariable(variable.name, variable.typeName, variable.value);
+    for (const auto& object : record.objects) engine.RegisterObject(object.name, object.object, object.className);
+
+    record.errorText.clear();
+    record.errorCol = record.errorRow = 0;
+    const TScriptError compileError = engine.Compile(script, record.fileName);
+    if (compileError) {
+        record.errorText = CompileErrorText(script, compileError.col, compileError.row, compileError.message);
+        record.errorCol = compileError.col;
+        record.errorRow = compileError.row;
+    } else {
+        const TScriptError runError = engine.Run();
+        if (runError) record.errorText = RuntimeErrorText(runError.message, script);
+    }
+
+    if (!record.errorText.empty()) errors.push_back(record.errorText);
+    if (!compileError) {
+        for (auto& variable : record.variables) variable.value = engine.GetVariable(variable.name);
+    } else {
+        errors.push_back(CompileErrorCodeEntry(compileError.message, script));
+        pos.col = compileError.col;
+        pos.row = compileError.row;
+    }
+}
+
+}  // namespace zr

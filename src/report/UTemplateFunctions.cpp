@@ -1,0 +1,249 @@
+#include "report/UTemplateFunctions.h"
+
+#include "calc/UAmounts.h"
+#include "data/UFastJSON.h"
+#include "data/UJsonDates.h"
+#include "platform/UListError.h"
+#include "report/UReportMessages.h"
+#include "script/UScriptError.h"
+#include "text/UCodePage.h"
+#include "text/UFormat.h"
+#include "text/UTextConvert.h"
+#include "text/UTextUtils.h"
+
+#include <array>
+#include <climits>
+#include <cmath>
+
+namespace zr {
+namespace {
+
+TScriptData* gCurrent = nullptr;
+
+enum TFunctionId : size_t {
+    fnAddResult,
+    fnISOToDateTime,
+    fnFloatThis,
+    fnRowCount,
+    fnStrReplaceCI,
+    fnSameFloat,
+    fnFormatDateEx,
+    fnJSONCountOrders,
+    fnJSONCountOrderItems,
+    fnJSONDataAsString,
+    fnJSONDataAsInteger,
+    fnJSONDataAsDouble,
+    fnJSONDataAsDateTime,
+    fnJSONDataAsBoolean,
+    fnJSONAdressDataAsString,
+    fnJSONInvoiceDataAsString,
+    fnDefaultFontSize,
+    fnDefaultFontName,
+    fnAnsiContainsText,
+    fnAnsiPosText,
+    fnAnsiFastSameText,
+    fnCount
+};
+
+constexpr const char* kKeyRangeIndexHint = "(const Key: string; const Range: Integer = 0; const Index: Integer = -1)";
+
+// Declarations and hints are the texts templates and the editor have always used; keep them verbatim.
+const std::vector<TTemplateFunction> kFunctions = {
+    {"AddResult", "procedure AddResult(const Value:string)", "(Value:string)"},
+    {"ISOToDateTime", "function ISOToDateTime(Value:string; Format:string) :TDateTime",
+     "(Value:string; Format:string):TDateTime"},
+    {"FloatThis", "function FloatThis(Value:string) :double", "(Value:string):Double"},
+    {"RowCount", "function RowCount:Integer", ""},
+    {"StrReplaceCI", "function StrReplaceCI(const Value,Found,Replace :string):string",
+     "(const Value,Found,Replace:string)"},
+    {"SameFloat", "function SameFloat(const A, B: Double; const Epsilon: Double = 0.1):Boolean",
+     "(const A, B: Double; const Epsilon: Double = 0.1)"},
+    {"FormatDateEx", "function FormatDateEx(const Value: string; const Format: string = 'dd.mm.yy'): string;",
+     "(const Value: string; const Format: string = dd.mm.yy)"},
+    {"JSONCountOrders", "function JSONCountOrders: Integer", "Anzahl Auftr\xE4" "ge"},
+    {"JSONCountOrderItems", "function JSONCountOrderItems: Integer", "Anzahl Positionen"},
+    {"JSONDataAsString",
+     "function JSONDataAsString(const Key: string; const Range: Integer=0 ; const Index: Integer = -1): string",
+     "(const Key: string; const Range: Integer = 0 ; const Index: Integer = -1)"},
+    {"JSONDataAsInteger",
+     "function JSONDataAsInteger(const Key: string; const Range: Integer=0; const Index: Integer = -1): Integer",
+     kKeyRangeIndexHint},
+    {"JSONDataAsDouble",
+     "function JSONDataAsDouble(const Key: string; const Range: Integer=0; const Index: Integer = -1): Double",
+     kKeyRangeIndexHint},
+    {"JSONDataAsDateTime",
+     "function JSONDataAsDateTime(const Key: string; const Range: Integer=0; const Index: Integer = -1): TDateTime",
+     kKeyRangeIndexHint},
+    {"JSONDataAsBoolean",
+     "function JSONDataAsBoolean(const Key: string; const Range: Integer=0; const Index: Integer = -1): Boolean",
+     kKeyRangeIndexHint},
+    {"JSONAdressDataAsString", "function JSONAdressDataAsString(const Key: string): string", "(const Key: string)"},
+    {"JSONInvoiceDataAsString", "function JSONInvoiceDataAsString(const Key: string): string",
+     "(const Key: string)"},
+    {"DefaultFontSize", "procedure DefaultFontSize (Value:Integer)", ""},
+    {"DefaultFontName", "procedure DefaultFontName (Value:string)", ""},
+    {"AnsiContainsText", "function AnsiContainsText (Text,SubText:string):Boolean", "(Text,SubText:string):Boolean"},
+    {"AnsiPosText", "function AnsiPosText (Text,SubText:string):Integer", "(Text,SubText:string):Integer"},
+    {"AnsiFastSameText", "function AnsiFastSameText(const AText, ASubText: string): Integer;", ""},
+};
+
+// The dispatcher's own defaults for arguments missing from the list.
+constexpr const char* kDefaultKey = "";
+constexpr int64_t kDefaultRange = -1;
+constexpr int64_t kDefaultIndex = 0;
+constexpr double kDefaultEpsilon = 0.1;
+constexpr const char* kDefaultDateFormat = "dd.mm.yy";
+
+std::string TextArg(const TScriptArgs& args, size_t i, const char* fallback = "") {
+    return i < args.size() ? args[i].ToStr() : std::string(fallback);
+}
+int64_t IntArg(const TScriptArgs& args, size_t i, int64_t fallback) {
+    return i < args.size() ? args[i].ToInt() : fallback;
+}
+double RealArg(const TScriptArgs& args, size_t i, double fallback) {
+    return i < args.size() ? args[i].ToReal() : fallback;
+}
+
+TScriptData& Data() {
+    if (!gCurrent) throw std::logic_error("template function called outside a template run");
+    return *gCurrent;
+}
+
+TJsonValue& SelectedValue(const TScriptArgs& args) {
+    TScriptData& data = Data();
+    if (!data.result) throw std::logic_error("template run without a result document");
+    return SelectTemplateValue(*data.result, TextArg(args, 0, kDefaultKey), IntArg(args, 1, kDefaultRange),
+                               IntArg(args, 2, kDefaultIndex));
+}
+
+// The member `key` of a job object as text; an invalid job reads as empty.
+std::string JobText(TJsonValue* object, const std::string& key) {
+    if (!object) return std::string();
+    return object->AsObject().Values(key).AsString();
+}
+
+// Position of `sub` in `text` ignoring letter case (Windows-1252), npos when absent.
+size_t FindIgnoringCase(std::string_view text, std::string_view sub) {
+    return UpperCase(text).find(UpperCase(sub));
+}
+
+TDateTime LenientDateTime(const std::string& text) {
+    TDateTime value = JsonTextToDateTimeDef(text);
+    if (value != 0) return value;
+    if (TryStrToDate(text, value)) return value;
+    return 0;
+}
+
+TScriptValue Dispatch(size_t id, const TScriptArgs& args) {
+    switch (id) {
+    case fnAddResult:
+        Data().output += TextArg(args, 0);
+        return TScriptValue();
+    case fnISOToDateTime: {
+        const TDateTime value = JsonTextToDateTime(TextArg(args, 0));
+        const std::string format = TextArg(args, 1, kDefaultDateFormat);
+        if (format.empty()) return TScriptValue::Real(value);
+        return TScriptValue::Str(FormatDateTime(format, value));
+    }
+    case fnFloatThis:
+        return TScriptValue::Real(ParseAmount(TextArg(args, 0)));
+    case fnRowCount:
+        return TScriptValue::Int(0);
+    case fnStrReplaceCI:
+        return TScriptValue::Str(ReplaceTextIgnoreCase(TextArg(args, 0), TextArg(args, 1), TextArg(args, 2)));
+    case fnSameFloat:
+        return TScriptValue::Bool(std::fabs(RealArg(args, 0, 0) - RealArg(args, 1, 0)) <
+                                  RealArg(args, 2, kDefaultEpsilon));
+    case fnFormatDateEx: {
+        const std::string value = TextArg(args, 0);
+        TDateTime date = 0;
+        if (!TryStrToDate(value, date)) return TScriptValue::Str(value);
+        return TScriptValue::Str(FormatDateTime(TextArg(args, 1, kDefaultDateFormat), date));
+    }
+    case fnJSONCountOrders:
+        return TScriptValue::Int(Data().result->Values("Items").AsArray().Count());
+    case fnJSONCountOrderItems:
+        // Reaches the positions as if the root "Items" were an object; see SelectTemplateValue.
+        return TScriptValue::Int(Data().result->Values("Items").AsObject().Values("Items").AsArray().Count());
+    case fnJSONDataAsString:
+        return TScriptValue::Str(SelectedValue(args).AsString());
+    case fnJSONDataAsInteger:
+        return TScriptValue::Int(SelectedValue(args).AsInteger());
+    case fnJSONDataAsDouble:
+        return TScriptValue::Real(SelectedValue(args).AsNumber());
+    case fnJSONDataAsDateTime:
+        return TScriptValue::Real(LenientDateTime(SelectedValue(args).AsString()));
+    case fnJSONDataAsBoolean:
+        return TScriptValue::Bool(SelectedValue(args).AsBoolean());
+    case fnJSONAdressDataAsString:
+        return TScriptValue::Str(JobText(Data().jobAddress, TextArg(args, 0, kDefaultKey)));
+    case fnJSONInvoiceDataAsString:
+        return TScriptValue::Str(JobText(Data().jobOrder, TextArg(args, 0, kDefaultKey)));
+    case fnDefaultFontSize: {
+        const int64_t size = IntArg(args, 0, 0);
+        Data().defaultFontSize = static_cast<int>(std::clamp<int64_t>(size, INT_MIN, INT_MAX));
+        return TScriptValue();
+    }
+    case fnDefaultFontName:
+        Data().defaultFontName = TextArg(args, 0);
+        return TScriptValue();
+    case fnAnsiContainsText: {
+        const std::string text = TextArg(args, 0), sub = TextArg(args, 1);
+        if (text.empty() || sub.empty()) return TScriptValue::Bool(false);
+        return TScriptValue::Bool(FindIgnoringCase(text, sub) != std::string::npos);
+    }
+    case fnAnsiPosText: {
+        const std::string text = TextArg(args, 0), sub = TextArg(args, 1);
+        if (text.empty() || sub.empty()) return TScriptValue::Int(-1);
+        const size_t at = FindIgnoringCase(text, sub);
+        return TScriptValue::Int(at == std::string::npos ? 0 : static_cast<int64_t>(at) + 1);
+    }
+    case fnAnsiFastSameText: {
+        const std::string a = TextArg(args, 0), b = TextArg(args, 1);
+        return TScriptValue::Bool(!a.empty() && !b.empty() && SameText(a, b));
+    }
+    default:
+        return TScriptValue::Int(0);
+    }
+}
+
+}  // namespace
+
+TScriptDataScope::TScriptDataScope(TScriptData& data) : previous_(gCurrent) { gCurrent = &data; }
+TScriptDataScope::~TScriptDataScope() { gCurrent = previous_; }
+TScriptData* CurrentScriptData() { return gCurrent; }
+
+const std::vector<TTemplateFunction>& TemplateFunctions() { return kFunctions; }
+
+TJsonValue& SelectTemplateValue(TFastJSON& result, std::string_view key, int64_t range, int64_t index) {
+    if (range != 1 && range != 2) return result.Values(key);
+    TJsonValue& items = result.Values("Items");
+    // Range 2 was meant for positions, but reads the root "Items" as an object; with the result
+    // document's array there this is a value-type error, which ends the script.
+    TJsonArray& elements = range == 1 ? items.AsArray() : items.AsObject().Values("Items").AsArray();
+    if (index < INT_MIN || index > INT_MAX) throw EListError(ListIndexErrorMessage(index));
+    return elements.Elements(static_cast<int>(index)).AsObject().Values(key);
+}
+
+TScriptValue CallTemplateFunction(size_t index, const TScriptArgs& args) {
+    try {
+        return Dispatch(index, args);
+    } catch (const EScriptError&) {
+        throw;
+    } catch (const EListError& e) {
+        ThrowRuntime("EListError", e.what());
+    } catch (const EConvertError& e) {
+        ThrowRuntime("EConvertError", e.what());
+    } catch (const EJsonError& e) {
+        ThrowRuntime("Exception", e.what());
+    }
+}
+
+TScriptValue CallTemplateFunction(std::string_view name, const TScriptArgs& args) {
+    for (size_t i = 0; i < kFunctions.size(); ++i) {
+        if (SameTextAscii(name, kFunctions[i].name)) return CallTemplateFunction(i, args);
+    }
+    return TScriptValue::Int(0);
+}
+
+}  // namespace zr
