@@ -395,8 +395,21 @@ private:
             if (sym.kind != TSymbol::Kind::Var) Fail(msg::kLeftSideCannotBeAssigned, e.pos);
         }
         TExprPtr t = Expr(e);
-        if (!t->IsAssignable()) Fail(msg::kLeftSideCannotBeAssigned, e.pos);
+        if (!t->IsAssignable() || ReadOnlyProperty(e)) Fail(msg::kLeftSideCannotBeAssigned, StartPos(e));
         return t;
+    }
+
+    // obj.Prop or obj.Prop[i] where the class knows the property and it has no setter.
+    bool ReadOnlyProperty(const TAstExpr& e) {
+        const TAstExpr* m = e.kind == TAstExprKind::Index ? e.a.get() : &e;
+        if (m->kind != TAstExprKind::Member || ClassName(*m->a)) return false;
+        TExprPtr object = Expr(*m->a);
+        const TScriptType* t = object->type;
+        if (t->kind != TTypeKind::Class || !t->cls) return false;
+        const auto* prop = t->cls->FindProperty(m->text);
+        if (!prop) return false;
+        if (prop->indexTypes.empty()) return !prop->setter && (e.kind != TAstExprKind::Index);
+        return !prop->indexedSetter;
     }
 
     // Collects the operands of a left-leaning chain of '+'.
@@ -783,6 +796,7 @@ private:
     }
 
     TExprPtr IndexOn(TExprPtr base, const std::vector<TAstExprPtr>& items, size_t from, TAstPos pos) {
+        if (from >= items.size()) return base;
         if (base->type->kind == TTypeKind::Class && base->type->cls) {
             const auto* prop = base->type->cls->DefaultProperty();
             if (!prop) Fail(msg::kClassExpected, pos);

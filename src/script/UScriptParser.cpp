@@ -540,7 +540,7 @@ private:
             TAstPos pos = Pos();
             TAstExprPtr next;
             if (Accept(TTok::Dot)) {
-                next = Make(TAstExprKind::Member, pos);
+                next = Make(TAstExprKind::Member, Pos());
                 next->text = ExpectIdent().name;
             } else if (Accept(TTok::LBracket)) {
                 next = Make(TAstExprKind::Index, pos);

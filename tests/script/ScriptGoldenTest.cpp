@@ -1,6 +1,7 @@
 // Golden scripts: tests/data/script/<feature>/*.pas, one behaviour each, the expectation inline:
 //   // expect: LINE        one line that Print writes, in order
 //   // error: ROW:COL MSG  the compile or run-time error that ends the script
+// The variable TempFolder names a writable folder (with a trailing separator).
 // Files whose name starts with '_' are helpers (files named in `uses`) and are not run on their own.
 // The Free Pascal oracle programs under oracle/ run in ScriptOracleTest.cpp.
 #include "ScriptTestSupport.h"
@@ -66,7 +67,11 @@ TEST_P(ScriptGolden, RunsAsExpected) {
     fs::path path = kGoldenRoot / GetParam();
     std::string text = test::ReadFileBytes(path.string());
     TExpectation expected = ReadExpectation(text);
-    test::TScriptRunResult result = test::RunScriptText(text, path.string());
+    // Scripts that write files (SaveToFile) write into TempFolder.
+    std::string temp = ::testing::TempDir();
+    test::TScriptRunResult result = test::RunScriptText(text, path.string(), [&](TScriptEngine& engine) {
+        engine.DeclareVariable("TempFolder", "string", TScriptValue::Str(temp));
+    });
     EXPECT_EQ(result.lines, expected.lines) << GetParam();
     EXPECT_EQ(result.ErrorText(), expected.error) << GetParam();
 }
