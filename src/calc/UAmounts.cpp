@@ -1,6 +1,5 @@
 #include "calc/UAmounts.h"
 
-#include "text/UFormatSettings.h"
 #include "text/UTextConvert.h"
 #include "text/UTextUtils.h"
 
@@ -30,27 +29,9 @@ void ClassifyTax(double rateL, double rateH, double rate, double tax, TTaxSums& 
         sums.H += tax;
 }
 
-double ParseAmount(std::string_view text) {
-    const bool negative = !Trim(text).empty() && text.front() == '-';
-    const char decimalSeparator = FormatSettings().DecimalSeparator;
-    char kept[64];
-    size_t n = 0;
-    std::string longer;  // only for texts with more than 64 digits
-    for (char c : text) {
-        if ((c >= '0' && c <= '9') || c == decimalSeparator) {
-            if (n < sizeof kept)
-                kept[n++] = c;
-            else {
-                if (longer.empty()) longer.assign(kept, n);
-                longer.push_back(c);
-            }
-        }
-    }
-    std::string_view digits = longer.empty() ? std::string_view(kept, n) : std::string_view(longer);
-    double value = 0;
-    if (digits.empty() || !TryStrToFloat(digits, value)) value = 0;
-    return negative ? -value : value;
-}
+double ParseAmount(std::string_view text) { return ReadLocalNumber(text); }
+
+double ReadPlainAmount(std::string_view text) { return StrToFloatDef(text, 0); }
 
 std::string OrderNumberKey(std::string_view orderNumber, int kind, std::string_view prefixSetting) {
     int32_t n = 0;

@@ -38,7 +38,7 @@ bool CleanGrid(TDataGrid& grid) {
 double GridGrossSum(const TDataGrid& grid) {
     const int bruttoColumn = grid.ColumnByFieldName("Brutto");
     double sum = 0;
-    for (int row = 1; row < grid.RowCount(); ++row) sum += ReadLocalNumber(grid.Cell(bruttoColumn, row));
+    for (int row = 1; row < grid.RowCount(); ++row) sum += ReadPlainAmount(grid.Cell(bruttoColumn, row));
     return sum;
 }
 
@@ -99,7 +99,7 @@ bool CorrectGrossAmounts(TDataGrid& grid, TVirtualDataSet* checked) {
         const double gross = checked->FieldByName("WW_BRUTTO").AsFloat();
         for (int row = grid.RowCount() - 1; row >= 1; --row) {
             if (grid.Cell(idColumn, row) != id) continue;
-            if (std::fabs(ReadLocalNumber(grid.Cell(bruttoColumn, row)) - gross) > 0.1) {
+            if (std::fabs(ReadPlainAmount(grid.Cell(bruttoColumn, row)) - gross) > 0.1) {
                 grid.SetCell(bruttoColumn, row, FormatFloat("#0.00", gross));
                 corrected = true;
             }

@@ -3,6 +3,7 @@
 #include "data/UDataGrid.h"
 #include "data/UVirtualDataset.h"
 #include "text/UFormat.h"
+#include "text/UTextConvert.h"
 #include "text/UTextUtils.h"
 
 #include <string>
@@ -25,7 +26,7 @@ int BindRecordToGrid(TDataGrid& grid, TVirtualDataSet& table) {
     grid.SetCell("Date", target, FormatDateTime("dd.mm.yyyy", table.FieldByName("DATE").AsDateTime()));
     grid.SetCell("Brutto", target, FloatToStr(table.FieldByName("WW_BRUTTO").AsFloat()));
     // Read back and written again: the cell always shows two decimals, whatever the general format gave.
-    grid.SetCell("Brutto", target, FormatFloat("#0.00", ReadLocalNumber(grid.Cell("Brutto", target))));
+    grid.SetCell("Brutto", target, FormatFloat("#0.00", StrToFloatDef(grid.Cell("Brutto", target), 0)));
     return result;
 }
 
