@@ -10,8 +10,17 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
+
+namespace zr {
+
+inline void PrintTo(const TFieldDef& def, std::ostream* out) {
+    *out << "{\"" << def.name << "\", " << static_cast<int>(def.dataType) << ", " << def.size << "}";
+}
+
+}  // namespace zr
 
 namespace zr::test {
 
