@@ -11,8 +11,9 @@ namespace {
 
 // Delphi converts through its 80-bit Extended, which carries 18 significant decimal digits.
 constexpr int kMaxDigits = 18;
-// FormatFloat shows values with this many integer digits or more in the general format (1E17, 1E18 ...).
-constexpr int kFirstGeneralExponent = 18;
+// FormatFloat shows values with more than 18 integer digits in the general format (1E18, 1E19 ...);
+// up to 18 integer digits the pattern still applies.
+constexpr int kFirstGeneralExponent = 19;
 constexpr int kGeneralPrecision = 15;
 
 // Our choice where the RTLs differ: a value that rounds to zero at the pattern's decimals is shown as zero:

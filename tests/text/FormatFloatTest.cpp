@@ -172,9 +172,9 @@ TEST(FormatFloat, GeneralFormatFallbacks) {
         {"", 1234.5, "1234.5"},
         {"", 0.1 + 0.2, "0.3"},
         {"0", 1e16, "10000000000000000"},
-        {"0", 99999999999999999.0, "1E17"},  // 18 integer digits and more: general format
-        {"0.00", 1e17, "1E17"},
-        {"#,##0", 123456789012345678.0, "1.23456789012346E17"},
+        {"0", 99999999999999999.0, "100000000000000000"},  // 18 integer digits: still the pattern
+        {"0.00", 1e18, "1E18"},                            // more than 18: general format
+        {"#,##0", 1234567890123456789.0, "1.23456789012346E18"},
         {"0", 1e300, "1E300"},
         {"0.00E+00", 1e20, "1.00E+20"},     // not with an exponent in the pattern
         {"0.00", inf, "INF"},
@@ -184,7 +184,7 @@ TEST(FormatFloat, GeneralFormatFallbacks) {
     CheckFormatFloat(EnglishFormatSettings(), std::begin(cases), std::end(cases));
     ScopedFormatSettings german(GermanFormatSettings());
     EXPECT_EQ(FormatFloat("", 1234.5), "1234,5");
-    EXPECT_EQ(FormatFloat("0", 1.5e17), "1,5E17");
+    EXPECT_EQ(FormatFloat("0", 1.5e18), "1,5E18");
 }
 
 TEST(FormatFloat, ExplicitSettingsWinOverTheProcessWideOnes) {
