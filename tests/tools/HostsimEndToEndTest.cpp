@@ -1,0 +1,342 @@
+// zr's host link against hostsim over the real socket: hostsim runs as a separate process on a private
+// temporary folder, the client runs in this process or as zrtool.
+#include "data/UFastJSON.h"
+#include "data/UFileServices.h"
+#include "data/UFolders.h"
+#include "data/UVirtualDataset.h"
+#include "hostlink/UExchangeClient.h"
+#include "hostlink/UQueryClient.h"
+#include "platform/UClock.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace zr {
+namespace {
+
+const std::string kHostsim = std::string(ZR_BINARY_DIR) + "/tools/hostsim/hostsim";
+const std::string kZrtool = std::string(ZR_BINARY_DIR) + "/tools/zrtool/zrtool";
+
+std::string ReadWhole(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct TProcessResult {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+// Starts `argv`, with standard output and error going to files when `outFile` is given.
+pid_t Spawn(const std::vector<std::string>& argv, const std::string& outFile = {}, const std::string& errFile = {}) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!outFile.empty()) posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (!errFile.empty()) posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? pid : -1;
+}
+
+int WaitExit(pid_t pid) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+class HostsimTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = "/tmp/zr-hostsim-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        if (const char* previous = std::getenv("TMPDIR")) previousTmp_ = previous;
+        setenv("TMPDIR", dir_.c_str(), 1);
+        SetCurrentServer("");
+        db_ = dir_ + "/host.db";
+        ASSERT_EQ(WaitExit(Spawn({kHostsim, "init", "--db", db_})), 0);
+    }
+    void TearDown() override {
+        for (auto& [name, pid] : servers_) StopServer(name);
+        SetCurrentServer("");
+        if (previousTmp_.empty()) unsetenv("TMPDIR"); else setenv("TMPDIR", previousTmp_.c_str(), 1);
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+
+    std::vector<std::string> Listed() {
+        std::vector<std::string> lines;
+        ReadExchangeServiceFile(&lines);
+        return lines;
+    }
+    bool IsListed(const std::string& name) {
+        for (const std::string& line : Listed())
+            if (line == name) return true;
+        return false;
+    }
+    // Starts "hostsim serve" and waits until it is listed (it listens before it registers).
+    void StartServer(const std::string& name, std::vector<std::string> extra = {}) {
+        std::vector<std::string> argv{kHostsim, "serve", "--db", db_, "--server", name, "--log", LogFile(name)};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        pid_t pid = Spawn(argv, {}, dir_ + "/" + name + ".err");
+        ASSERT_GT(pid, 0);
+        servers_[name] = pid;
+        for (int i = 0; i < 1000 && !IsListed(name); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(IsListed(name)) << ReadWhole(dir_ + "/" + name + ".err");
+    }
+    int StopServer(const std::string& name) {
+        auto found = servers_.find(name);
+        if (found == servers_.end() || found->second <= 0) return -1;
+        kill(found->second, SIGTERM);
+        int code = WaitExit(found->second);
+        found->second = 0;
+        return code;
+    }
+    std::string LogFile(const std::string& name) { return dir_ + "/" + name + ".jsonl"; }
+    TProcessResult Run(const std::vector<std::string>& argv) {
+        TProcessResult result;
+        pid_t pid = Spawn(argv, dir_ + "/out.txt", dir_ + "/err.txt");
+        result.exitCode = WaitExit(pid);
+        result.out = ReadWhole(dir_ + "/out.txt");
+        result.err = ReadWhole(dir_ + "/err.txt");
+        return result;
+    }
+    // Files in the temporary root other than the exchange-service file, its lock and the pipe folder.
+    std::vector<std::string> TempRootLeftovers() {
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(TempRootFolder())) {
+            std::string name = entry.path().filename().string();
+            if (name.rfind("BLX-EXCHANGELOCALSERVICE.TXT", 0) != 0 && name != "pipe") files.push_back(name);
+        }
+        return files;
+    }
+
+    std::string dir_, previousTmp_, db_;
+    std::map<std::string, pid_t> servers_;
+};
+
+TEST_F(HostsimTest, ServingListsTheServerAndStoppingRemovesIt) {
+    StartServer("BL-A");
+    StartServer("BL-B");
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"BL-A", "BL-B"}));
+    EXPECT_EQ(StopServer("BL-A"), 0);
+    EXPECT_EQ(Listed(), (std::vector<std::string>{"BL-B"}));
+    EXPECT_FALSE(std::filesystem::exists(TempRootFolder() + "pipe/BL-A")) << "the socket goes with the server";
+}
+
+TEST_F(HostsimTest, RequestsWithAndWithoutDataGoThroughZrtool) {
+    StartServer("BL-A", {"--version", "V.12545", "--dbpath", "/srv/daten/"});
+    TProcessResult version = Run({kZrtool, "ipc", "VERSION"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "V.12545\n");
+    TProcessResult dbPath = Run({kZrtool, "ipc", "--server", "BL-A", "DBPATH"});
+    EXPECT_EQ(dbPath.out, "/srv/daten/\n");
+    TProcessResult printName = Run({kZrtool, "ipc", "PrintName", "Schlussrechnung Süd"});
+    EXPECT_EQ(printName.exitCode, 0);
+    EXPECT_EQ(printName.out, "{\"Succeded\":true,\"Error\":\"\"}\n");
+    TProcessResult gotoOrder = Run({kZrtool, "ipc", "GOTOORDER", "OrderID=101"});
+    EXPECT_EQ(gotoOrder.exitCode, 1) << "an empty answer";
+    TProcessResult nobody = Run({kZrtool, "ipc", "--server", "NOBODY", "VERSION"});
+    EXPECT_EQ(nobody.exitCode, 1);
+    EXPECT_EQ(nobody.out, "\n");
+
+    // The log has every request, in order, with its data and answer.
+    std::stringstream log(ReadWhole(LogFile("BL-A")));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(log, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 4u);
+    TJsonObject entry;
+    entry.Parse(lines[2]);
+    EXPECT_EQ(entry.Values("command").AsString(), "PrintName");
+    EXPECT_EQ(entry.Values("data").AsString(), "Schlussrechnung S\xFC" "d");
+    EXPECT_TRUE(entry.Values("sync").AsBoolean());
+    entry.Parse(lines[3]);
+    EXPECT_EQ(entry.Values("command").AsString(), "GOTOORDER");
+    EXPECT_EQ(entry.Values("data").AsString(), "OrderID=101");
+
+    std::string error;
+    TVirtualDataSet table;
+    RunQuery(table, "select PrintName from Auftraege where ID=104", error, "/srv/daten/");
+    ASSERT_EQ(error, "");
+    EXPECT_EQ(table.Fields(0).AsString(), "Schlussrechnung S\xFC" "d") << "PrintName changed the order";
+}
+
+TEST_F(HostsimTest, DiscoveryByParentProcessFindsTheHostThatStartedTheClient) {
+    StartServer("BL-OTHER");
+    TProcessResult found = Run({kHostsim, "run", "--db", db_, "--server", "BL-PARENT", "--log", LogFile("BL-PARENT"),
+                                "--", kZrtool, "ipc", "--discover", "SERVERPROCESS"});
+    EXPECT_EQ(found.exitCode, 0) << found.err;
+    EXPECT_EQ(found.out.rfind("BL-PARENT\b", 0), 0u) << found.out;
+    // Without discovery the first listed server answers.
+    TProcessResult plain = Run({kHostsim, "run", "--db", db_, "--server", "BL-PARENT", "--log", LogFile("BL-PARENT"),
+                                "--", kZrtool, "ipc", "SERVERPROCESS"});
+    EXPECT_EQ(plain.out.rfind("BL-OTHER\b", 0), 0u) << plain.out;
+    EXPECT_EQ(Listed(), std::vector<std::string>{"BL-OTHER"}) << "run stops serving when its child ends";
+}
+
+TEST_F(HostsimTest, RunExitsWithTheChildsStatus) {
+    TProcessResult failing = Run({kHostsim, "run", "--db", db_, "--server", "BL-RUN", "--", kZrtool, "ipc",
+                                  "--server", "NOBODY", "VERSION"});
+    EXPECT_EQ(failing.exitCode, 1);
+    TProcessResult ok = Run({kHostsim, "run", "--db", db_, "--server", "BL-RUN", "--", "/bin/sh", "-c", "exit 7"});
+    EXPECT_EQ(ok.exitCode, 7);
+}
+
+TEST_F(HostsimTest, DiscoveryByDatabaseFolderPicksTheHostWithThatFolder) {
+    StartServer("BL-A", {"--dbpath", "/srv/firma-a/"});
+    StartServer("BL-B", {"--dbpath", "/srv/Firma-B/"});
+    EXPECT_EQ(FindServerByDBPath("/srv/firma-b/"), "BL-B");
+    EXPECT_EQ(GetCurrentServer(), "BL-B");
+    EXPECT_EQ(ReadIPCValueSync(kCmdDBPath), "/srv/Firma-B/");
+    EXPECT_EQ(FindServerByDBPath("/srv/firma-a"), "") << "no trailing separator: no match";
+    EXPECT_EQ(GetCurrentServer(), "BL-B");
+}
+
+TEST_F(HostsimTest, AQueryWithRowsPrintsStructureAndDumpLines) {
+    StartServer("BL-A");
+    TProcessResult query = Run({kZrtool, "query", "select ID, ID_ORDER, STATUS from Auftraege where POT=1 order by ID"});
+    EXPECT_EQ(query.exitCode, 0) << query.err;
+    EXPECT_EQ(query.out,
+              "\"ID\",\"3\",\"0\"\r\n\"ID_ORDER\",\"1\",\"30\"\r\n\"STATUS\",\"3\",\"0\"\r\n--\n"
+              "101\tRE-2024-0001\t2\n102\tRE-2024-0002\t4\n104\tRE-2024-0003\t1\n");
+    EXPECT_TRUE(TempRootLeftovers().empty());
+}
+
+TEST_F(HostsimTest, DeclaredColumnTypesGiveTheHostsFieldTypes) {
+    StartServer("BL-A");
+    TVirtualDataSet table;
+    std::string error;
+    RunQuery(table,
+             "Select ID,ID_ORDER,DATE,INFO1,INFO2,HeaderText,WW_BRUTTO,Datas,steuer_low_set,data_netto,AdressID,"
+             "count(*) as Anzahl, 'x' || ID_ORDER as Marke from Auftraege where ID=102",
+             error);
+    ASSERT_EQ(error, "");
+    EXPECT_EQ(table.StructureText(),
+              "\"ID\",\"3\",\"0\"\r\n\"ID_ORDER\",\"1\",\"30\"\r\n\"DATE\",\"9\",\"0\"\r\n\"INFO1\",\"1\",\"255\"\r\n"
+              "\"INFO2\",\"1\",\"255\"\r\n\"HeaderText\",\"16\",\"0\"\r\n\"WW_BRUTTO\",\"7\",\"0\"\r\n\"Datas\",\"15\",\"0\"\r\n"
+              "\"steuer_low_set\",\"6\",\"0\"\r\n\"data_netto\",\"5\",\"0\"\r\n\"AdressID\",\"3\",\"0\"\r\n"
+              "\"Anzahl\",\"3\",\"0\"\r\n\"Marke\",\"1\",\"13\"\r\n");
+    ASSERT_EQ(table.RecordCount(), 1);
+    EXPECT_EQ(table.FieldByName("DATE").AsDateTime(), 45384.0) << "2 April 2024";
+    EXPECT_DOUBLE_EQ(table.FieldByName("WW_BRUTTO").AsFloat(), 11662.0);
+    EXPECT_TRUE(table.FieldByName("data_netto").AsBoolean());
+    EXPECT_EQ(table.FieldByName("INFO1").AsString(), "Bauvorhaben Hauptstra\xDF" "e");
+    EXPECT_TRUE(table.FieldByName("INFO2").IsNull());
+    EXPECT_FALSE(table.FieldByName("Datas").AsString().empty());
+}
+
+TEST_F(HostsimTest, AnSqlErrorIsReportedAndNoResultFileRemains) {
+    StartServer("BL-A");
+    TProcessResult query = Run({kZrtool, "query", "select * from Nix"});
+    EXPECT_EQ(query.exitCode, 1);
+    EXPECT_EQ(query.out, "");
+    EXPECT_EQ(query.err, "Error: no such table: Nix\n");
+    TProcessResult write = Run({kZrtool, "query", "delete from Auftraege"});
+    EXPECT_EQ(write.exitCode, 1);
+    EXPECT_EQ(write.err.rfind("Error: ", 0), 0u) << write.err;
+    TProcessResult count = Run({kZrtool, "query", "select count(*) from Auftraege"});
+    EXPECT_EQ(count.out.substr(count.out.find("--\n")), "--\n4\n") << "queries only read";
+    EXPECT_TRUE(TempRootLeftovers().empty());
+}
+
+TEST_F(HostsimTest, GetJsonWritesTheJobDocumentOfTheOrderBeingEdited) {
+    StartServer("BL-A", {"--order", "104"});
+    std::string file = ReadIPCValueSync(kCmdGetJson);
+    ASSERT_FALSE(file.empty());
+    TFastJSON job;
+    job.LoadFromFile(file, false, true);
+    TJsonObject& order = job.Values("Order").AsArray().Elements(0).AsObject();
+    EXPECT_EQ(order.Values("LUID").AsString(), "{6F1C2A10-0001-4000-8000-000000000104}");
+    EXPECT_EQ(order.Values("ID").AsInteger(), 104);
+    EXPECT_EQ(order.Values("DocType").AsString(), "Invoice");
+    EXPECT_EQ(order.Values("PrintUID").AsString(), "RE-2024-0003");
+    EXPECT_EQ(order.Values("InfoLines").AsString(), "X,101,,,,,,,,,0\r\nX,102,,,,,,,,,0\r\n");
+    EXPECT_FALSE(order.Values("Akonto.Used").AsBoolean());
+    EXPECT_EQ(order.Values("Setup.TaxH").AsNumber(), 19);
+    EXPECT_EQ(order.Values("Adress").AsArray().Elements(0).AsObject().Values("adresssmart").AsString(),
+              "M\xFCller Bau GmbH, Hauptstra\xDF" "e 1, 80331 M\xFCnchen");
+    TJsonArray& parts = order.Values("Parts").AsArray();
+    ASSERT_EQ(parts.Count(), 5);
+    EXPECT_EQ(parts.Elements(4).AsObject().Values("TaxRate").AsNumber(), 7);
+    EXPECT_EQ(parts.Elements(3).AsObject().Values("Total").AsNumber(), 1800);
+}
+
+TEST_F(HostsimTest, PartPaymentsBooksTheAkontoEntryOfTheEditedOrder) {
+    StartServer("BL-A", {"--order", "104"});
+    TFastJSON transfer;
+    transfer.RootObject().AddMember("LUID", "{6F1C2A10-0001-4000-8000-000000000104}");
+    transfer.RootObject().AddMember("Text", "<Auflistung>");
+    transfer.RootObject().AddMember("Brutto", 25162.0);
+    transfer.RootObject().AddMember("Netto", "21144,54");
+    EXPECT_EQ(WriteIPCValueSync(transfer.ToText(true), -1, false, kCmdPartPayments), "{\"Succeded\":true,\"Error\":\"\"}");
+    TFastJSON job;
+    job.LoadFromFile(ReadIPCValueSync(kCmdGetJson), false, true);
+    TJsonObject& order = job.Values("Order").AsArray().Elements(0).AsObject();
+    EXPECT_TRUE(order.Values("Akonto.Used").AsBoolean());
+    EXPECT_DOUBLE_EQ(order.Values("Akonto.Value").AsNumber(), 25162.0);
+    EXPECT_DOUBLE_EQ(order.Values("Akonto.Value.Netto").AsNumber(), 21144.54);
+
+    transfer.RootObject().Values("LUID").SetAsString("{ANDERER}");
+    TFastJSON refused;
+    refused.Parse(WriteIPCValueSync(transfer.ToText(true), -1, false, kCmdPartPayments));
+    EXPECT_FALSE(refused.Values("Succeded").AsBoolean());
+    EXPECT_FALSE(refused.Values("Error").AsString().empty());
+}
+
+TEST_F(HostsimTest, GetJson2WritesOneDocumentPerKnownOrder) {
+    StartServer("BL-A");
+    std::string folder = QueryWorkFolder();
+    TVirtualDataSet ids;
+    ids.SetStructureText("\"ID\",\"1\",\"50\"\r\n", true);
+    for (const char* id : {"101", "999", "102"}) {
+        ids.Append();
+        ids.Fields(0).SetAsString(id);
+        ids.Post();
+    }
+    std::string reply = RequestOrderDocuments("Select ID From Auftraege where ID=101 OR ID=999 OR ID=102", ids, "", "", folder);
+    EXPECT_FALSE(reply.empty());
+    EXPECT_TRUE(FileExistsEx(folder + "101.json"));
+    EXPECT_TRUE(FileExistsEx(folder + "102.json"));
+    EXPECT_FALSE(FileExistsEx(folder + "999.json"));
+    TFastJSON document;
+    document.LoadFromFile(folder + "102.json", false, true);
+    EXPECT_EQ(document.Values("Order").AsArray().Elements(0).AsObject().Values("PrintUID").AsString(), "RE-2024-0002");
+}
+
+TEST_F(HostsimTest, SeveralClientsAreServedAtOnce) {
+    StartServer("BL-A");
+    std::atomic<int> right{0};
+    std::vector<std::thread> clients;
+    for (int t = 0; t < 8; ++t) {
+        clients.emplace_back([&right, t] {
+            for (int i = 0; i < 10; ++i) {
+                TIPCResult result;
+                std::string answer = ReadIPCValueFrom(t % 2 ? kCmdVersion : kCmdCanPostJson, "BL-A", "", &result);
+                if (answer == (t % 2 ? "V.13120" : "1")) ++right;
+            }
+        });
+    }
+    for (auto& c : clients) c.join();
+    EXPECT_EQ(right.load(), 80);
+}
+
+}  // namespace
+}  // namespace zr
