@@ -48,6 +48,7 @@ int Order(const TScriptValue& a, const TScriptValue& b) {
         int c = a.AsStrRaw().compare(b.AsStrRaw());
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
+    if (a.IsBool() && b.IsBool()) return static_cast<int>(a.AsBoolRaw()) - static_cast<int>(b.AsBoolRaw());
     if (a.IsObj() || b.IsObj() || a.IsArr() || b.IsArr()) InvalidOp();
     TScriptValue x = Numeric(a), y = Numeric(b);
     if (x.IsInt() && y.IsInt()) return x.AsIntRaw() < y.AsIntRaw() ? -1 : (x.AsIntRaw() > y.AsIntRaw() ? 1 : 0);
