@@ -38,7 +38,12 @@ TMappedFileStream::TMappedFileStream(const std::string& fileName) {
     struct stat info {};
     if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
         const auto length = static_cast<size_t>(info.st_size);
-        void* mapped = mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0);
+        int flags = MAP_PRIVATE;
+#ifdef MAP_POPULATE
+        // Every byte is read right after opening: faulting the pages in at once is cheaper than one by one.
+        flags |= MAP_POPULATE;
+#endif
+        void* mapped = mmap(nullptr, length, PROT_READ, flags, fd, 0);
         if (mapped != MAP_FAILED) {
             data_ = static_cast<const char*>(mapped);
             size_ = length;

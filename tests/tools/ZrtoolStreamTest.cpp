@@ -1,0 +1,175 @@
+// zrtool stream dump/encode: the dump format scripts rely on, the bytes encode writes, and the reader's
+// message on a damaged stream.
+#include "data/UDatasetDump.h"
+#include "data/UVirtualDataset.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace zr {
+namespace {
+
+const std::string kZrtoolBinary = std::string(ZR_BINARY_DIR) + "/tools/zrtool/zrtool";
+
+std::string ReadAll(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteAll(const std::string& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+struct ToolRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+const std::string kStructure =
+    "\"ID\",\"3\",\"0\"\r\n\"ID_ORDER\",\"1\",\"20\"\r\n\"DATE\",\"9\",\"0\"\r\n\"WW_BRUTTO\",\"7\",\"0\"\r\n"
+    "\"PAID\",\"5\",\"0\"\r\n\"INFO\",\"16\",\"0\"\r\n";
+
+class ZrtoolStream : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zr-stream-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern + "/";
+        WriteAll(Path("struct"), kStructure);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    std::string Path(const std::string& name) const { return folder_ + name; }
+
+    ToolRun Zrtool(const std::vector<std::string>& words) {
+        std::vector<std::string> argv{kZrtoolBinary};
+        argv.insert(argv.end(), words.begin(), words.end());
+        const std::string outFile = Path("stdout");
+        const std::string errFile = Path("stderr");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        std::vector<char*> raw;
+        for (auto& arg : argv) raw.push_back(arg.data());
+        raw.push_back(nullptr);
+        pid_t pid = 0;
+        ToolRun run;
+        if (posix_spawn(&pid, kZrtoolBinary.c_str(), &actions, nullptr, raw.data(), environ) == 0) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        run.out = ReadAll(outFile);
+        run.err = ReadAll(errFile);
+        return run;
+    }
+
+    // A content stream of two records, written by the table itself.
+    std::string TwoRecords() {
+        auto table = TVirtualDataSet::CreateFromStructure(kStructure);
+        table->Append();
+        table->FieldByName("ID").SetAsInteger(4711);
+        table->FieldByName("ID_ORDER").SetAsString("AB-2024-\xE4");
+        table->FieldByName("DATE").SetAsDateTime(45322);
+        table->FieldByName("WW_BRUTTO").SetAsFloat(1190.5);
+        table->FieldByName("PAID").SetAsBoolean(true);
+        table->FieldByName("INFO").SetAsString("line 1\r\nline\t2 \\ end");
+        table->Post();
+        table->Append();
+        table->FieldByName("ID").SetAsInteger(-1);
+        table->FieldByName("ID_ORDER").SetAsString("");
+        table->FieldByName("WW_BRUTTO").SetAsFloat(0.1);
+        table->Post();
+        TMemoryStream stream;
+        table->SaveContent(stream);
+        return stream.Bytes();
+    }
+
+    std::string folder_;
+};
+
+const std::string kTwoRecordsDump =
+    "4711\tAB-2024-\\xe4\t45322\t1190.5\ttrue\tline 1\\r\\nline\\t2 \\\\ end\n"
+    "-1\t\t\\N\t0.1\t\\N\t\\N\n";
+
+TEST_F(ZrtoolStream, DumpPrintsOneLinePerRecord) {
+    WriteAll(Path("content"), TwoRecords());
+    const ToolRun run = Zrtool({"stream", "dump", Path("struct"), Path("content")});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, kTwoRecordsDump);
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(ZrtoolStream, EncodeWritesTheBytesTheTableWrites) {
+    WriteAll(Path("dump"), kTwoRecordsDump);
+    const ToolRun run = Zrtool({"stream", "encode", Path("struct"), Path("dump"), Path("out")});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(ReadAll(Path("out")) == TwoRecords()) << "encode is the inverse of dump";
+    WriteAll(Path("crlf"), "4711\tx\t\\N\t1\tfalse\t\\N\r\n");
+    EXPECT_EQ(Zrtool({"stream", "encode", Path("struct"), Path("crlf"), Path("out2")}).exitCode, 0);
+    EXPECT_EQ(Zrtool({"stream", "dump", Path("struct"), Path("out2")}).out, "4711\tx\t\\N\t1\tfalse\t\\N\n");
+}
+
+TEST_F(ZrtoolStream, AnEmptyDumpGivesAStreamWithoutRecords) {
+    WriteAll(Path("dump"), "");
+    EXPECT_EQ(Zrtool({"stream", "encode", Path("struct"), Path("dump"), Path("out")}).exitCode, 0);
+    EXPECT_EQ(ReadAll(Path("out")), std::string("TPF0\x01\x00", 6));
+    const ToolRun run = Zrtool({"stream", "dump", Path("struct"), Path("out")});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "");
+}
+
+TEST_F(ZrtoolStream, ADamagedStreamPrintsTheReadersMessage) {
+    std::string bytes = TwoRecords();
+    bytes.resize(bytes.size() - 3);
+    WriteAll(Path("cut"), bytes);
+    ToolRun run = Zrtool({"stream", "dump", Path("struct"), Path("cut")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "SReadError\n");
+
+    WriteAll(Path("wrong"), std::string("TPF0\x01\x01\x02\x00\x08\x06\x01x", 13));
+    run = Zrtool({"stream", "dump", Path("struct"), Path("wrong")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err,
+              "TXReader.EReadError: SInvalidPropertyValue: TXReader.ReadInteger ReadValue invalid Stream.Size=13 At 10\n");
+}
+
+TEST_F(ZrtoolStream, BadInputFailsWithAMessage) {
+    ToolRun run = Zrtool({"stream", "dump", Path("struct"), Path("missing")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("missing"), std::string::npos) << run.err;
+
+    WriteAll(Path("dump"), "1\tx\t\\N\t1\tfalse\t\\N\nnot a number\tx\t\\N\t1\tfalse\t\\N\n");
+    run = Zrtool({"stream", "encode", Path("struct"), Path("dump"), Path("out")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, Path("dump") + ":2: invalid value 'not a number' for field 'ID'\n");
+
+    WriteAll(Path("badstruct"), "\"X\",\"22\",\"0\"\r\n");
+    run = Zrtool({"stream", "dump", Path("badstruct"), Path("dump")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "Feld 'X' ist von einem unbekannten Typ\n");
+
+    EXPECT_EQ(Zrtool({"stream", "dump", Path("struct")}).exitCode, 2);
+    EXPECT_EQ(Zrtool({"stream", "encode", Path("struct"), Path("dump")}).exitCode, 2);
+}
+
+}  // namespace
+}  // namespace zr
