@@ -283,7 +283,8 @@ begin
   AddResult('Auflistung der Zahlungen:<br>');
   AddResult('<font size="2" face="Tahoma" color="#000000">');
   AddResult('<div>');
-  AddResult('<table width="100%" border="0" cellspacing="0" cellpadding="2">');
+  // border-collapse: neighbouring cells share one line instead of drawing two
+  AddResult('<table width="100%" border="0" cellspacing="0" cellpadding="2" style="border-collapse: collapse;">');
   AddHeaderRow;
   for I := 0 to JSONCountOrders - 1 do
     AddItemRow(I);

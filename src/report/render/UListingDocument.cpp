@@ -109,8 +109,9 @@ void SaveListingPdf(const QTextDocument& document, const std::string& path) {
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                         QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter));
+        // No margins of the writer's own: printing a document that is not paginated already keeps 2 cm.
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                                         QPageLayout::Millimeter));
         writer.setCreator(QStringLiteral("zr"));
         writer.setTitle(QStringLiteral("Auflistung der Zahlungen"));
         document.print(&writer);
