@@ -3,11 +3,18 @@
 #include "calc/UInvoiceRecords.h"
 #include "data/UDataGrid.h"
 #include "data/UVirtualDataset.h"
+#include "hostlink/UQueryClient.h"
 #include "text/UTextConvert.h"
 
 #include <climits>
 
 namespace zr {
+
+std::string THostQueryRunner::Run(const std::string& sql, TVirtualDataSet& table) {
+    std::string error;
+    RunQuery(table, sql, error, dbPath_);
+    return error;
+}
 
 std::string InvoiceStatusFilter() {
     return " and POT=" + std::to_string(1) + " and STATUS in (" + std::to_string(2) + "," + std::to_string(4) + ")";
@@ -65,7 +72,7 @@ std::string LinkedEarlierDocumentsFilter(const TBLJSONObject& job, const std::ve
     if (current == -1) current = INT32_MAX;  // an invoice not yet saved is newer than everything linked
     std::string filter;
     for (int32_t id : linkedOrderIds) {
-        if (id == current || id >= current) continue;
+        if (id >= current) continue;
         ids.push_back(std::to_string(id));
         if (!filter.empty()) filter += " OR ";
         filter += "ID=" + std::to_string(id);

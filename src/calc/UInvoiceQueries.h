@@ -23,6 +23,17 @@ public:
     virtual std::string Run(const std::string& sql, TVirtualDataSet& table) = 0;
 };
 
+// Runs the statements through the host's query service (RunQuery) for one database folder (empty: the
+// host's own "DBPATH").
+class THostQueryRunner : public TQueryRunner {
+public:
+    explicit THostQueryRunner(std::string dbPath) : dbPath_(std::move(dbPath)) {}
+    std::string Run(const std::string& sql, TVirtualDataSet& table) override;
+
+private:
+    std::string dbPath_;
+};
+
 // " and POT=1 and STATUS in (2,4)": documents of kind 1 (invoice) in state 2 or 4.
 std::string InvoiceStatusFilter();
 

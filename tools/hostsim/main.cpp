@@ -1,9 +1,10 @@
 // hostsim: the Brelmo stand-in for development, the demo and end-to-end tests.
-//   hostsim init --db FILE [--replace]
+//   hostsim init --db FILE [--replace] [--demo]   (--demo: with the demo documents of DemoData.h)
 //   hostsim serve [OPTIONS]              serves until SIGTERM or SIGINT
 //   hostsim run [OPTIONS] -- COMMAND...  serves while COMMAND runs as its child; exits with its status
 // OPTIONS: --db FILE (created when missing), --server NAME, --order ID, --version TEXT,
 //          --canpostjson TEXT, --dbpath TEXT, --metrics TEXT, --log FILE
+#include "DemoData.h"
 #include "HostCommands.h"
 #include "HostDatabase.h"
 #include "HostServer.h"
@@ -59,7 +60,7 @@ void DrainWakePipe() {
 }
 
 int Usage() {
-    std::cerr << "usage: hostsim init --db FILE [--replace]\n"
+    std::cerr << "usage: hostsim init --db FILE [--replace] [--demo]\n"
                  "       hostsim serve [OPTIONS]\n"
                  "       hostsim run [OPTIONS] -- COMMAND [ARGS...]\n"
                  "options: --db FILE  --server NAME  --order ID  --version TEXT  --canpostjson TEXT\n"
@@ -69,7 +70,7 @@ int Usage() {
 
 // Parses the options up to "--"; the rest is the child's command line. False on an unknown option.
 bool ParseOptions(const std::vector<std::string>& args, THostOptions& options, std::vector<std::string>& child,
-                  bool& replace) {
+                  bool& replace, bool& demo) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--") {
@@ -78,6 +79,10 @@ bool ParseOptions(const std::vector<std::string>& args, THostOptions& options, s
         }
         if (a == "--replace") {
             replace = true;
+            continue;
+        }
+        if (a == "--demo") {
+            demo = true;
             continue;
         }
         if (i + 1 >= args.size()) return false;
@@ -163,12 +168,16 @@ int main(int argc, char** argv) {
     args.erase(args.begin());
     THostOptions options;
     std::vector<std::string> child;
-    bool replace = false;
-    if (!ParseOptions(args, options, child, replace)) return Usage();
+    bool replace = false, demo = false;
+    if (!ParseOptions(args, options, child, replace, demo)) return Usage();
     try {
         if (mode == "init") {
             if (options.dbFile.empty()) return Usage();
             CreateHostDatabase(options.dbFile, replace);
+            if (demo) {
+                THostDatabase db(options.dbFile);
+                AddDemoData(db);
+            }
             return 0;
         }
         if (mode == "serve") return Serve(options, {});

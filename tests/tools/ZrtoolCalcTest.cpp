@@ -1,0 +1,235 @@
+// zrtool compute, check and detect end to end: hostsim serves the demo database (hostsim init --demo) on
+// a private temporary folder, each zrtool run is its child ("hostsim run -- zrtool ...").
+#include "data/UFastJSON.h"
+#include "text/UFormat.h"
+#include "text/UFormatSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace zr {
+namespace {
+
+const std::string kHostsimTool = std::string(ZR_BINARY_DIR) + "/tools/hostsim/hostsim";
+const std::string kZrtoolTool = std::string(ZR_BINARY_DIR) + "/tools/zrtool/zrtool";
+
+std::string Slurp(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct TRun {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+class ZrtoolCalcTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = "/tmp/zr-calc-e2e-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        if (const char* previous = std::getenv("TMPDIR")) previousTmp_ = previous;
+        setenv("TMPDIR", dir_.c_str(), 1);
+        db_ = dir_ + "/host.db";
+        ASSERT_EQ(Run({kHostsimTool, "init", "--db", db_, "--demo"}).exitCode, 0);
+        TRun job = Zrtool({"ipc", "GETJSON"});
+        ASSERT_EQ(job.exitCode, 0) << job.err;
+        jobFile_ = job.out.substr(0, job.out.find('\n'));
+        ASSERT_TRUE(std::filesystem::exists(jobFile_)) << jobFile_;
+    }
+    void TearDown() override {
+        if (previousTmp_.empty())
+            unsetenv("TMPDIR");
+        else
+            setenv("TMPDIR", previousTmp_.c_str(), 1);
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+
+    TRun Run(const std::vector<std::string>& argv) {
+        const std::string outFile = dir_ + "/out.txt", errFile = dir_ + "/err.txt";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        pid_t pid = -1;
+        TRun result;
+        if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) == 0) {
+            int status = 0;
+            if (waitpid(pid, &status, 0) == pid) result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        result.out = Slurp(outFile);
+        result.err = Slurp(errFile);
+        return result;
+    }
+
+    // zrtool with the given arguments, served by hostsim on the demo database.
+    TRun Zrtool(std::vector<std::string> args) {
+        std::vector<std::string> argv = {kHostsimTool, "run", "--db", db_, "--", kZrtoolTool};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return Run(argv);
+    }
+
+    std::string Grid(const std::string& text) {
+        const std::string file = dir_ + "/grid" + std::to_string(++grids_) + ".txt";
+        std::ofstream(file, std::ios::binary) << text;
+        return file;
+    }
+    TRun Calc(const char* command, const std::string& gridText) {
+        return Zrtool({command, "--job", jobFile_, "--grid", Grid(gridText)});
+    }
+
+    std::string dir_, db_, jobFile_, previousTmp_;
+    int grids_ = 0;
+};
+
+const std::string kSeriesGrid =
+    "Pos\tNumber\tDate\tBrutto\tID\n"
+    "1\tRE-2024-0101\t04.03.2024\t1142,00\t201\n"
+    "2\tRE-2024-0102\t02.04.2024\t916,00\t202\n"
+    "3\tRE-2024-0103\t06.05.2024\t797,00\t203\n";
+
+TEST_F(ZrtoolCalcTest, ComputeReducesTheDemoSeriesToItsIncrements) {
+    TRun run = Calc("compute", kSeriesGrid);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    TFastJSON result;
+    result.Parse(run.out);
+    TJsonArray& items = result.Values("Items").AsArray();
+    ASSERT_EQ(items.Count(), 3);
+    const struct {
+        const char* number;
+        const char* lineNumber;
+        double net, gross, taxL, taxH;
+    } want[] = {{"RE-2024-0101", "2024-0101", 1000, 1142, 28, 114},
+                {"RE-2024-0102", "2024-0102", 800, 916, 21, 95},
+                {"RE-2024-0103", "2024-0103", 700, 797, 21, 76}};
+    for (int i = 0; i < 3; ++i) {
+        TJsonObject& e = items.Elements(i).AsObject();
+        EXPECT_EQ(e.Values("ID_ORDER").AsString(), want[i].number);
+        EXPECT_EQ(e.Values("LineNumber").AsString(), want[i].lineNumber);
+        EXPECT_NEAR(e.Values("SummeNetto").AsNumber(), want[i].net, 1e-9) << i;
+        EXPECT_NEAR(e.Values("SummeBrutto").AsNumber(), want[i].gross, 1e-9) << i;
+        EXPECT_NEAR(e.Values("SummeTaxVolumen.L").AsNumber(), want[i].taxL, 1e-9) << i;
+        EXPECT_NEAR(e.Values("SummeTaxVolumen.H").AsNumber(), want[i].taxH, 1e-9) << i;
+    }
+    EXPECT_EQ(items.Elements(0).AsObject().Values("PlainHeader").AsString(),
+              "Bauvorhaben: Umbau B\xE4" "ckerei Sch\xE4" "fer, Gr\xFCner Weg 12, K\xF6ln\r\n1. Abschlagsrechnung f\xFCr die Arbeiten bis Februar");
+    EXPECT_NEAR(result.Values("Netto").AsNumber(), 2500, 1e-9);
+    EXPECT_NEAR(result.Values("Brutto").AsNumber(), 2855, 1e-9);
+    EXPECT_NEAR(result.Values("Tax.L").AsNumber(), 70, 1e-9);
+    EXPECT_NEAR(result.Values("Tax.H").AsNumber(), 285, 1e-9);
+    // The final invoice's own parts: 2000 at 19 %, 1200 at 7 %.
+    EXPECT_NEAR(result.Values("BL.Netto").AsNumber(), 3200, 1e-9);
+    EXPECT_NEAR(result.Values("BL.Brutto").AsNumber(), 3664, 1e-9);
+    EXPECT_NEAR(result.Values("BL.Tax.VolumenLow").AsNumber(), 84, 1e-9);
+    EXPECT_NEAR(result.Values("BL.Tax.VolumenHigh").AsNumber(), 380, 1e-9);
+    // What was printed is what the computation saved as "JHere.json".
+    EXPECT_EQ(run.out, Slurp(dir_ + "/BLTempDir/partpayments.report/JHere.json"));
+}
+
+TEST_F(ZrtoolCalcTest, ComputeOfTheStandardSeriesAndFreeEntries) {
+    TRun run = Calc("compute", "ID\tBrutto\tNumber\n204\t5116,76\tRE-2024-0104\n205\t2833,95\tRE-2024-0105\n\t119,00\tBar\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    TFastJSON result;
+    result.Parse(run.out);
+    TJsonArray& items = result.Values("Items").AsArray();
+    ASSERT_EQ(items.Count(), 3);
+    TJsonObject& planning = items.Elements(0).AsObject();
+    EXPECT_NEAR(planning.Values("SummeNetto").AsNumber(), 4299.8, 1e-9);
+    EXPECT_NEAR(planning.Values("SummeBrutto").AsNumber(), 5104.786, 1e-9);
+    TJsonObject& approval = items.Elements(1).AsObject();  // gross prices: 2750,50 at 19 %, 83,45 at 7 %
+    EXPECT_NEAR(approval.Values("SummeBrutto").AsNumber(), 2833.95, 1e-9);
+    EXPECT_EQ(FormatFloat("0.00", approval.Values("SummeNetto").AsNumber(), EnglishFormatSettings()), "2389.34");
+    TJsonObject& cash = items.Elements(2).AsObject();
+    EXPECT_TRUE(cash.Values("FreeInput").AsBoolean());
+    EXPECT_NEAR(cash.Values("SummeTaxVolumen.H").AsNumber(), 19, 1e-9);
+}
+
+TEST_F(ZrtoolCalcTest, AkontoThatDoesNotMatchTheListedPredecessorFails) {
+    TRun run = Calc("compute", "ID\tBrutto\n201\t1142,00\n203\t797,00\n");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "Akontowert der vorhergehenden Rechnung ist nicht korrekt\r\n1800,00 2058,00 ist eingetragen\r\n"
+                       "1000,00 1142,00 wurde berechnet\n");
+}
+
+TEST_F(ZrtoolCalcTest, AkontoWithoutPredecessorInTheListFails) {
+    TRun run = Calc("compute", "ID\tBrutto\n202\t916,00\n");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "Ein Akontowert ist vorhanden, aber keine vorhergehenden Daten f\xC3\xBCr die Rechnung RE-2024-0102"
+                       "<br></b>Das kann passieren:<br><IND x=\"3\">- Wenn freie Eingaben verwendet werden<br>"
+                       "<IND x=\"3\">- Wenn eine Rechnung schon woanders eingebunden wurde<br>"
+                       "<IND x=\"3\">- Wenn die vorgehende Rechnung entfernt wurde\n");
+}
+
+TEST_F(ZrtoolCalcTest, CheckRepairsTheListAndReports) {
+    TRun run = Calc("check",
+                    "Pos\tNumber\tBrutto\tID\n"
+                    "1\tRE-2024-0101\t1142,00\t201\n"
+                    "2\tstorniert\t380,80\t206\n"
+                    "3\tAngebot\t10,00\t103\n"
+                    "4\tRE-2024-0102\t900,00\t202\n"
+                    "5\tnochmal\t1142,00\t201\n"
+                    "6\tleer\t0\t\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "1\n"
+              "<IND x=\"3\">- Zeilen mit Brutto <=0 wurden entfernt<br>"
+              "<IND x=\"3\">- Fehlende Rechnungen in der Datenbank wurden hier entfernt<br>"
+              "<IND x=\"3\">- Doppelte Zeilen wurden entfernt<br>"
+              "<IND x=\"3\">- Bruttopreise wurden korrigiert<br>\n"
+              "TColumn-1\tPos\tNumber\tDate\tBrutto\tID\n"
+              "\t4\tRE-2024-0102\t\t916,00\t202\n"
+              "\t5\tnochmal\t\t1142,00\t201\n");
+}
+
+TEST_F(ZrtoolCalcTest, CheckHintsAtTheCumulativeMethod) {
+    // The series without its first invoice: not every invoice deducts the one before.
+    TRun run = Calc("check", "ID\tBrutto\n201\t1142,00\n202\t916,00\n204\t5104,79\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "2");
+    EXPECT_NE(run.out.find("Es wurde nicht bei allen Rechnungen Akonto benutzt.<br>"), std::string::npos) << run.out;
+}
+
+TEST_F(ZrtoolCalcTest, DetectFillsAnEmptyGridWithTheLinkedSeries) {
+    TRun run = Calc("detect", "Pos\tNumber\tDate\tBrutto\tID\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "true\n"
+              "TColumn-1\tPos\tNumber\tDate\tBrutto\tID\n"
+              "*\t1\tRE-2024-0101\t04.03.2024\t1142,00\t201\n"
+              "*\t2\tRE-2024-0102\t02.04.2024\t916,00\t202\n"
+              "*\t3\tRE-2024-0103\t06.05.2024\t797,00\t203\n");
+    TRun again = Calc("detect", "ID\tBrutto\n201\t1142,00\n");
+    EXPECT_EQ(again.out.substr(0, again.out.find('\n')), "false");
+}
+
+TEST_F(ZrtoolCalcTest, BadArgumentsAndFiles) {
+    EXPECT_EQ(Run({kZrtoolTool, "compute", "--job", jobFile_}).exitCode, 2);
+    TRun missing = Run({kZrtoolTool, "compute", "--job", dir_ + "/none.json", "--grid", Grid("ID\n"), "--db", dir_ + "/"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("none.json"), std::string::npos);
+    TRun column = Calc("compute", "ID\tNetto\n1\t2\n");
+    EXPECT_EQ(column.exitCode, 1);
+    EXPECT_EQ(column.err, "Unbekannte Spalte in der Gitterdatei: Netto\n");
+}
+
+}  // namespace
+}  // namespace zr

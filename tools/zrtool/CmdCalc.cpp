@@ -1,0 +1,236 @@
+// zrtool compute | check | detect --job JOBFILE --grid GRIDFILE [--db DBPATH]: the partial-payment
+// calculation against the host, for scripts and end-to-end tests.
+//
+// GRIDFILE is UTF-8 text: a first line with grid field names separated by TAB ("Pos\tNumber\tDate\tBrutto\tID"),
+// then one line per data row with the cell texts in that order. Grids are printed in the same form with
+// all six field names of the final-invoice grid.
+//   compute  prints the result document exactly as "JHere.json" is written.
+//   check    prints the flags in decimal, the report text, then the repaired grid.
+//   detect   prints "true" or "false", then the grid.
+// Failures print their message on standard error and exit with 1.
+#include "ZrToolCommand.h"
+
+#include "calc/UCheckAndRepair.h"
+#include "calc/UComponentStream.h"
+#include "calc/UFinalInvoice.h"
+#include "calc/UInvoiceQueries.h"
+#include "calc/UInvoiceRecords.h"
+#include "data/UBLJSONObject.h"
+#include "data/UDataGrid.h"
+#include "data/UFastJSON.h"
+#include "data/UFolders.h"
+#include "data/UVirtualDataset.h"
+#include "hostlink/UExchangeClient.h"
+#include "text/UCodePage.h"
+#include "text/UTextConvert.h"
+#include "text/UTextUtils.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+
+namespace zrtool {
+namespace {
+
+constexpr const char* kUsage = "--job JOBFILE --grid GRIDFILE [--db DBPATH]";
+
+struct CalcArgs {
+    std::string job, grid, db;
+};
+
+bool ParseCalcArgs(const Args& args, CalcArgs& out) {
+    for (size_t i = 0; i + 1 < args.size(); i += 2) {
+        if (args[i] == "--job")
+            out.job = args[i + 1];
+        else if (args[i] == "--grid")
+            out.grid = args[i + 1];
+        else if (args[i] == "--db")
+            out.db = zr::Utf8ToCp1252(args[i + 1]);
+        else
+            return false;
+    }
+    return args.size() % 2 == 0 && !out.job.empty() && !out.grid.empty();
+}
+
+std::vector<std::string> SplitTabs(const std::string& line) {
+    std::vector<std::string> cells;
+    size_t start = 0;
+    for (;;) {
+        size_t tab = line.find('\t', start);
+        cells.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        if (tab == std::string::npos) return cells;
+        start = tab + 1;
+    }
+}
+
+zr::TDataGrid ReadGridFile(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::runtime_error("Gitterdatei nicht lesbar: " + file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(zr::Utf8ToCp1252(line));
+    }
+    zr::TDataGrid grid(zr::FinalInvoiceGridColumns());
+    if (lines.empty()) return grid;
+    std::vector<int> columns;
+    for (const std::string& name : SplitTabs(lines[0])) {
+        int col = grid.ColumnByFieldName(name);
+        if (col < 0) throw std::runtime_error("Unbekannte Spalte in der Gitterdatei: " + zr::Cp1252ToUtf8(name));
+        columns.push_back(col);
+    }
+    std::vector<std::vector<std::string>> rows;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        std::vector<std::string> row(static_cast<size_t>(grid.ColCount()));
+        std::vector<std::string> cells = SplitTabs(lines[i]);
+        for (size_t c = 0; c < cells.size() && c < columns.size(); ++c) row[static_cast<size_t>(columns[c])] = cells[c];
+        rows.push_back(std::move(row));
+    }
+    grid.SetRows(rows);
+    return grid;
+}
+
+void PrintGrid(const zr::TDataGrid& grid) {
+    for (int c = 0; c < grid.ColCount(); ++c) std::cout << (c ? "\t" : "") << grid.Column(c).FieldName;
+    std::cout << "\n";
+    for (int r = 1; r < grid.RowCount(); ++r) {
+        for (int c = 0; c < grid.ColCount(); ++c) std::cout << (c ? "\t" : "") << zr::Cp1252ToUtf8(grid.Cell(c, r));
+        std::cout << "\n";
+    }
+}
+
+void LoadJobFile(zr::TBLJSONObject& job, const std::string& file) {
+    try {
+        job.Load(file, false, true);
+    } catch (const std::exception&) {
+        // an invalid job is reported below
+    }
+    if (!job.IsValid()) throw std::runtime_error("Auftragsdokument nicht lesbar: " + file);
+}
+
+// The host's database folder: the given one, else the host's "DBPATH" answer; with a trailing separator.
+std::string DatabasePath(const std::string& given) {
+    std::string path = given.empty() ? zr::ReadIPCValueSync("DBPATH") : given;
+    if (path.empty()) throw std::runtime_error("Datenbank fehlt.");
+    return zr::EnsureTrailingBackslash(path);
+}
+
+// The ORG_IDs of the job's linked documents ("InfoLines"), ascending as the window's list keeps them.
+// Reads both forms the host writes: a component stream whose "AddInfoLines" collection items carry
+// "ORG_ID", or CSV records whose first field is the kind and whose second is the ID ("Info1" and
+// "Info2" records describe the list itself).
+// TODO(shell): read through the window's TAddInfoLines once that module exists.
+std::vector<int32_t> LinkedOrderIds(const std::string& infoLines) {
+    std::vector<int32_t> ids;
+    if (infoLines.rfind("TPF0", 0) == 0) {
+        try {
+            const zr::TStreamObject root = zr::ReadComponentStream(infoLines);
+            if (const zr::TStreamProperty* lines = root.FindProperty("AddInfoLines"))
+                for (const auto& item : lines->Value.Items)
+                    for (const auto& p : item.Properties)
+                        if (zr::SameText(p.Name, "ORG_ID") && p.Value.IsInteger()) ids.push_back(static_cast<int32_t>(p.Value.Int));
+        } catch (const zr::EComponentStreamError&) {
+            ids.clear();  // a value that cannot be read leaves the list empty
+        }
+    } else {
+        for (const std::string& record : zr::SplitText(infoLines, "\r\n")) {
+            if (zr::Trim(record).empty()) continue;
+            std::vector<std::string> fields;
+            std::string field;
+            bool quoted = false;
+            for (size_t i = 0; i <= record.size(); ++i) {
+                char c = i < record.size() ? record[i] : ',';
+                if (quoted) {
+                    if (c == '"' && i + 1 < record.size() && record[i + 1] == '"') {
+                        field += '"';
+                        ++i;
+                    } else if (c == '"') {
+                        quoted = false;
+                    } else {
+                        field += c;
+                    }
+                } else if (c == '"') {
+                    quoted = true;
+                } else if (c == ',') {
+                    fields.push_back(std::string(zr::Trim(field)));
+                    field.clear();
+                } else {
+                    field += c;
+                }
+            }
+            if (fields.empty() || fields[0] == "Info1" || fields[0] == "Info2") continue;
+            int32_t id = 0;
+            if (fields.size() < 2 || !zr::TryStrToInt(fields[1], id)) id = 0;
+            ids.push_back(id);
+        }
+    }
+    std::stable_sort(ids.begin(), ids.end());
+    return ids;
+}
+
+int Compute(const Args& args) {
+    CalcArgs a;
+    if (!ParseCalcArgs(args, a)) return UsageError("compute", kUsage);
+    zr::TBLJSONObject job;
+    LoadJobFile(job, a.job);
+    zr::TDataGrid grid = ReadGridFile(a.grid);
+    const std::string dbPath = DatabasePath(a.db);
+    zr::THostQueryRunner runner(dbPath);
+    const std::string prefix = zr::ReadOrderNumberPrefix(runner);
+    std::string error;
+    auto listed = zr::QueryListedInvoices(runner, grid, error);
+    if (!error.empty()) throw std::runtime_error(error);
+    zr::TFastJSON result;
+    zr::ComputeFinalInvoice(dbPath, grid, listed.get(), prefix, job, result);
+    std::cout << result.ToText(true);
+    return kExitOk;
+}
+
+int Check(const Args& args) {
+    CalcArgs a;
+    if (!ParseCalcArgs(args, a)) return UsageError("check", kUsage);
+    zr::TBLJSONObject job;
+    LoadJobFile(job, a.job);
+    zr::TDataGrid grid = ReadGridFile(a.grid);
+    zr::THostQueryRunner runner(DatabasePath(a.db));
+    zr::TCheckResult result = zr::CheckAndRepair(runner, grid, job);
+    std::cout << result.Flags << "\n" << zr::Cp1252ToUtf8(result.Report) << "\n";
+    PrintGrid(grid);
+    return kExitOk;
+}
+
+int Detect(const Args& args) {
+    CalcArgs a;
+    if (!ParseCalcArgs(args, a)) return UsageError("detect", kUsage);
+    zr::TBLJSONObject job;
+    LoadJobFile(job, a.job);
+    zr::TDataGrid grid = ReadGridFile(a.grid);
+    zr::THostQueryRunner runner(DatabasePath(a.db));
+    const bool entered =
+        zr::DetectCumulativeInvoices(runner, grid, job, LinkedOrderIds(zr::OrderText(job, "InfoLines")));
+    std::cout << (entered ? "true" : "false") << "\n";
+    PrintGrid(grid);
+    return kExitOk;
+}
+
+// Messages of the calculation are Windows-1252; the terminal gets UTF-8.
+int Guarded(int (*command)(const Args&), const Args& args) {
+    try {
+        return command(args);
+    } catch (const std::exception& e) {
+        std::cerr << zr::Cp1252ToUtf8(e.what()) << "\n";
+        return kExitFailure;
+    }
+}
+
+Registrar computeCommand({{"compute"}, kUsage, "compute the final invoice's result document",
+                          [](const Args& args) { return Guarded(Compute, args); }});
+Registrar checkCommand({{"check"}, kUsage, "check and repair a grid of listed invoices",
+                        [](const Args& args) { return Guarded(Check, args); }});
+Registrar detectCommand({{"detect"}, kUsage, "enter a linked cumulative series into an empty grid",
+                         [](const Args& args) { return Guarded(Detect, args); }});
+
+}  // namespace
+}  // namespace zrtool
