@@ -221,6 +221,51 @@ TEST_F(IPCClientTest, APeerOfAnotherUserIsRefusedAsAFailedOpen) {
     EXPECT_EQ(answer->Data.ReadText(kValueData), "secret");
 }
 
+// A transport whose pipe is always busy; its wait succeeds at once or fails as told.
+class TBusyTransport : public IPipeTransport {
+public:
+    explicit TBusyTransport(uint32_t waitError) : waitError_(waitError) {}
+    std::unique_ptr<IPipeConnection> Open(const std::string&, int, uint32_t& error) override {
+        ++opens;
+        error = kPipeErrBusy;
+        return nullptr;
+    }
+    bool Wait(const std::string&, int timeoutMs, uint32_t& error) override {
+        ++waits;
+        lastWaitMs = timeoutMs;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        error = waitError_;
+        return waitError_ == 0;
+    }
+    int opens = 0, waits = 0, lastWaitMs = -1;
+
+private:
+    uint32_t waitError_;
+};
+
+TEST_F(IPCClientTest, ABusyPipeIsTriedAgainUntilTheTimeOutAndTheExchangeStillReports) {
+    auto busy = std::make_unique<TBusyTransport>(0);
+    TBusyTransport* transport = busy.get();
+    TIPCClient client(std::move(busy));
+    client.SetServerName("BUSY");
+    TMessageData request;
+    BuildRequest(request, kCmdVersion, -1, "", true);
+    EXPECT_FALSE(client.ExecuteRequest(request, 30));
+    EXPECT_GE(transport->opens, 2);
+    EXPECT_EQ(transport->opens, transport->waits);
+    EXPECT_LE(transport->lastWaitMs, 30) << "each wait gets the remaining time";
+    EXPECT_EQ(client.ErrorText(), kMsgWriteId);
+    EXPECT_EQ(client.LastError(), kPipeErrInvalidHandle);
+
+    auto failing = std::make_unique<TBusyTransport>(kPipeErrSemTimeout);
+    TBusyTransport* once = failing.get();
+    TIPCClient second(std::move(failing));
+    second.SetServerName("BUSY");
+    EXPECT_FALSE(second.ExecuteRequest(request, 5000));
+    EXPECT_EQ(once->opens, 1) << "a failed wait ends the connection attempt";
+    EXPECT_EQ(once->waits, 1);
+}
+
 TEST_F(IPCClientTest, NamesThatWouldLeaveTheSocketFolderHaveNoPipe) {
     for (const char* name : {"", ".", "..", "../x", "a/b"}) {
         int opens = 0, waits = 0;
