@@ -207,6 +207,14 @@ void SaveStreamRetry(std::string_view bytes, const std::string& file) {
     RetryTries(kSaveTries, FixedSavePause, [&](int) { WriteWholeFile(bytes, file); });
 }
 
+void SaveWriterRetry(const std::function<void(TStream& target)>& write, const std::string& file) {
+    RetryTries(kSaveTries, FixedSavePause, [&](int) {
+        EnsureFolderOf(file);
+        TBetterFileStream stream(file, TFileOpenMode::CreateNew, true);
+        write(stream);
+    });
+}
+
 std::string SaveResourceToFile(std::string_view bytes, const std::string& file) {
     std::string folder = ExtractFilePath(file);
     std::string name = ExtractFileName(file);

@@ -4,7 +4,9 @@
 #pragma once
 
 #include "UFileErrors.h"
+#include "platform/UStream.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +42,9 @@ void SaveLinesRetry(const std::vector<std::string>& lines, const std::string& fi
 void LoadLinesRetry(std::vector<std::string>& lines, const std::string& file);
 // As SaveLinesRetry, for bytes.
 void SaveStreamRetry(std::string_view bytes, const std::string& file);
+// As SaveStreamRetry, for bytes that `write` puts into the newly created file: every try writes them
+// anew, so that large contents (a table's records) need not lie in memory as a whole first.
+void SaveWriterRetry(const std::function<void(TStream& target)>& write, const std::string& file);
 // As SaveStreamRetry, but each failed try moves on to "[n]" + the file name in the same folder
 // (n = 1, 2, 3 ...). Returns the name that was written.
 std::string SaveResourceToFile(std::string_view bytes, const std::string& file);
