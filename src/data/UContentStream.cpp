@@ -475,10 +475,21 @@ private:
 
 TBinaryStreamFormat::TBinaryStreamFormat(size_t bufferSize) : bufferSize_(std::max(bufferSize, kContentBufferSize)) {}
 
-void TBinaryStreamFormat::SaveContent(TVirtualDataSet& table, TMemoryStream& target) {
+size_t EstimatedContentBytes(const TVirtualDataSet& table) {
+    // A record's block holds 8 bytes per value and its texts; the stream adds a flag per value, a few
+    // bytes per number and the record's list tags.
+    const TRecordList& records = table.Records();
+    const size_t perRecord = 4 + 4 * static_cast<size_t>(table.Layout().FieldCount());
+    size_t bytes = 6;
+    for (int r = 0; r < records.Count(); ++r) bytes += records[r]->bytes + perRecord;
+    return bytes;
+}
+
+void TBinaryStreamFormat::SaveContent(TVirtualDataSet& table, TStream& target) {
     table.CheckBrowseMode();
     TContentScope scope(table, false);
-    target.Clear();
+    target.SetSize(0);
+    target.SetPosition(0);
     const TRecordLayout& layout = table.layout_;
     const int fieldCount = layout.FieldCount();
     TXWriter writer(target, bufferSize_);
@@ -571,7 +582,16 @@ int TBinaryStreamFormat::LoadContent(TVirtualDataSet& table, TStream& source) {
                         }
                         break;
                     }
-                    case ReadAs::Text: buffer.TextForWriting(f).assign(reader.ReadString()); break;
+                    case ReadAs::Text: {
+                        // Texts of a stream in memory go straight from there into the record.
+                        const std::string_view text = reader.ReadString();
+                        if (reader.LiesInStream(text)) {
+                            buffer.SetTextView(f, text);
+                        } else {
+                            buffer.SetText(f, text);
+                        }
+                        break;
+                    }
                     case ReadAs::Nothing: reader.ReadString(); break;
                 }
             }

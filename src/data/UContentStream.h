@@ -35,6 +35,8 @@ enum TValueTag : uint8_t {
 };
 
 constexpr size_t kContentBufferSize = 16384;
+// Writing into a file goes in larger blocks: fewer system calls.
+constexpr size_t kContentFileBufferSize = size_t{1} << 20;
 constexpr char kContentSignature[4] = {'T', 'P', 'F', '0'};
 
 // Reader messages: "TXReader.EReadError: " + text + " At " + position, except the bare read error.
@@ -117,6 +119,11 @@ public:
     // Skips one value (a list with everything in it).
     void SkipValue();
 
+    // Whether a text from ReadString lies in the stream's own memory, so that it stays valid as long as the
+    // stream does (not only until the next read).
+    bool LiesInStream(std::string_view text) const {
+        return inPlace_ && text.data() >= window_ && text.data() + text.size() <= end_;
+    }
     // Position in the stream of the next byte to read.
     int64_t Position() const { return windowStart_ + (next_ - window_); }
     int64_t StreamSize() const { return streamSize_; }
@@ -151,13 +158,16 @@ private:
 
 // The content format of a table. Records: tag 1; the integer 0; per field a null flag (tag 9 null, tag 8
 // a value follows) and the value by field type; tag 0. The records sit in one list after the signature.
+// Roughly the bytes the content stream of the table takes (for reserving room before a save).
+size_t EstimatedContentBytes(const TVirtualDataSet& table);
+
 class TBinaryStreamFormat {
 public:
     // The buffer is never smaller than kContentBufferSize.
     explicit TBinaryStreamFormat(size_t bufferSize = kContentBufferSize);
 
     // Empties the target and writes all records of the (open) table.
-    void SaveContent(TVirtualDataSet& table, TMemoryStream& target);
+    void SaveContent(TVirtualDataSet& table, TStream& target);
     // Appends the records of the stream (an empty stream holds none); returns how many; ends on the first
     // record. Throws EReadError; the records completed before the failure stay.
     int LoadContent(TVirtualDataSet& table, TStream& source);

@@ -1,6 +1,7 @@
 #include "UDatasetRecord.h"
 
 #include "UDatasetErrors.h"
+#include "platform/UBulkMemory.h"
 
 #include <algorithm>
 #include <random>
@@ -8,9 +9,8 @@
 namespace zr {
 namespace {
 
-constexpr size_t kChunkBytes = 1 << 20;
-// Records larger than this get a chunk of their own instead of abandoning the rest of the current one.
-constexpr size_t kLargeRecordBytes = kChunkBytes / 4;
+constexpr size_t kFirstChunkBytes = size_t{64} << 10;
+constexpr size_t kLargestChunkBytes = size_t{32} << 20;
 
 size_t AlignUp(size_t n) { return (n + 7) & ~size_t{7}; }
 
@@ -29,7 +29,7 @@ void TRecordBuffer::Reset(const TRecordLayout& layout) {
     slots_.assign(n, 0);
     nulls_.assign(n, 1);
     texts_.resize(n);
-    for (std::string& text : texts_) text.clear();
+    views_.assign(n, std::string_view());
 }
 
 void TRecordBuffer::LoadFrom(const TRecordLayout& layout, const TRecord* record) {
@@ -39,6 +39,7 @@ void TRecordBuffer::LoadFrom(const TRecordLayout& layout, const TRecord* record)
         nulls_[field] = RecordIsNull(layout, record, i) ? 1 : 0;
         if (layout.kinds[field] == TValueKind::Text) {
             texts_[field].assign(RecordText(record, i));
+            views_[field] = texts_[field];
         } else {
             slots_[field] = RecordSlot(record, i);
         }
@@ -55,7 +56,7 @@ void TRecordBuffer::SetNull(int field) {
     const auto i = static_cast<size_t>(field);
     nulls_[i] = 1;
     slots_[i] = 0;
-    texts_[i].clear();
+    views_[i] = std::string_view();
 }
 
 void TRecordBuffer::SetInteger(int field, int64_t value) {
@@ -76,25 +77,58 @@ void TRecordBuffer::SetBoolean(int field, bool value) {
     slots_[i] = value ? 1 : 0;
 }
 
-void TRecordBuffer::SetText(int field, std::string_view value) { TextForWriting(field).assign(value); }
-
-std::string& TRecordBuffer::TextForWriting(int field) {
+void TRecordBuffer::SetText(int field, std::string_view value) {
     const auto i = static_cast<size_t>(field);
     nulls_[i] = 0;
-    return texts_[i];
+    texts_[i].assign(value);
+    views_[i] = texts_[i];
+}
+
+void TRecordBuffer::SetTextView(int field, std::string_view value) {
+    const auto i = static_cast<size_t>(field);
+    nulls_[i] = 0;
+    views_[i] = value;
+}
+
+TRecordStore::~TRecordStore() { FreeChunks(); }
+
+TRecordStore::TRecordStore(TRecordStore&& other) noexcept { *this = std::move(other); }
+
+TRecordStore& TRecordStore::operator=(TRecordStore&& other) noexcept {
+    if (this == &other) return *this;
+    FreeChunks();
+    chunks_ = std::move(other.chunks_);
+    free_ = other.free_;
+    left_ = other.left_;
+    nextChunk_ = other.nextChunk_;
+    used_ = other.used_;
+    wasted_ = other.wasted_;
+    other.chunks_.clear();
+    other.free_ = nullptr;
+    other.left_ = other.nextChunk_ = other.used_ = other.wasted_ = 0;
+    return *this;
+}
+
+void TRecordStore::FreeChunks() {
+    for (const Chunk& chunk : chunks_) FreeBulk(chunk.memory, chunk.bytes);
+    chunks_.clear();
 }
 
 char* TRecordStore::Allocate(size_t bytes) {
     bytes = AlignUp(bytes);
     if (bytes > left_) {
-        if (bytes >= kLargeRecordBytes) {
-            chunks_.push_back(std::make_unique_for_overwrite<char[]>(bytes));
+        // Chunks double as the table grows; a record too large for the next chunk gets one of its own
+        // and the current chunk stays in use.
+        const size_t chunkBytes = nextChunk_ == 0 ? kFirstChunkBytes : nextChunk_;
+        if (bytes > chunkBytes / 4) {
+            chunks_.push_back(Chunk{static_cast<char*>(AllocateBulk(bytes)), bytes});
             used_ += bytes;
-            return chunks_.back().get();
+            return chunks_.back().memory;
         }
-        chunks_.push_back(std::make_unique_for_overwrite<char[]>(kChunkBytes));
-        free_ = chunks_.back().get();
-        left_ = kChunkBytes;
+        chunks_.push_back(Chunk{static_cast<char*>(AllocateBulk(chunkBytes)), chunkBytes});
+        free_ = chunks_.back().memory;
+        left_ = chunkBytes;
+        nextChunk_ = std::min(chunkBytes * 2, kLargestChunkBytes);
     }
     char* block = free_;
     free_ += bytes;
@@ -108,7 +142,7 @@ TRecord* TRecordStore::Build(const TRecordLayout& layout, const TRecordBuffer& b
     const size_t n = layout.kinds.size();
     size_t total = layout.textOffset;
     for (size_t i = 0; i < n; ++i) {
-        if (layout.kinds[i] == TValueKind::Text) total += buffer.texts_[i].size();
+        if (layout.kinds[i] == TValueKind::Text) total += buffer.views_[i].size();
     }
     if (total > UINT32_MAX - 8) throw EDatabaseError(kMsgRecordTooLarge);
     char* block = Allocate(total);
@@ -127,7 +161,7 @@ TRecord* TRecordStore::Build(const TRecordLayout& layout, const TRecordBuffer& b
             nulls[i >> 3] = static_cast<uint8_t>(nulls[i >> 3] | (1u << (i & 7)));
             slot = 0;
         } else if (layout.kinds[i] == TValueKind::Text) {
-            const std::string& text = buffer.texts_[i];
+            const std::string_view text = buffer.views_[i];
             std::memcpy(block + textAt, text.data(), text.size());
             slot = text.empty() ? 0 : (static_cast<uint64_t>(text.size()) << 32) | textAt;
             textAt += text.size();
@@ -147,7 +181,7 @@ void TRecordStore::Compact(TRecord** records, size_t count) {
     *this = std::move(fresh);
 }
 
-bool TRecordStore::ShouldCompact() const { return wasted_ > kChunkBytes * 4 && wasted_ * 2 > used_; }
+bool TRecordStore::ShouldCompact() const { return wasted_ > (size_t{4} << 20) && wasted_ * 2 > used_; }
 
 void TRecordStore::Clear() { *this = TRecordStore(); }
 

@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,7 +68,8 @@ inline std::string_view RecordText(const TRecord* record, int field) {
     return {reinterpret_cast<const char*>(record) + static_cast<uint32_t>(slot), static_cast<size_t>(slot >> 32)};
 }
 
-// The values of one record while it is being built or edited.
+// The values of one record while it is being built or edited. A text is either held by the buffer or,
+// while a load builds a record from a stream that lies in memory, a view of that memory.
 class TRecordBuffer {
 public:
     // All fields null.
@@ -80,28 +80,38 @@ public:
     int64_t Integer(int field) const { return static_cast<int64_t>(slots_[static_cast<size_t>(field)]); }
     double Float(int field) const;
     bool Boolean(int field) const { return slots_[static_cast<size_t>(field)] != 0; }
-    std::string_view Text(int field) const { return texts_[static_cast<size_t>(field)]; }
+    std::string_view Text(int field) const { return views_[static_cast<size_t>(field)]; }
 
     void SetNull(int field);
     void SetInteger(int field, int64_t value);
     void SetFloat(int field, double value);
     void SetBoolean(int field, bool value);
+    // Copies the text.
     void SetText(int field, std::string_view value);
-    // The text of a field, to be filled in place; the field is no longer null.
-    std::string& TextForWriting(int field);
+    // Keeps only the view: the bytes must stay where they are until the record is built.
+    void SetTextView(int field, std::string_view value);
 
 private:
     friend class TRecordStore;
     std::vector<uint64_t> slots_;
     std::vector<uint8_t> nulls_;
     std::vector<std::string> texts_;
+    std::vector<std::string_view> views_;
 };
 
-// Owns the record blocks of one table: bump allocation in large chunks, so that a load of a million
-// records does not make a million heap allocations. Blocks of replaced or deleted records stay until
-// the store is cleared or compacted.
+// Owns the record blocks of one table: bump allocation in chunks that grow with the table (up to 32 MB,
+// from the bulk memory), so that a load of a million records does not make a million heap allocations
+// and small tables stay small. Blocks of replaced or deleted records stay until the store is cleared or
+// compacted.
 class TRecordStore {
 public:
+    TRecordStore() = default;
+    ~TRecordStore();
+    TRecordStore(TRecordStore&& other) noexcept;
+    TRecordStore& operator=(TRecordStore&& other) noexcept;
+    TRecordStore(const TRecordStore&) = delete;
+    TRecordStore& operator=(const TRecordStore&) = delete;
+
     // A new block holding the buffer's values. Throws EDatabaseError when a record exceeds 4 GB.
     TRecord* Build(const TRecordLayout& layout, const TRecordBuffer& buffer, uint32_t key, uint8_t status);
     // The block is no longer used.
@@ -113,11 +123,17 @@ public:
     void Clear();
 
 private:
+    struct Chunk {
+        char* memory;
+        size_t bytes;
+    };
     char* Allocate(size_t bytes);
+    void FreeChunks();
 
-    std::vector<std::unique_ptr<char[]>> chunks_;
+    std::vector<Chunk> chunks_;
     char* free_ = nullptr;
     size_t left_ = 0;
+    size_t nextChunk_ = 0;  // size of the next chunk; 0 before the first
     size_t used_ = 0;
     size_t wasted_ = 0;
 };

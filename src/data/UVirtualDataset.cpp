@@ -542,12 +542,16 @@ int TVirtualDataSet::LoadContentFile(const std::string& fileName) {
     return LoadContent(stream);
 }
 
-void TVirtualDataSet::SaveContent(TMemoryStream& target) { TBinaryStreamFormat().SaveContent(*this, target); }
+void TVirtualDataSet::SaveContent(TMemoryStream& target) {
+    CheckActive();
+    target.Clear();
+    target.Reserve(EstimatedContentBytes(*this));
+    TBinaryStreamFormat().SaveContent(*this, target);
+}
 
 void TVirtualDataSet::SaveContentToFile(const std::string& fileName) {
-    TMemoryStream stream;
-    SaveContent(stream);
-    SaveStreamRetry(stream.Bytes(), fileName);
+    SaveWriterRetry([this](TStream& target) { TBinaryStreamFormat(kContentFileBufferSize).SaveContent(*this, target); },
+                    fileName);
 }
 
 TVirtualDataSet::TLoadingScope::TLoadingScope(TVirtualDataSet& dataSet) : dataSet_(dataSet) { ++dataSet_.loading_; }

@@ -184,7 +184,8 @@ public:
     int LoadContentFile(const std::string& fileName);
     // Replaces the target's bytes by the content stream of all records. Needs an open table.
     void SaveContent(TMemoryStream& target);
-    // SaveContent into a file, written through the retrying file services.
+    // Writes the content stream into a file created anew, through the retrying file services and in
+    // blocks, so that it never lies in memory as a whole.
     void SaveContentToFile(const std::string& fileName);
 
     // --- Record list capacity

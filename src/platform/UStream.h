@@ -57,6 +57,8 @@ public:
 
     // Empties the stream; the position goes to 0 (the allocated room is kept for the next writes).
     void Clear();
+    // Makes room for `bytes` bytes in all, so that writing up to there allocates nothing.
+    void Reserve(size_t bytes) { bytes_.reserve(bytes); }
     const std::string& Bytes() const { return bytes_; }
     // Hands the bytes over and leaves the stream empty.
     std::string TakeBytes();

@@ -96,6 +96,30 @@ TEST(ContentStreamMappedFile, LoadContentFileReadsTheRecordsOfAFile) {
     EXPECT_EQ(loaded->LoadContentFile(folder / "empty"), 0);
 }
 
+TEST(ContentStreamMappedFile, SavingToAFileWritesTheBytesOfSaveContentWithRetries) {
+    ScratchFolder folder;
+    auto table = test::MakeTable(Line("ID", 3, 0) + Line("DATA", 15, 0));
+    for (int i = 0; i < 3000; ++i) {  // more than one write block
+        table->Append();
+        table->Fields(0).SetAsInteger(i);
+        table->Fields(1).SetAsString(std::string(static_cast<size_t>(i % 700), static_cast<char>(i)));
+        table->Post();
+    }
+    TMemoryStream memory;
+    table->SaveContent(memory);
+    ScopedFakeSleeper sleeper;
+    {
+        ScopedFileFaults faults(FileOp::Create, 2, "saved");
+        table->SaveContentToFile(folder / "sub/saved");
+    }
+    EXPECT_EQ(sleeper.Calls(), 2) << "two failed tries, 100 ms apart";
+    EXPECT_EQ(sleeper.TotalMs(), 200);
+    EXPECT_TRUE(test::ReadTestFile(folder / "sub/saved") == memory.Bytes());
+    WriteTestFile(folder / "longer", std::string(memory.Bytes().size() * 2, 'x'));
+    table->SaveContentToFile(folder / "longer");
+    EXPECT_TRUE(test::ReadTestFile(folder / "longer") == memory.Bytes()) << "an older, longer file is replaced";
+}
+
 TEST(ContentStreamMappedFile, ADamagedFileFailsWithTheReadersMessage) {
     ScratchFolder folder;
     WriteTestFile(folder / "bad", "TPF0" + Bytes({1, 1, 2, 0, 8, 6, 200, 'x'}));

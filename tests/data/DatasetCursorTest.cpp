@@ -318,6 +318,48 @@ TEST(DatasetCursor, RecordListLimitsHaveTheirMessages) {
     EXPECT_THROW_MSG(table->Fields(2), EDatabaseError, "Der Index der Liste \xFC" "berschreitet das Maximum (2)");
 }
 
+TEST(DatasetCursor, ManyEditsAndLargeRecordsKeepEveryValue) {
+    // Edits leave the old blocks behind until the store compacts; large records get blocks of their own.
+    auto table = test::MakeTable(Line("ID", 3, 0) + Line("TEXT", 16, 0));
+    for (int i = 0; i < 100; ++i) {
+        table->Append();
+        table->Fields(0).SetAsInteger(i);
+        table->Fields(1).SetAsString(std::string(1000, static_cast<char>('a' + i % 26)));
+        table->Post();
+    }
+    for (int round = 0; round < 120; ++round) {
+        table->SetRecNo(1 + round % 100);
+        table->Edit();
+        table->Fields(1).SetAsString(std::string(1000 + round, static_cast<char>('A' + round % 26)));
+        table->Post();
+        if (round % 7 == 0) {
+            table->Last();
+            table->Edit();
+            table->Fields(1).SetAsString(std::string((1 << 20) + round, 'z'));  // one megabyte and more
+            table->Post();
+        }
+    }
+    for (int pass = 0; pass < 40; ++pass) {
+        for (table->First(); !table->Eof(); table->Next()) {
+            table->Edit();
+            table->Fields(0).SetAsInteger(table->Fields(0).AsInteger() + 1);
+            table->Post();
+        }
+    }
+    table->First();
+    for (int i = 0; i < 100; ++i, table->Next()) {
+        EXPECT_EQ(table->Fields(0).AsInteger(), i + 40);
+        const std::string text = table->Fields(1).AsString();
+        if (i == 99) {
+            EXPECT_EQ(text, std::string((1 << 20) + 119, 'z'));
+        } else if (i < 20) {
+            EXPECT_EQ(text, std::string(static_cast<size_t>(1100 + i), static_cast<char>('A' + (100 + i) % 26))) << i;
+        } else {
+            EXPECT_EQ(text, std::string(static_cast<size_t>(1000 + i), static_cast<char>('A' + i % 26))) << i;
+        }
+    }
+}
+
 TEST(DatasetCursor, CloseRemovesRecordsAndFields) {
     auto table = Numbers(3);
     table->Close();
