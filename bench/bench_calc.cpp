@@ -16,11 +16,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -122,15 +124,26 @@ void RunCompute(benchmark::State& state, Fixture& f) {
 void BM_ComputeFinalInvoice(benchmark::State& state) { RunCompute(state, Standard()); }
 void BM_ComputeFinalInvoiceCumulative(benchmark::State& state) { RunCompute(state, Cumulative()); }
 
-BENCHMARK(BM_InflateAndReadPositionTables)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_ComputeFinalInvoice)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_ComputeFinalInvoiceCumulative)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// The least disturbed of the repetitions: on a shared machine the minimum is the stable figure.
+double Minimum(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
+
+BENCHMARK(BM_InflateAndReadPositionTables)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ComputeStatistics("min", Minimum);
+BENCHMARK(BM_ComputeFinalInvoice)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ComputeStatistics("min", Minimum);
+BENCHMARK(BM_ComputeFinalInvoiceCumulative)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ComputeStatistics("min", Minimum);
 
 // Prints each computation's time as a multiple of the reference measured in the same run.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        // CPU time: the machine is shared, and other processes stretch the wall clock of one run more than
+        // another's. With repetitions the minimum is taken.
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "min") continue;
+            std::string name = run.benchmark_name();
+            name = name.substr(0, name.find('/'));
+            if (run.run_type == Run::RT_Aggregate || !medians_.count(name)) times_[name] = run.GetAdjustedCPUTime();
+            if (run.run_type == Run::RT_Aggregate) medians_.insert(name);
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override {
@@ -142,13 +155,12 @@ public:
     }
 
 private:
-    // By the name before the benchmark's arguments ("BM_X/min_time:2.000").
     double Time(const std::string& name) const {
-        for (const auto& [full, time] : times_)
-            if (full.substr(0, full.find('/')) == name) return time;
-        return 0;
+        auto found = times_.find(name);
+        return found == times_.end() ? 0 : found->second;
     }
-    std::map<std::string, double> times_;
+    std::map<std::string, double> times_;  // by the name before the arguments ("BM_X" of "BM_X/min_time:2.000")
+    std::set<std::string> medians_;
 };
 
 }  // namespace

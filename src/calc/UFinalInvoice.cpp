@@ -14,7 +14,6 @@
 #include "text/UFormat.h"
 
 #include <map>
-#include <optional>
 #include <vector>
 
 namespace zr {
@@ -221,8 +220,9 @@ private:
         return found->second;
     }
 
-    // The previous invoice of the current record, as ComputePreviousInvoice makes it; the document is
-    // kept and saved once at the end (the last one is what the file holds either way).
+    // The previous invoice of the current record, as ComputePreviousInvoice finds it. Its document is
+    // made and saved once, for the last one, at the end: that is what the file holds either way, and a
+    // document per invoice would double the work of a long cumulative series.
     const TPositionPart& PreviousPart() {
         CheckSortedById(*listed_);
         if (listed_->RecNo() <= 1) throw ECalcError(NoPreviousDataMessage(listed_->FieldByName("ID_ORDER").AsString()));
@@ -230,8 +230,8 @@ private:
         try {
             listed_->Prior();
             const TPositionPart& part = PartOfCurrentRecord();
-            lastPrevious_.emplace();
-            FillPreviousDocument(part, listed_->FieldByName("ID_ORDER").AsString(), *lastPrevious_);
+            lastPrevious_ = &part;
+            lastPreviousIdOrder_ = listed_->FieldByName("ID_ORDER").AsString();
             listed_->GotoBookmark(here);
             return part;
         } catch (...) {
@@ -241,7 +241,10 @@ private:
     }
 
     void SaveLastPrevious() {
-        if (lastPrevious_) SaveDocument(*lastPrevious_, kPreviousFileName);
+        if (!lastPrevious_) return;
+        TFastJSON previous;
+        FillPreviousDocument(*lastPrevious_, lastPreviousIdOrder_, previous);
+        SaveDocument(previous, kPreviousFileName);
     }
 
     void InvoiceElement(int r, TJsonArray& items, TElementSums& total) {
@@ -327,7 +330,8 @@ private:
     std::string prefix_;
     const TBLJSONObject& job_;
     std::map<int, TPositionPart> parts_;  // by record number; the records keep their order during a run
-    std::optional<TFastJSON> lastPrevious_;
+    const TPositionPart* lastPrevious_ = nullptr;  // points into parts_, whose nodes never move
+    std::string lastPreviousIdOrder_;
 };
 
 }  // namespace
