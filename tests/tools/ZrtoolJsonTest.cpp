@@ -32,7 +32,7 @@ void WriteAll(const std::string& file, const std::string& bytes) {
     out << bytes;
 }
 
-struct Run {
+struct ToolRun {
     int exitCode = -1;
     std::string out;
     std::string err;
@@ -50,7 +50,7 @@ protected:
         std::filesystem::remove_all(folder_, ignored);
     }
 
-    Run Zrtool(const std::vector<std::string>& words) {
+    ToolRun Zrtool(const std::vector<std::string>& words) {
         std::vector<std::string> argv{kZrtoolBinary};
         argv.insert(argv.end(), words.begin(), words.end());
         const std::string outFile = folder_ + "stdout";
@@ -63,7 +63,7 @@ protected:
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
         pid_t pid = -1;
-        Run run;
+        ToolRun run;
         if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) == 0) {
             int status = 0;
             waitpid(pid, &status, 0);
@@ -88,7 +88,7 @@ TEST_F(ZrtoolJson, FmtWritesExactlyTheSavedFile) {
     TFastJSON document;
     document.Parse(kDocument);
     ASSERT_TRUE(document.SaveToFile(folder_ + "saved.json", false));
-    const Run run = Zrtool({"json", "fmt", folder_ + "in.json"});
+    const ToolRun run = Zrtool({"json", "fmt", folder_ + "in.json"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, ReadAll(folder_ + "saved.json"));
@@ -98,7 +98,7 @@ TEST_F(ZrtoolJson, CompactWritesTheCompactText) {
     WriteAll(folder_ + "in.json", kDocument);
     TFastJSON document;
     document.Parse(kDocument);
-    const Run run = Zrtool({"json", "compact", folder_ + "in.json"});
+    const ToolRun run = Zrtool({"json", "compact", folder_ + "in.json"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, document.ToText(false));
     EXPECT_EQ(run.out.find_first_of(" \r\n"), std::string::npos);
@@ -111,18 +111,18 @@ TEST_F(ZrtoolJson, TextEndsAtTheFirstZeroByte) {
 
 TEST_F(ZrtoolJson, DocumentThatDoesNotParseShowsTheMessage) {
     WriteAll(folder_ + "in.json", "{\"Order\":[{\"a\":1},{\"b\":oops}]}");
-    const Run run = Zrtool({"json", "fmt", folder_ + "in.json"});
+    const ToolRun run = Zrtool({"json", "fmt", folder_ + "in.json"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "<TJsonValue>\"b\" parse error: oops ..\n");
     WriteAll(folder_ + "empty.json", "");
-    const Run empty = Zrtool({"json", "compact", folder_ + "empty.json"});
+    const ToolRun empty = Zrtool({"json", "compact", folder_ + "empty.json"});
     EXPECT_EQ(empty.exitCode, 1);
     EXPECT_EQ(empty.err, "<TFastJSON>\"\" parse error:  ..\n");
 }
 
 TEST_F(ZrtoolJson, MissingFileAndWrongArguments) {
-    const Run missing = Zrtool({"json", "fmt", folder_ + "missing.json"});
+    const ToolRun missing = Zrtool({"json", "fmt", folder_ + "missing.json"});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_EQ(missing.out, "");
     EXPECT_EQ(Zrtool({"json", "fmt"}).exitCode, 2);
@@ -131,7 +131,7 @@ TEST_F(ZrtoolJson, MissingFileAndWrongArguments) {
 
 TEST_F(ZrtoolJson, DemoJobFormatsAndReadsBack) {
     const std::string demo = std::string(ZR_TEST_DATA_DIR) + "/../../demo/job.json";
-    const Run run = Zrtool({"json", "fmt", demo});
+    const ToolRun run = Zrtool({"json", "fmt", demo});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     TFastJSON original;
     original.LoadFromFile(demo);
