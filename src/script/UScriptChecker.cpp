@@ -152,6 +152,8 @@ private:
 
     TScriptValue* NewSlot(const TScriptType* type) {
         if (TRoutine* r = scope_->routine) {
+            // Nodes point at slots: the vector must never grow past what Body reserved.
+            if (r->slots.size() >= r->slots.capacity()) throw std::logic_error("script routine slots exhausted");
             r->slots.push_back(DefaultValue(type));
             r->slotTypes.push_back(type);
             return &r->slots.back();
@@ -286,7 +288,21 @@ private:
         return raw;
     }
 
+    // The hidden variables that `with` statements of a body need.
+    static size_t WithSlots(const TAstStmt* s) {
+        if (!s) return 0;
+        size_t n = s->kind == TAstStmtKind::With ? s->exprs.size() : 0;
+        n += WithSlots(s->s0.get()) + WithSlots(s->s1.get());
+        for (const auto& c : s->list) n += WithSlots(c.get());
+        for (const auto& c : s->list2) n += WithSlots(c.get());
+        for (const auto& b : s->branches) n += WithSlots(b.body.get());
+        return n;
+    }
+
     void Body(const TAstRoutine& ast, TRoutine& r) {
+        size_t locals = 0;
+        for (const auto& v : ast.decls.vars) locals += v.names.size();
+        r.slots.reserve(ast.params.size() + (ast.isFunction ? 1 : 0) + locals + WithSlots(ast.body.get()));
         TScope scope;
         scope.parent = scope_;
         scope.routine = &r;
@@ -304,12 +320,14 @@ private:
             sym.type = p.type;
             sym.slot = &r.slots.back();
             sym.isVarParam = p.mode == TParamMode::Var;
+            if (sym.isVarParam) r.hasVarParams = true;
             Declare(ast.params[i].name.name, ast.params[i].name.pos, std::move(sym));
         }
         if (ast.isFunction) {
             r.slots.push_back(DefaultValue(r.signature.result));
             r.slotTypes.push_back(r.signature.result);
             r.resultSlot = r.slots.size() - 1;
+            r.resultInit = DefaultValue(r.signature.result);
             TSymbol sym;
             sym.kind = TSymbol::Kind::Var;
             sym.type = r.signature.result;
@@ -318,7 +336,7 @@ private:
         }
         std::vector<TStmtPtr> list;
         Declarations(ast.decls, list);
-        list.push_back(Statement(*ast.body));
+        for (const auto& c : ast.body->list) list.push_back(Statement(*c));
         r.body = MakeBlock(std::move(list), ast.body->pos, file_);
         loops_ = savedLoops;
         with_ = std::move(savedWith);

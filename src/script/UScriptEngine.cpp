@@ -33,6 +33,11 @@ const TScriptType* TypeOfValue(const TScriptValue& v) {
 }
 
 bool ReadUsesFile(const fs::path& path, std::string& text) {
+#ifdef ZR_FUZZING
+    (void)path;
+    (void)text;
+    return false;  // fuzzed scripts never touch files
+#endif
     std::error_code ec;
     // Only plain files of sensible size: a name like /dev/zero must not hang the compiler.
     if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) > kMaxUsesFileSize || ec) return false;

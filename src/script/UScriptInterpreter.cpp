@@ -48,16 +48,24 @@ TScriptObject* CheckedObject(const TScriptValue& v) {
 class TArgValues {
 public:
     explicit TArgValues(size_t n) : n_(n) {
-        if (n > inline_.size()) heap_.resize(n);
+        data_ = n <= kInline ? reinterpret_cast<TScriptValue*>(inline_) : static_cast<TScriptValue*>(::operator new(n * sizeof(TScriptValue)));
+        for (size_t i = 0; i < n; ++i) new (&data_[i]) TScriptValue();
     }
-    TScriptValue* Data() { return n_ > inline_.size() ? heap_.data() : inline_.data(); }
-    TScriptValue& operator[](size_t i) { return Data()[i]; }
+    ~TArgValues() {
+        for (size_t i = 0; i < n_; ++i) data_[i].~TScriptValue();
+        if (n_ > kInline) ::operator delete(data_);
+    }
+    TArgValues(const TArgValues&) = delete;
+    TArgValues& operator=(const TArgValues&) = delete;
+    TScriptValue* Data() { return data_; }
+    TScriptValue& operator[](size_t i) { return data_[i]; }
     size_t Size() const { return n_; }
 
 private:
+    static constexpr size_t kInline = 6;
     size_t n_;
-    std::array<TScriptValue, 6> inline_;
-    std::vector<TScriptValue> heap_;
+    TScriptValue* data_;
+    alignas(TScriptValue) unsigned char inline_[kInline * sizeof(TScriptValue)];
 };
 
 // Evaluates the arguments of a library or host call: value parameters converted to their type, var
@@ -167,18 +175,106 @@ struct TBinaryNode final : TExprNode {
             default: return BinaryOp(op, a, b);
         }
     }
+    bool EvalBool(TScriptRuntime& rt) override {
+        switch (op) {
+            case TTok::Eq:
+            case TTok::Ne:
+            case TTok::Lt:
+            case TTok::Le:
+            case TTok::Gt:
+            case TTok::Ge: break;
+            default: return Truth(Eval(rt));
+        }
+        TScriptValue a = left->Eval(rt);
+        TScriptValue b = right->Eval(rt);
+        if (a.IsInt() && b.IsInt()) {
+            int64_t x = a.AsIntRaw(), y = b.AsIntRaw();
+            switch (op) {
+                case TTok::Eq: return x == y;
+                case TTok::Ne: return x != y;
+                case TTok::Lt: return x < y;
+                case TTok::Le: return x <= y;
+                case TTok::Gt: return x > y;
+                default: return x >= y;
+            }
+        }
+        return CompareOp(op, a, b);
+    }
     TTok op;
     TExprPtr left, right;
+};
+
+// The commonest shapes, "n - 1", "i < 10", "x mod 7": a variable or any expression with an integer
+// constant, without a virtual call or a value for the constant.
+template <bool kVarLeft>
+struct TBinaryIntConstNode final : TExprNode {
+    TBinaryIntConstNode(TTok o, TExprPtr a, TScriptValue* s, int64_t k, TExprPtr original, const TScriptType* t, TAstPos p)
+        : TExprNode(t, p), op(o), left(std::move(a)), slot(s), constant(k), fallback(std::move(original)) {}
+
+    const TScriptValue* Left(TScriptRuntime& rt, TScriptValue& temp) {
+        if constexpr (kVarLeft) {
+            return slot;
+        } else {
+            temp = left->Eval(rt);
+            return &temp;
+        }
+    }
+    TScriptValue Eval(TScriptRuntime& rt) override {
+        TScriptValue temp;
+        const TScriptValue* a = Left(rt, temp);
+        if (a->IsInt()) {
+            int64_t x = a->AsIntRaw();
+            switch (op) {
+                case TTok::Plus: return TScriptValue::Int(WrapAdd(x, constant));
+                case TTok::Minus: return TScriptValue::Int(WrapSub(x, constant));
+                case TTok::Star: return TScriptValue::Int(WrapMul(x, constant));
+                case TTok::KwDiv: return TScriptValue::Int(IntDiv(x, constant));
+                case TTok::KwMod: return TScriptValue::Int(IntMod(x, constant));
+                default: return TScriptValue::Bool(Compare(x));
+            }
+        }
+        return Slow(*a);
+    }
+    bool EvalBool(TScriptRuntime& rt) override {
+        TScriptValue temp;
+        const TScriptValue* a = Left(rt, temp);
+        if (a->IsInt() && IsComparison()) return Compare(a->AsIntRaw());
+        return Truth(Slow(*a));
+    }
+    bool IsComparison() const {
+        return op == TTok::Eq || op == TTok::Ne || op == TTok::Lt || op == TTok::Le || op == TTok::Gt || op == TTok::Ge;
+    }
+    bool Compare(int64_t x) const {
+        switch (op) {
+            case TTok::Eq: return x == constant;
+            case TTok::Ne: return x != constant;
+            case TTok::Lt: return x < constant;
+            case TTok::Le: return x <= constant;
+            case TTok::Gt: return x > constant;
+            default: return x >= constant;
+        }
+    }
+    TScriptValue Slow(const TScriptValue& a) {
+        TScriptValue b = TScriptValue::Int(constant);
+        if (IsComparison()) return TScriptValue::Bool(CompareOp(op, a, b));
+        return BinaryOp(op, a, b);
+    }
+    TTok op;
+    TExprPtr left;
+    TScriptValue* slot;
+    int64_t constant;
+    TExprPtr fallback;  // keeps the variable node alive (owner of nothing else)
 };
 
 // and / or on booleans: the right side runs only when it decides the result.
 struct TShortCircuitNode final : TExprNode {
     TShortCircuitNode(bool isAnd, TExprPtr a, TExprPtr b, TAstPos p)
         : TExprNode(BooleanType(), p), isAnd(isAnd), left(std::move(a)), right(std::move(b)) {}
-    TScriptValue Eval(TScriptRuntime& rt) override {
-        bool l = Truth(left->Eval(rt));
-        if (isAnd != l) return TScriptValue::Bool(l);
-        return TScriptValue::Bool(Truth(right->Eval(rt)));
+    TScriptValue Eval(TScriptRuntime& rt) override { return TScriptValue::Bool(EvalBool(rt)); }
+    bool EvalBool(TScriptRuntime& rt) override {
+        bool l = left->EvalBool(rt);
+        if (isAnd != l) return l;
+        return right->EvalBool(rt);
     }
     bool isAnd;
     TExprPtr left, right;
@@ -357,29 +453,41 @@ TScriptValue Invoke(TScriptRuntime& rt, TRoutine& r, TScriptValue* args, size_t 
     struct TGuard {
         TScriptRuntime& rt;
         TRoutine& r;
-        size_t saved;
+        bool saved = false;
         ~TGuard() {
-            const auto& params = r.signature.params;
-            for (size_t i = 0; i < params.size(); ++i)
-                if (params[i].mode == TParamMode::Var) r.slots[i] = TScriptValue();
-            if (--r.active > 0) {
-                size_t base = rt.saveStack.size() - saved;
-                for (size_t i = 0; i < saved; ++i) r.slots[i] = std::move(rt.saveStack[base + i]);
+            if (r.hasVarParams) {
+                const auto& params = r.signature.params;
+                for (size_t i = 0; i < params.size(); ++i)
+                    if (params[i].mode == TParamMode::Var) r.slots[i] = TScriptValue();
+            }
+            --r.active;
+            if (saved) {
+                size_t count = r.slots.size();
+                size_t base = rt.saveStack.size() - count;
+                for (size_t i = 0; i < count; ++i) r.slots[i] = std::move(rt.saveStack[base + i]);
                 rt.saveStack.resize(base);
             }
             rt.LeaveCall();
         }
-    } guard{rt, r, 0};
+    } guard{rt, r};
     if (r.active++ > 0) {
-        for (const auto& v : r.slots) rt.saveStack.push_back(v);
-        guard.saved = r.slots.size();
+        rt.saveStack.insert(rt.saveStack.end(), r.slots.begin(), r.slots.end());
+        guard.saved = true;
     }
     const auto& params = r.signature.params;
     for (size_t i = 0; i < n && i < params.size(); ++i) {
-        if (params[i].mode == TParamMode::Var) r.slots[i] = args[i];
-        else StoreConverted(r.slots[i], std::move(args[i]), params[i].type);
+        const TScriptParam& p = params[i];
+        TScriptValue& slot = r.slots[i];
+        if (p.mode == TParamMode::Var) {
+            slot = args[i];
+        } else if (args[i].IsInt() && p.type->kind == TTypeKind::Integer && p.type->width == TIntWidth::Integer &&
+                   slot.Kind() < TValueKind::Str) {
+            slot.SetIntFast(static_cast<int32_t>(args[i].AsIntRaw()));
+        } else {
+            StoreConverted(slot, std::move(args[i]), p.type);
+        }
     }
-    if (r.resultSlot != SIZE_MAX) r.slots[r.resultSlot] = DefaultValue(r.slotTypes[r.resultSlot]);
+    if (r.resultSlot != SIZE_MAX) r.slots[r.resultSlot] = r.resultInit;
     r.body->Exec(rt);
     if (r.resultSlot == SIZE_MAX) return {};
     TScriptValue result = std::move(r.slots[r.resultSlot]);
@@ -389,11 +497,19 @@ TScriptValue Invoke(TScriptRuntime& rt, TRoutine& r, TScriptValue* args, size_t 
 
 struct TCallRoutineNode final : TExprNode {
     TCallRoutineNode(TRoutine* r, std::vector<TArgNode> a, TAstPos p)
-        : TExprNode(r->signature.result, p), routine(r), args(std::move(a)) {}
+        : TExprNode(r->signature.result, p), routine(r), args(std::move(a)) {
+        for (const auto& arg : args) hasByRef = hasByRef || arg.byRef;
+    }
     TScriptValue Eval(TScriptRuntime& rt) override {
         const TStmtNode* here = rt.current;
         size_t n = args.size();
         TArgValues values(n);
+        if (!hasByRef) {
+            for (size_t i = 0; i < n; ++i) values[i] = args[i].expr->Eval(rt);
+            TScriptValue result = Invoke(rt, *routine, values.Data(), n);
+            rt.current = here;
+            return result;
+        }
         // Elements passed to var parameters go through a temporary that is written back afterwards,
         // so that resizing the array inside the routine cannot leave a dangling reference.
         std::vector<std::pair<size_t, TScriptValue>> temps;
@@ -415,6 +531,7 @@ struct TCallRoutineNode final : TExprNode {
     }
     TRoutine* routine;
     std::vector<TArgNode> args;
+    bool hasByRef = false;
 };
 
 struct TCallFunctionNode final : TExprNode {
@@ -716,7 +833,7 @@ struct TIfStmt final : TStmtNode {
     TFlow Exec(TScriptRuntime& rt) override {
         rt.current = this;
         rt.Step();
-        if (Truth(cond->Eval(rt))) return then ? then->Exec(rt) : TFlow::Normal;
+        if (cond->EvalBool(rt)) return then ? then->Exec(rt) : TFlow::Normal;
         return otherwise ? otherwise->Exec(rt) : TFlow::Normal;
     }
     TExprPtr cond;
@@ -729,7 +846,7 @@ struct TWhileStmt final : TStmtNode {
         for (;;) {
             rt.current = this;
             rt.Step();
-            if (!Truth(cond->Eval(rt))) return TFlow::Normal;
+            if (!cond->EvalBool(rt)) return TFlow::Normal;
             if (!body) continue;
             TFlow f = body->Exec(rt);
             if (f == TFlow::Break) return TFlow::Normal;
@@ -749,7 +866,7 @@ struct TRepeatStmt final : TStmtNode {
             if (f == TFlow::Break) return TFlow::Normal;
             if (f == TFlow::Exit) return f;
             rt.current = this;
-            if (Truth(cond->Eval(rt))) return TFlow::Normal;
+            if (cond->EvalBool(rt)) return TFlow::Normal;
         }
     }
     std::vector<TStmtPtr> body;
@@ -878,6 +995,8 @@ struct TFlowStmt final : TStmtNode {
 
 void TExprNode::Store(TScriptRuntime&, TScriptValue&&) { ThrowRuntime("Exception", msg::kLeftSideCannotBeAssigned); }
 
+bool TExprNode::EvalBool(TScriptRuntime& rt) { return Truth(Eval(rt)); }
+
 TExprPtr MakeConst(TScriptValue value, const TScriptType* type, TAstPos pos) {
     return std::make_unique<TConstNode>(std::move(value), type, pos);
 }
@@ -891,6 +1010,15 @@ TExprPtr MakeUnary(TTok op, TExprPtr operand, const TScriptType* type, TAstPos p
 TExprPtr MakeBinary(TTok op, TExprPtr left, TExprPtr right, const TScriptType* type, TAstPos pos, bool shortCircuit) {
     if (shortCircuit && (op == TTok::KwAnd || op == TTok::KwOr))
         return std::make_unique<TShortCircuitNode>(op == TTok::KwAnd, std::move(left), std::move(right), pos);
+    bool fast = op == TTok::Plus || op == TTok::Minus || op == TTok::Star || op == TTok::KwDiv || op == TTok::KwMod ||
+                op == TTok::Eq || op == TTok::Ne || op == TTok::Lt || op == TTok::Le || op == TTok::Gt || op == TTok::Ge;
+    auto* constant = dynamic_cast<TConstNode*>(right.get());
+    if (fast && constant && constant->value.IsInt()) {
+        int64_t k = constant->value.AsIntRaw();
+        if (auto* var = dynamic_cast<TVarNode*>(left.get()))
+            return std::make_unique<TBinaryIntConstNode<true>>(op, nullptr, var->slot, k, std::move(left), type, pos);
+        return std::make_unique<TBinaryIntConstNode<false>>(op, std::move(left), nullptr, k, nullptr, type, pos);
+    }
     return std::make_unique<TBinaryNode>(op, std::move(left), std::move(right), type, pos);
 }
 TExprPtr MakeInSet(TExprPtr value, std::vector<std::pair<TExprPtr, TExprPtr>> elements, TAstPos pos) {
@@ -944,6 +1072,7 @@ TStmtPtr MakeIncrement(TScriptValue* slot, const TScriptType* type, TExprPtr ste
 }
 TStmtPtr MakeExprStmt(TExprPtr expr, TAstPos pos, uint16_t file) { return std::make_unique<TExprStmt>(std::move(expr), pos, file); }
 TStmtPtr MakeBlock(std::vector<TStmtPtr> list, TAstPos pos, uint16_t file) {
+    if (list.size() == 1) return std::move(list[0]);  // a block of one statement is that statement
     return std::make_unique<TBlockStmt>(std::move(list), pos, file);
 }
 TStmtPtr MakeIf(TExprPtr cond, TStmtPtr then, TStmtPtr otherwise, TAstPos pos, uint16_t file) {

@@ -3,10 +3,18 @@
 // (English); run-time errors of the library read as the German run-time library does.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
 namespace zr::msg {
+
+// Joins the parts by appending (GCC 12 at -O3 warns falsely about "literal" + std::string).
+inline std::string Join(std::initializer_list<std::string_view> parts) {
+    std::string out;
+    for (auto p : parts) out.append(p);
+    return out;
+}
 
 // Syntax
 inline constexpr const char* kIdentifierExpected = "Identifier expected";
@@ -17,13 +25,13 @@ inline constexpr const char* kUnknownCharacter = "Unknown character";
 inline constexpr const char* kCommentNotClosed = "Unterminated comment";
 inline constexpr const char* kInvalidNumber = "Invalid number";
 inline constexpr const char* kTooComplex = "Expression too complex";
-inline std::string Expected(std::string_view what) { return "'" + std::string(what) + "' expected"; }
+inline std::string Expected(std::string_view what) { return Join({"'", what, "' expected"}); }
 
 // Semantic
-inline std::string Undeclared(std::string_view name) { return "Undeclared identifier: '" + std::string(name) + "'"; }
-inline std::string Redeclared(std::string_view name) { return "Identifier redeclared: '" + std::string(name) + "'"; }
-inline std::string UnknownType(std::string_view name) { return "Unknown type: '" + std::string(name) + "'"; }
-inline std::string FileNotFound(std::string_view name) { return "File not found: '" + std::string(name) + "'"; }
+inline std::string Undeclared(std::string_view name) { return Join({"Undeclared identifier: '", name, "'"}); }
+inline std::string Redeclared(std::string_view name) { return Join({"Identifier redeclared: '", name, "'"}); }
+inline std::string UnknownType(std::string_view name) { return Join({"Unknown type: '", name, "'"}); }
+inline std::string FileNotFound(std::string_view name) { return Join({"File not found: '", name, "'"}); }
 inline constexpr const char* kIncompatibleTypes = "Incompatible types";
 inline constexpr const char* kNotEnoughParameters = "Not enough actual parameters";
 inline constexpr const char* kTooManyParameters = "Too many actual parameters";
@@ -52,15 +60,14 @@ inline constexpr const char* kDuplicateString = "Stringliste erlaubt keine Dupli
 inline constexpr const char* kSortedListError = "Operation bei sortierten Listen nicht zulässig";
 inline constexpr const char* kStepBudget = "Step budget exhausted";
 inline std::string CannotConvert(std::string_view from, std::string_view to) {
-    return "Variante des Typs (" + std::string(from) + ") konnte nicht in Typ (" + std::string(to) +
-           ") konvertiert werden";
+    return Join({"Variante des Typs (", from, ") konnte nicht in Typ (", to, ") konvertiert werden"});
 }
 inline std::string ListIndex(long long index) {
-    return "Listenindex \xFC" "berschreitet das Maximum (" + std::to_string(index) + ")";
+    return Join({"Listenindex \xFC" "berschreitet das Maximum (", std::to_string(index), ")"});
 }
-inline std::string UnknownMember(std::string_view name) { return "Unbekannter Bezeichner: '" + std::string(name) + "'"; }
+inline std::string UnknownMember(std::string_view name) { return Join({"Unbekannter Bezeichner: '", name, "'"}); }
 inline std::string CannotOpenFile(std::string_view name) {
-    return "Datei \"" + std::string(name) + "\" kann nicht ge\xF6" "ffnet werden";
+    return Join({"Datei \"", name, "\" kann nicht ge\xF6" "ffnet werden"});
 }
 
 }  // namespace zr::msg

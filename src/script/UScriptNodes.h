@@ -29,6 +29,8 @@ struct TExprNode {
     virtual TScriptValue* MutableAddress(TScriptRuntime& rt) { return Address(rt); }
     virtual bool IsAssignable() const { return false; }
     virtual bool IsConstant() const { return false; }
+    // A condition: converted to a boolean when it runs (comparisons answer without making a value).
+    virtual bool EvalBool(TScriptRuntime& rt);
 
     const TScriptType* type;
     TAstPos pos;
@@ -50,9 +52,13 @@ using TStmtPtr = std::unique_ptr<TStmtNode>;
 // values from call to call; a recursive call saves them and restores them when it returns.
 struct TRoutine {
     TScriptSignature signature;
-    std::deque<TScriptValue> slots;            // parameters first, then Result, then locals and temporaries
+    // Parameters first, then Result, then locals and temporaries. Reserved once to their final count, so
+    // that nodes may point at a slot and a recursive call saves them in one contiguous copy.
+    std::vector<TScriptValue> slots;
     std::vector<const TScriptType*> slotTypes;
     size_t resultSlot = SIZE_MAX;
+    TScriptValue resultInit;                   // Result's initial value
+    bool hasVarParams = false;
     TStmtPtr body;
     int active = 0;
 };

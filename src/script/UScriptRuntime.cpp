@@ -24,14 +24,9 @@ void TScriptRuntime::BeginRun() {
 
 void TScriptRuntime::EndRun() { --runDepth_; }
 
-void TScriptRuntime::EnterCall() {
-    ++callDepth_;
-    uintptr_t here = StackPosition();
-    size_t used = here < stackBase_ ? stackBase_ - here : here - stackBase_;
-    if (used > stackBudget || callDepth_ > maxCallDepth) {
-        --callDepth_;
-        ThrowRuntime("EStackOverflow", msg::kStackOverflow);
-    }
+void TScriptRuntime::StackOverflow() {
+    --callDepth_;
+    ThrowRuntime("EStackOverflow", msg::kStackOverflow);
 }
 
 #ifdef ZR_FUZZING

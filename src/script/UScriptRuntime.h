@@ -23,7 +23,12 @@ public:
 
     // Every script-level call passes here: ends a runaway recursion as "Stack overflow" before the
     // machine's stack runs out.
-    void EnterCall();
+    void EnterCall() {
+        char probe = 0;
+        uintptr_t here = reinterpret_cast<uintptr_t>(&probe);
+        size_t used = here < stackBase_ ? stackBase_ - here : here - stackBase_;
+        if (++callDepth_ > maxCallDepth || used > stackBudget) StackOverflow();
+    }
     void LeaveCall() { --callDepth_; }
 
     // Fuzzing builds stop a run after a budget of steps; elsewhere this costs nothing.
@@ -47,6 +52,7 @@ public:
     int maxCallDepth = 100000;
 
 private:
+    [[noreturn]] void StackOverflow();
     uintptr_t stackBase_ = 0;
     int runDepth_ = 0;
     int callDepth_ = 0;

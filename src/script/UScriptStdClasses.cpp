@@ -256,6 +256,9 @@ void RegisterStringList(TScriptClass& strings, TScriptClass& stringList) {
     });
     strings.AddMethod("procedure LoadFromFile(const FileName: string)", [](TScriptObject& o, TScriptArgs& a) {
         std::string name = a[0].ToStr();
+#ifdef ZR_FUZZING
+        ThrowRuntime("EFOpenError", msg::CannotOpenFile(name));  // fuzzed scripts never touch files
+#endif
         std::ifstream in(name, std::ios::binary);
         if (!in) ThrowRuntime("EFOpenError", msg::CannotOpenFile(name));
         std::ostringstream text;
@@ -265,6 +268,9 @@ void RegisterStringList(TScriptClass& strings, TScriptClass& stringList) {
     });
     strings.AddMethod("procedure SaveToFile(const FileName: string)", [](TScriptObject& o, TScriptArgs& a) {
         std::string name = a[0].ToStr();
+#ifdef ZR_FUZZING
+        ThrowRuntime("EFCreateError", msg::CannotOpenFile(name));  // fuzzed scripts never touch files
+#endif
         std::ofstream out(name, std::ios::binary | std::ios::trunc);
         std::string text = Self<SL>(o).Text();
         if (!out || !out.write(text.data(), static_cast<std::streamsize>(text.size())))

@@ -39,11 +39,7 @@ void CheckStringLength(size_t length) {
     if (length > kScriptMaxString) ThrowRuntime("EOutOfMemory", msg::kOutOfMemory);
 }
 
-TScriptValue::TScriptValue(const TScriptValue& other) : kind_(other.kind_), u_(other.u_) {
-    if (kind_ >= TValueKind::Str) Retain();
-}
-
-TScriptValue& TScriptValue::operator=(const TScriptValue& other) {
+TScriptValue& TScriptValue::AssignSlow(const TScriptValue& other) {
     if (this != &other) {
         TScriptValue copy(other);
         *this = std::move(copy);
@@ -51,7 +47,7 @@ TScriptValue& TScriptValue::operator=(const TScriptValue& other) {
     return *this;
 }
 
-TScriptValue& TScriptValue::operator=(TScriptValue&& other) noexcept {
+TScriptValue& TScriptValue::MoveAssignSlow(TScriptValue&& other) noexcept {
     if (this != &other) {
         TValueKind oldKind = kind_;
         auto oldU = u_;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zr {
@@ -30,10 +31,28 @@ enum class TValueKind : uint8_t { Empty, Null, Int, Real, Bool, Str, Obj, Arr, R
 class TScriptValue {
 public:
     TScriptValue() { u_.i = 0; }
-    TScriptValue(const TScriptValue& other);
+    // Copies and moves are inline for the scalar kinds; only shared buffers take the slow path.
+    TScriptValue(const TScriptValue& other) : kind_(other.kind_), u_(other.u_) {
+        if (kind_ >= TValueKind::Str) Retain();
+    }
     TScriptValue(TScriptValue&& other) noexcept : kind_(other.kind_), u_(other.u_) { other.kind_ = TValueKind::Empty; }
-    TScriptValue& operator=(const TScriptValue& other);
-    TScriptValue& operator=(TScriptValue&& other) noexcept;
+    TScriptValue& operator=(const TScriptValue& other) {
+        if (kind_ < TValueKind::Str && other.kind_ < TValueKind::Str) {
+            kind_ = other.kind_;
+            u_ = other.u_;
+            return *this;
+        }
+        return AssignSlow(other);
+    }
+    TScriptValue& operator=(TScriptValue&& other) noexcept {
+        if (kind_ < TValueKind::Str) {
+            kind_ = other.kind_;
+            u_ = other.u_;
+            other.kind_ = TValueKind::Empty;
+            return *this;
+        }
+        return MoveAssignSlow(std::move(other));
+    }
     ~TScriptValue() { if (kind_ >= TValueKind::Str) Release(); }
 
     static TScriptValue Null();
@@ -93,6 +112,8 @@ public:
 private:
     void Release();
     void Retain();
+    TScriptValue& AssignSlow(const TScriptValue& other);
+    TScriptValue& MoveAssignSlow(TScriptValue&& other) noexcept;
 
     TValueKind kind_ = TValueKind::Empty;
     union {

@@ -1,0 +1,5 @@
+local t = os.clock()
+local s = 0
+for i = 1, 10000000 do s = s + i % 7 end
+print(s)
+print("cpu", os.clock() - t)

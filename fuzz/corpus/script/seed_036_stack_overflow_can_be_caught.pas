@@ -1,0 +1,8 @@
+procedure Deep; begin Deep; end;
+begin
+  try
+    Deep;
+  except
+    Print(ExceptionClassName); // expect: EStackOverflow
+  end;
+end.

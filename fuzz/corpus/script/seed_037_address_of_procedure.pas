@@ -1,0 +1,6 @@
+procedure ButtonClick; begin end;
+var handler: string;
+begin
+  handler := @ButtonClick;
+  Print(handler); // expect: ButtonClick
+end.

@@ -1,0 +1,5 @@
+VAR Counter: integer;
+BEGIN
+  counter := 3;
+  PRINT(inttostr(COUNTER)); // expect: 3
+End.

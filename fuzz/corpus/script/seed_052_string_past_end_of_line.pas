@@ -1,0 +1,5 @@
+begin
+  Print('open
+  );
+end.
+// error: 2:9 Unterminated string

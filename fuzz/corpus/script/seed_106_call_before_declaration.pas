@@ -1,0 +1,5 @@
+procedure First; begin Second; end;
+procedure Second; begin Print('second'); end;
+begin
+  First; // expect: second
+end.

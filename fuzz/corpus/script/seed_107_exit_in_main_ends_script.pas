@@ -1,0 +1,5 @@
+begin
+  Print('before'); // expect: before
+  exit;
+  Print('after');
+end.

@@ -1,0 +1,5 @@
+#language PascalScript
+program Demo;
+begin
+  Print('ran'); // expect: ran
+end.

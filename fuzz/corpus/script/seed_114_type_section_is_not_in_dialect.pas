@@ -1,0 +1,4 @@
+type TNum = Integer;
+begin
+end.
+// error: 1:1 'BEGIN' expected

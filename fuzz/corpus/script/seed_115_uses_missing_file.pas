@@ -1,0 +1,4 @@
+uses 'nowhere.pas';
+begin
+end.
+// error: 1:6 File not found: 'nowhere.pas'

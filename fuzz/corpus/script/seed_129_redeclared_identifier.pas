@@ -1,0 +1,5 @@
+var a: Integer;
+var A: string;
+begin
+end.
+// error: 2:5 Identifier redeclared: 'A'

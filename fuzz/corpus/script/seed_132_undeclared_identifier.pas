@@ -1,0 +1,4 @@
+begin
+  Missing := 1;
+end.
+// error: 2:3 Undeclared identifier: 'Missing'

@@ -1,0 +1,5 @@
+var r: Double;
+begin
+  r := StrToFloat('abc');
+end.
+// error: 3:3 'abc' ist kein gültiger Gleitkommawert

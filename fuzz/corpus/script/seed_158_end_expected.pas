@@ -1,0 +1,3 @@
+begin
+  Print('x');
+// error: 4:1 'END' expected

@@ -1,0 +1,4 @@
+begin
+  Print('a'); ; ;  // expect: a
+  begin end;
+end.
