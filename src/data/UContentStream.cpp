@@ -545,10 +545,16 @@ int TBinaryStreamFormat::LoadContent(TVirtualDataSet& table, TStream& source) {
         table.records_.SetCapacity(static_cast<int>(std::min<int64_t>(wanted, kMaxListSize)));
     }
 
+    TRecordBuffer& buffer = table.buffer_;
+    // The pending buffer may hold views of the stream's memory; none may outlive the load.
+    struct TForgetViews {
+        TRecordBuffer& buffer;
+        const TRecordLayout& layout;
+        ~TForgetViews() { buffer.Reset(layout); }
+    } forget{buffer, layout};
     TXReader reader(source, bufferSize_);
     reader.ReadSignature();
     reader.ReadListBegin();
-    TRecordBuffer& buffer = table.buffer_;
     int loaded = 0;
     while (!reader.EndOfList()) {
         buffer.Reset(layout);

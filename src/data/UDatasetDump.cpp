@@ -102,6 +102,8 @@ std::string FormatDumpLine(const TVirtualDataSet& table) {
 }
 
 void ParseDumpLine(std::string_view line, TVirtualDataSet& table) {
+    // A table without fields prints its records as empty lines.
+    if (table.FieldCount() == 0 && line.empty()) return;
     std::vector<std::string_view> values;
     size_t start = 0;
     while (true) {

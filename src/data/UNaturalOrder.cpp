@@ -29,8 +29,8 @@ int Sign(int value) { return (value > 0) - (value < 0); }
 
 int NaturalCompareText(std::string_view a, std::string_view b) {
     if (SameText(a, b)) return 0;
-    // Short texts (invoice and order numbers) compare their numbers by value; in longer ones a digit
-    // run is compared as text, which keeps the cost of a comparison low for long texts.
+    // Short texts (invoice and order numbers) compare their numbers by value; their digit runs have at
+    // most nine digits and always fit. In longer texts digit runs compare as text.
     const bool numeric = a.size() < 10 && b.size() < 10;
     size_t i = 0;
     size_t j = 0;

@@ -101,8 +101,8 @@ public:
     // As FieldByName, nullptr instead of failing.
     TField* FindField(std::string_view name) const;
 
-    // --- Records and cursor. Operations other than Edit, Insert, Append and the field writes first post
-    // a changed pending record or cancel an unchanged one, as browsing requires.
+    // --- Records and cursor. Navigation, search, sort, loading and saving first post a changed pending
+    // record or cancel an unchanged one, as browsing requires; so do Append and Insert before they begin.
     void Append();
     // A new record at the current position (at 0 when the cursor is before the first record).
     void Insert();
@@ -234,7 +234,6 @@ private:
     void CheckFieldWritable(const TField& field) const;
     void FieldWritten(const TField& field);
     void AppendLoadedRecord();
-    void ReleaseRecord(TRecord* record);
     std::vector<TFieldValue> CurrentValues() const;
     void BlobStreamClosed(int field, const std::string& bytes, uint64_t pendingRecord);
     void MaybeCompact();

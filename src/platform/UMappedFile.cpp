@@ -19,7 +19,8 @@ int OpenForReading(const std::string& fileName) {
     if (InjectedFileFault(FileOp::Read, fileName) != 0) return -1;
     int fd;
     do {
-        fd = open(ToNativePath(fileName).c_str(), O_RDONLY | O_CLOEXEC);
+        // Non-blocking, so that a pipe put where a result file belongs cannot stall the open.
+        fd = open(ToNativePath(fileName).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
     return fd;
 }

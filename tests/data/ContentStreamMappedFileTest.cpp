@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace zr {
 namespace {
 
@@ -70,6 +72,9 @@ TEST(ContentStreamMappedFile, EmptyFilesAndFoldersGiveEmptyStreams) {
     EXPECT_EQ(empty.Size(), 0);
     TMappedFileStream directory(folder.Path());
     EXPECT_EQ(directory.Size(), 0);
+    ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0600), 0);
+    TMappedFileStream pipe(folder / "pipe");  // must not wait for a writer
+    EXPECT_EQ(pipe.Size(), 0);
 }
 
 TEST(ContentStreamMappedFile, LoadContentFileReadsTheRecordsOfAFile) {

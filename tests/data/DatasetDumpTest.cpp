@@ -98,6 +98,20 @@ TEST(DatasetDump, NullMarkersAndEmptyTexts) {
     EXPECT_EQ(table->Fields(0).AsString(), "\\N") << "an escaped backslash is text";
 }
 
+TEST(DatasetDump, ATableWithoutFieldsHasEmptyLines) {
+    TVirtualDataSet table;
+    table.Open();
+    table.Append();
+    table.Post();
+    EXPECT_EQ(FormatDumpLine(table), "");
+    table.Append();
+    ParseDumpLine("", table);
+    table.Post();
+    EXPECT_EQ(table.RecordCount(), 2);
+    table.Append();
+    EXPECT_THROW_MSG(ParseDumpLine("x", table), EDatabaseError, "the line has 1 values, the table has 0 fields");
+}
+
 TEST(DatasetDump, MalformedLinesNameTheProblem) {
     struct Case {
         const char* line;
