@@ -54,14 +54,25 @@ TEST_F(ListingDocumentTest, Windows1252TextArrivesAsUnicode) {
 
 TEST_F(ListingDocumentTest, HtmlFontSizesAreAbsolutePoints) {
     const auto document = BuildListingDocument(
-        "Kopf<font size=\"1\">eins</font><font size=\"2\">zwei</font><font size=\"4\"><b>vier</b></font>"
-        "<span style=\"font-size: 20pt\"><font size=\"2\">fest</font></span>",
+        "Kopf<font size=\"1\">eins</font><font size=\"2\">zwei</font><FONT SIZE=4><b>vier</b></FONT>"
+        "<font size='+1'>plus</font><font size=\"-2\">minus</font><font size=\"9\">gross</font>"
+        "<font color=\"#ff0000\" title=\"a>b\" size=\"2\" style=\"font-style: italic\">rot</font>"
+        "<font size=\"x\">ohne</font><small>klein</small>",
         "Tahoma", 8);
-    EXPECT_EQ(FormatAt(*document, "Kopf").font().pointSizeF(), 8.0);
-    EXPECT_EQ(FormatAt(*document, "eins").font().pointSizeF(), 8.0);
-    EXPECT_EQ(FormatAt(*document, "zwei").font().pointSizeF(), 10.0);
-    EXPECT_EQ(FormatAt(*document, "vier").font().pointSizeF(), 14.0);
+    struct Case {
+        const char* text;
+        double points;
+    };
+    for (const Case c : {Case{"Kopf", 8}, Case{"eins", 8}, Case{"zwei", 10}, Case{"vier", 14}, Case{"plus", 14},
+                         Case{"minus", 8}, Case{"gross", 36}, Case{"rot", 10}, Case{"ohne", 8}}) {
+        EXPECT_EQ(FormatAt(*document, c.text).font().pointSizeF(), c.points) << c.text;
+    }
     EXPECT_TRUE(FormatAt(*document, "vier").font().bold());
+    // The tag's other attributes and its own style stay in force.
+    EXPECT_TRUE(FormatAt(*document, "rot").font().italic());
+    EXPECT_EQ(FormatAt(*document, "rot").foreground().color(), QColor(255, 0, 0));
+    // "small" and "big" are relative in HTML and stay so.
+    EXPECT_LT(FormatAt(*document, "klein").font().pointSizeF(), 8.0);
 }
 
 TEST_F(ListingDocumentTest, TextStylesFollowTheListingsStyleTable) {

@@ -1,6 +1,6 @@
 #include "ReportTestSupport.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <fstream>
 #include <memory>
@@ -10,13 +10,14 @@
 namespace zr::test {
 
 void EnsureGuiApplication() {
-    static std::unique_ptr<QGuiApplication> application;
-    if (QGuiApplication::instance()) return;
+    // A widgets application: the template dialogs are widgets, and layout needs no more.
+    static std::unique_ptr<QApplication> application;
+    if (QApplication::instance()) return;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "test_report";
     static char* argv[] = {name, nullptr};
-    application = std::make_unique<QGuiApplication>(argc, argv);
+    application = std::make_unique<QApplication>(argc, argv);
 }
 
 void TempFolderTest::SetUp() {

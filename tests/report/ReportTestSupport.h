@@ -9,7 +9,7 @@
 
 namespace zr::test {
 
-// Creates the QGuiApplication once for the whole test program (QT_QPA_PLATFORM=offscreen).
+// Creates the QApplication once for the whole test program (QT_QPA_PLATFORM=offscreen).
 void EnsureGuiApplication();
 
 // A fresh folder below the system's temporary folder, removed again at the end of the test.
