@@ -169,7 +169,12 @@ public:
                 // else: an id the listed records do not hold adds nothing
             }
         } catch (...) {
-            SaveLastPrevious();
+            // The previous-invoice document helps to find a wrong Akonto entry; the failure itself is
+            // what the caller shows, also when that document cannot be written.
+            try {
+                SaveLastPrevious();
+            } catch (...) {
+            }
             throw;
         }
 
