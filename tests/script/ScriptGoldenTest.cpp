@@ -85,8 +85,8 @@ std::string TestName(const ::testing::TestParamInfo<std::string>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ScriptGolden, ::testing::ValuesIn(GoldenFiles()), TestName);
 
-TEST(ScriptGoldenSuite, HasScriptsInEveryFeatureFolder) {
-    EXPECT_GE(GoldenFiles().size(), 60u);
+TEST(ScriptGoldenSuite, FindsTheGoldenScripts) {
+    EXPECT_GE(GoldenFiles().size(), 120u);
 }
 
 }  // namespace
