@@ -12,6 +12,7 @@
 #include "text/UTextConvert.h"
 
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <limits>
 #include <utility>
@@ -31,11 +32,12 @@ const TFormatSettings& PointSettings() {
 }
 
 void WriteQuoted(TJsonWriter& out, std::string_view text) {
-    std::string& buffer = out.Buffer();
-    buffer += '"';
-    AppendJsonEscaped(buffer, text);
-    buffer += '"';
-    out.Written();
+    char* start = out.Reserve(text.size() * 6 + 2);
+    char* p = start;
+    *p++ = '"';
+    p = WriteJsonEscaped(p, text);
+    *p++ = '"';
+    out.Commit(static_cast<size_t>(p - start));
 }
 
 }  // namespace
@@ -63,26 +65,54 @@ std::string_view TJSONFormatter::IndentationFor(int level) {
 
 // ---- TJsonWriter ----
 
+namespace {
+// A text target takes its bytes in 64 KB steps: large enough to cost nothing per piece, small enough
+// that the buffer stays in the cache.
+constexpr size_t kTextBufferBytes = 64 * 1024;
+}  // namespace
+
 TJsonWriter::TJsonWriter(std::string& target)
-    : buffer_(&target), limit_(std::numeric_limits<size_t>::max()), startSize_(target.size()),
+    : target_(&target), buffer_(kTextBufferBytes, '\0'), data_(buffer_.data()), capacity_(buffer_.size()),
       alreadyWritten_(!target.empty()) {}
 
 TJsonWriter::TJsonWriter(std::function<void(std::string_view)> flush, bool alreadyWritten, size_t bufferSize)
-    : buffer_(&own_), flush_(std::move(flush)), limit_(bufferSize == 0 ? 1 : bufferSize),
-      alreadyWritten_(alreadyWritten) {
-    own_.reserve(limit_ + 64);
+    : flush_(std::move(flush)), buffer_(bufferSize == 0 ? 1 : bufferSize, '\0'), data_(buffer_.data()),
+      capacity_(buffer_.size()), alreadyWritten_(alreadyWritten) {}
+
+TJsonWriter::~TJsonWriter() {
+    if (target_ != nullptr) target_->append(data_, used_);
+}
+
+void TJsonWriter::Write(std::string_view bytes) {
+    std::memcpy(Reserve(bytes.size()), bytes.data(), bytes.size());
+    Commit(bytes.size());
+}
+
+char* TJsonWriter::MakeRoom(size_t count) {
+    Flush();
+    if (capacity_ - used_ < count) {
+        // One piece larger than the buffer (a long text): the buffer grows to hold it.
+        buffer_.resize(used_ + count);
+        data_ = buffer_.data();
+        capacity_ = buffer_.size();
+    }
+    return data_ + used_;
 }
 
 void TJsonWriter::Flush() {
-    if (!flush_ || own_.empty()) return;
-    flush_(own_);
-    flushed_ += own_.size();
-    own_.clear();
+    if (used_ == 0) return;
+    const size_t count = used_;
+    used_ = 0;
+    flushed_ += count;
+    if (target_ != nullptr) {
+        target_->append(data_, count);
+    } else if (flush_) {
+        flush_(std::string_view(data_, count));
+    }
 }
 
-void TJsonWriter::FlushBuffer() { Flush(); }
-
 // ---- TJsonBase ----
+
 
 const char* TJsonBase::ClassName() const {
     switch (type_) {
@@ -98,14 +128,29 @@ const char* TJsonBase::ClassName() const {
 void TJsonBase::WriteTo(TJsonWriter& out, TJSONFormatter* formatter) const { TJsonTree::Write(*this, out, formatter); }
 
 std::string TJsonBase::ToText(bool formatted) const {
-    std::string text;
-    TJsonWriter out(text);
-    if (formatted) {
-        TJSONFormatter formatter;
-        WriteTo(out, &formatter);
-    } else {
-        WriteTo(out, nullptr);
+    // The text collects in 64 KB pieces and is put together once at its final size: a text grown by
+    // doubling copies and touches every byte about three times.
+    std::vector<std::string> pieces;
+    size_t total = 0;
+    {
+        TJsonWriter out(
+            [&](std::string_view bytes) {
+                pieces.emplace_back(bytes);
+                total += bytes.size();
+            },
+            false, 64 * 1024);
+        if (formatted) {
+            TJSONFormatter formatter;
+            WriteTo(out, &formatter);
+        } else {
+            WriteTo(out, nullptr);
+        }
+        out.Flush();
     }
+    if (pieces.size() == 1) return std::move(pieces.front());
+    std::string text;
+    text.reserve(total);
+    for (const std::string& piece : pieces) text += piece;
     return text;
 }
 
@@ -149,7 +194,7 @@ void TJsonArray::Clear() { TJsonTree::DestroyChildren(*this); }
 
 void TJsonArray::Sort(const std::function<int(const TJsonValue&, const TJsonValue&)>& compare) {
     // Heap sort: its indexes stay inside the list whatever a caller's comparison answers.
-    std::vector<TJsonValue*>& e = elements_;
+    TJsonValueList& e = elements_;
     auto less = [&](size_t a, size_t b) { return compare(*e[a], *e[b]) < 0; };
     auto siftDown = [&](size_t i, size_t n) {
         for (;;) {
@@ -577,50 +622,61 @@ TJsonObject& TJsonTree::MakeRootObject(TFastJSON& document) {
     return *root;
 }
 
-void TJsonTree::DetachChildren(TJsonBase* node, std::vector<TJsonBase*>& work) {
-    switch (node->type_) {
-        case TJsonBase::NodeType::Value: {
-            auto* value = static_cast<TJsonValue*>(node);
-            if (value->container_ != nullptr) {
-                work.push_back(value->container_);
-                value->container_ = nullptr;
-                value->kind_ = jvNone;
-            }
-            break;
-        }
-        case TJsonBase::NodeType::Array: {
-            auto& elements = static_cast<TJsonArray*>(node)->elements_;
-            work.insert(work.end(), elements.begin(), elements.end());
-            std::vector<TJsonValue*>().swap(elements);
-            break;
-        }
-        case TJsonBase::NodeType::Object: {
-            auto& members = static_cast<TJsonObject*>(node)->members_;
-            work.insert(work.end(), members.begin(), members.end());
-            std::vector<TJsonPair*>().swap(members);
-            break;
-        }
-        case TJsonBase::NodeType::Pair: DetachChildren(&static_cast<TJsonPair*>(node)->value_, work); break;
-        case TJsonBase::NodeType::Document: {
-            auto* document = static_cast<TFastJSON*>(node);
-            if (document->root_ != nullptr) work.push_back(document->root_);
-            document->root_ = nullptr;
-            document->structType_ = jsNone;
+void TJsonTree::DestroyChildren(TJsonBase& node) {
+    // Depth first with a stack of open containers instead of recursion, so a document nested a hundred
+    // thousand levels deep is freed like a flat one, and freeing a long list needs no second list.
+    using NodeType = TJsonBase::NodeType;
+    struct Frame {
+        TJsonBase* container;  // a TJsonArray or TJsonObject
+        size_t next;
+        bool deleteWhenDone;
+    };
+    std::vector<Frame> open;
+    // Takes the container out of a value so that deleting the value deletes nothing below it.
+    auto detach = [&open](TJsonValue& value) {
+        if (value.container_ == nullptr) return;
+        open.push_back({value.container_, 0, true});
+        value.container_ = nullptr;
+        value.kind_ = jvNone;
+    };
+    switch (node.type_) {
+        case NodeType::Value: detach(static_cast<TJsonValue&>(node)); break;
+        case NodeType::Pair: detach(static_cast<TJsonPair&>(node).value_); break;
+        case NodeType::Array:
+        case NodeType::Object: open.push_back({&node, 0, false}); break;
+        case NodeType::Document: {
+            auto& document = static_cast<TFastJSON&>(node);
+            if (document.root_ != nullptr) open.push_back({document.root_, 0, true});
+            document.root_ = nullptr;
+            document.structType_ = jsNone;
             break;
         }
     }
-}
-
-void TJsonTree::DestroyChildren(TJsonBase& node) {
-    // Children are detached before their parent is deleted, so no destructor ever recurses: a document
-    // nested a hundred thousand levels deep is freed like a flat one.
-    std::vector<TJsonBase*> work;
-    DetachChildren(&node, work);
-    while (!work.empty()) {
-        TJsonBase* next = work.back();
-        work.pop_back();
-        DetachChildren(next, work);
-        delete next;
+    while (!open.empty()) {
+        Frame& frame = open.back();
+        TJsonBase* container = frame.container;
+        if (container->type_ == NodeType::Array) {
+            TJsonValueList& elements = static_cast<TJsonArray*>(container)->elements_;
+            if (frame.next < elements.size()) {
+                TJsonValue* element = elements[frame.next++];
+                detach(*element);  // may push: `frame` is not used after this
+                delete element;
+                continue;
+            }
+            TJsonValueList().swap(elements);
+        } else {
+            TJsonPairList& members = static_cast<TJsonObject*>(container)->members_;
+            if (frame.next < members.size()) {
+                TJsonPair* member = members[frame.next++];
+                detach(member->value_);
+                delete member;
+                continue;
+            }
+            TJsonPairList().swap(members);
+        }
+        const bool deleteContainer = frame.deleteWhenDone;
+        open.pop_back();
+        if (deleteContainer) delete container;
     }
 }
 
@@ -756,37 +812,42 @@ void TJsonTree::Write(const TJsonBase& node, TJsonWriter& out, TJSONFormatter* f
         size_t next;
     };
     std::vector<Frame> open;
+    // The line break and the indentation of the current level, written before members and closers.
+    std::string lineIndent;
+    auto levelChanged = [&]() {
+        lineIndent = formatter->LineBreak();
+        lineIndent += formatter->Indentation();
+    };
+    if (formatter != nullptr) levelChanged();
 
     auto openContainer = [&](const TJsonBase* container) {
         if (container->type_ == NodeType::Object) {
-            if (formatter != nullptr) {
-                if (!out.NothingWritten()) out.Write(formatter->LineBreak());
-                out.Write(formatter->Indentation());
-            }
+            if (formatter != nullptr) out.Write(out.NothingWritten() ? formatter->Indentation() : lineIndent);
             out.Put('{');
         } else {
-            if (formatter != nullptr) formatter->IncLevel();
+            if (formatter != nullptr) {
+                formatter->IncLevel();
+                levelChanged();
+            }
             out.Put('[');
         }
         open.push_back({container, 0});
     };
     // Writes a value: a scalar at once, a container by opening it.
     auto writeValue = [&](const TJsonValue& value) {
-        std::string& buffer = out.Buffer();
         switch (value.kind_) {
             case jvNone:
-            case jvNull: buffer.append("null", 4); break;
-            case jvString:
-                buffer += '"';
-                AppendJsonEscaped(buffer, value.text_);
-                buffer += '"';
+            case jvNull: out.Write("null"); break;
+            case jvString: WriteQuoted(out, value.text_); break;
+            case jvNumber: {
+                char* start = out.Reserve(kMaxJsonNumberText);
+                out.Commit(static_cast<size_t>(WriteJsonNumber(start, value.number_) - start));
                 break;
-            case jvNumber: AppendJsonNumber(buffer, value.number_); break;
-            case jvBoolean: value.boolean_ ? buffer.append("true", 4) : buffer.append("false", 5); break;
+            }
+            case jvBoolean: out.Write(value.boolean_ ? std::string_view("true") : std::string_view("false")); break;
             case jvObject:
-            case jvArray: openContainer(value.container_); return;
+            case jvArray: openContainer(value.container_); break;
         }
-        out.Written();
     };
 
     switch (node.type_) {
@@ -813,20 +874,27 @@ void TJsonTree::Write(const TJsonBase& node, TJsonWriter& out, TJSONFormatter* f
             const auto& members = static_cast<const TJsonObject*>(frame.container)->members_;
             if (frame.next < members.size()) {
                 const TJsonPair& pair = *members[frame.next];
-                if (frame.next > 0) out.Put(',');
-                ++frame.next;  // before writeValue: opening a container invalidates `frame`
-                if (formatter != nullptr) {
-                    out.Write(formatter->LineBreak());
-                    out.Write(formatter->Indentation());
+                // A document is larger than the caches: asking early for the members to come hides the wait.
+                if (frame.next + 4 < members.size()) {
+                    const char* ahead = reinterpret_cast<const char*>(members[frame.next + 4]);
+                    __builtin_prefetch(ahead);
+                    __builtin_prefetch(ahead + 64);
                 }
-                WriteQuoted(out, pair.name_);
-                out.Put(':');
+                // [","] line break, indentation, quoted name, colon: one reservation for all of it.
+                char* start = out.Reserve(lineIndent.size() + pair.name_.size() * 6 + 4);
+                char* p = start;
+                if (frame.next > 0) *p++ = ',';
+                ++frame.next;  // before writeValue: opening a container invalidates `frame`
+                std::memcpy(p, lineIndent.data(), lineIndent.size());
+                p += lineIndent.size();
+                *p++ = '"';
+                p = WriteJsonEscaped(p, pair.name_);
+                *p++ = '"';
+                *p++ = ':';
+                out.Commit(static_cast<size_t>(p - start));
                 writeValue(pair.value_);
             } else {
-                if (formatter != nullptr) {
-                    out.Write(formatter->LineBreak());
-                    out.Write(formatter->Indentation());
-                }
+                out.Write(lineIndent);
                 out.Put('}');
                 open.pop_back();
             }
@@ -839,11 +907,11 @@ void TJsonTree::Write(const TJsonBase& node, TJsonWriter& out, TJSONFormatter* f
                 writeValue(element);
             } else {
                 if (formatter != nullptr) {
-                    out.Write(formatter->LineBreak());
-                    out.Write(formatter->Indentation());
+                    out.Write(lineIndent);
                     out.Put(']');
                     out.Write(formatter->LineBreak());
                     formatter->DecLevel();
+                    levelChanged();
                 } else {
                     out.Put(']');
                 }

@@ -5,6 +5,7 @@
 // All texts are Windows-1252 bytes. Failures throw EJsonError (UJsonErrors.h) or EListError.
 #pragma once
 
+#include "UJsonBlocks.h"
 #include "UJsonErrors.h"
 #include "platform/UListError.h"
 
@@ -22,6 +23,20 @@ class TJsonValue;
 class TJsonPair;
 class TJsonObject;
 class TJsonArray;
+
+// The allocator of the child lists of arrays and objects.
+template <typename T>
+struct TJsonListAllocator {
+    using value_type = T;
+    TJsonListAllocator() = default;
+    template <typename U>
+    TJsonListAllocator(const TJsonListAllocator<U>&) {}
+    T* allocate(size_t count) { return static_cast<T*>(JsonAllocateBlock(count * sizeof(T))); }
+    void deallocate(T* block, size_t count) noexcept { JsonFreeBlock(block, count * sizeof(T)); }
+    bool operator==(const TJsonListAllocator&) const { return true; }
+};
+using TJsonValueList = std::vector<TJsonValue*, TJsonListAllocator<TJsonValue*>>;
+using TJsonPairList = std::vector<TJsonPair*, TJsonListAllocator<TJsonPair*>>;
 
 // The kind of a value; the names appear in type-error messages.
 enum TJsonValueKind : uint8_t { jvNone = 0, jvNull = 1, jvString = 2, jvNumber = 3, jvBoolean = 4, jvObject = 5, jvArray = 6 };
@@ -50,34 +65,39 @@ private:
     int level_ = 2;
 };
 
-// Where written JSON text goes: appended to a text, or through a buffer to a stream or a file.
+// Where written JSON text goes: through a buffer, appended to a text or handed to a stream or a file.
 class TJsonWriter {
 public:
-    // Appends to `target`; "nothing written yet" holds while `target` is empty.
+    // Appends to `target` (at every Flush and when the writer ends); "nothing written yet" holds while
+    // `target` is empty.
     explicit TJsonWriter(std::string& target);
-    // Buffers up to `bufferSize` bytes before handing them to `flush`; `alreadyWritten` tells whether the
-    // destination held bytes before (the formatter then starts with a line break).
+    // Hands the bytes to `flush` whenever the next piece would not fit into `bufferSize` bytes, and on
+    // Flush; `alreadyWritten` tells whether the destination held bytes before (the formatter then starts
+    // with a line break).
     TJsonWriter(std::function<void(std::string_view)> flush, bool alreadyWritten, size_t bufferSize = 16384);
+    // Flushes what is left into a text target; a stream or file must be flushed by the caller.
+    ~TJsonWriter();
     TJsonWriter(const TJsonWriter&) = delete;
     TJsonWriter& operator=(const TJsonWriter&) = delete;
 
-    void Write(std::string_view bytes) { buffer_->append(bytes); if (buffer_->size() >= limit_) FlushBuffer(); }
-    void Put(char c) { buffer_->push_back(c); if (buffer_->size() >= limit_) FlushBuffer(); }
-    // The text buffer itself, for appending escaped texts and numbers without copies; call Written() after.
-    std::string& Buffer() { return *buffer_; }
-    void Written() { if (buffer_->size() >= limit_) FlushBuffer(); }
-    bool NothingWritten() const { return !alreadyWritten_ && flushed_ == 0 && buffer_->size() == startSize_; }
-    // Hands buffered bytes to the destination (streams and files only). Throws what the destination throws.
+    void Write(std::string_view bytes);
+    void Put(char c) { *Reserve(1) = c; Commit(1); }
+    // Room for at least `count` bytes at the write position; Commit(n) after writing n of them there.
+    char* Reserve(size_t count) { return capacity_ - used_ >= count ? data_ + used_ : MakeRoom(count); }
+    void Commit(size_t count) { used_ += count; }
+    bool NothingWritten() const { return !alreadyWritten_ && flushed_ == 0 && used_ == 0; }
+    // Hands the buffered bytes on; throws what the stream or file throws.
     void Flush();
 
 private:
-    void FlushBuffer();
+    char* MakeRoom(size_t count);
 
-    std::string own_;
-    std::string* buffer_;
+    std::string* target_ = nullptr;
     std::function<void(std::string_view)> flush_;
-    size_t limit_;
-    size_t startSize_ = 0;
+    std::string buffer_;
+    char* data_ = nullptr;
+    size_t used_ = 0;
+    size_t capacity_ = 0;
     size_t flushed_ = 0;
     bool alreadyWritten_ = false;
 };
@@ -90,6 +110,9 @@ public:
 
     virtual ~TJsonBase() = default;
     TJsonBase(const TJsonBase&) = delete;
+    // Nodes are laid out in the order they are made (UJsonBlocks.h).
+    static void* operator new(size_t size) { return JsonAllocateBlock(size); }
+    static void operator delete(void* block, size_t size) noexcept { JsonFreeBlock(block, size); }
     TJsonBase& operator=(const TJsonBase&) = delete;
 
     TJsonBase* Owner() const { return owner_; }
@@ -145,7 +168,7 @@ public:
 
 private:
     friend class TJsonTree;
-    std::vector<TJsonValue*> elements_;
+    TJsonValueList elements_;
 };
 
 // Ordered list of owned members in insertion order; names need not be unique.
@@ -181,7 +204,7 @@ public:
 
 private:
     friend class TJsonTree;
-    std::vector<TJsonPair*> members_;
+    TJsonPairList members_;
 };
 
 // A value of one kind; only the content of the current kind is in use.

@@ -269,26 +269,47 @@ private:
     size_t StringEnd(std::string_view t, size_t p, size_t limit, bool& escaped) const;
     void DiscardScratch();
 
-    std::vector<Frame> frames_;
-    std::vector<TJsonValue*> values_;
-    std::vector<TJsonPair*> pairs_;
+    // The stacks of one thread, reused by its next parse: growing them anew for every document would
+    // cost a trip to the system for the larger sizes each time.
+    struct Stacks {
+        std::vector<Frame> frames;
+        std::vector<TJsonValue*> values;
+        std::vector<TJsonPair*> pairs;
+    };
+    static thread_local Stacks stacks_;
+    std::vector<Frame>& frames_ = stacks_.frames;
+    std::vector<TJsonValue*>& values_ = stacks_.values;
+    std::vector<TJsonPair*>& pairs_ = stacks_.pairs;
 };
 
+thread_local FastParser::Stacks FastParser::stacks_;
+
 size_t FastParser::StringEnd(std::string_view t, size_t p, size_t limit, bool& escaped) const {
-    const char* base = t.data();
+    const char* s = t.data();
+    escaped = false;
     size_t q = p + 1;
-    const void* quote = q < limit ? std::memchr(base + q, '"', limit - q) : nullptr;
-    if (quote == nullptr) return std::string_view::npos;
-    size_t end = static_cast<size_t>(static_cast<const char*>(quote) - base);
-    const void* slash = std::memchr(base + q, '\\', end - q);
-    if (slash == nullptr) {
-        escaped = false;
-        return end;
+    // Eight bytes at a time while none of them is a quote or a backslash.
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kHighs = 0x8080808080808080ULL;
+    while (q + 8 <= limit) {
+        uint64_t word;
+        std::memcpy(&word, s + q, 8);
+        const uint64_t quotes = word ^ (kOnes * '"');
+        const uint64_t slashes = word ^ (kOnes * '\\');
+        if ((((quotes - kOnes) & ~quotes) | ((slashes - kOnes) & ~slashes)) & kHighs) break;
+        q += 8;
     }
-    escaped = true;
-    q = static_cast<size_t>(static_cast<const char*>(slash) - base);
-    while (q < limit && t[q] != '"') q += t[q] == '\\' ? 2 : 1;
-    return q < limit ? q : std::string_view::npos;
+    while (q < limit) {
+        const char c = s[q];
+        if (c == '"') return q;
+        if (c == '\\') {
+            escaped = true;
+            q += 2;
+        } else {
+            ++q;
+        }
+    }
+    return std::string_view::npos;
 }
 
 void FastParser::DiscardScratch() {
@@ -350,8 +371,8 @@ bool FastParser::Parse(TJsonBase& root, std::string_view t, size_t a, size_t b) 
 
             if (c == '{' || c == '[') {
                 const bool isObject = c == '{';
-                TJsonBase* container = isObject ? static_cast<TJsonBase*>(&TJsonTree::MakeObject(*target))
-                                                : static_cast<TJsonBase*>(&TJsonTree::MakeArray(*target));
+                TJsonBase* container = isObject ? static_cast<TJsonBase*>(&TJsonTree::FreshObject(*target))
+                                                : static_cast<TJsonBase*>(&TJsonTree::FreshArray(*target));
                 frames_.push_back({container, isObject, isObject ? pairs_.size() : values_.size()});
                 ++p;
                 continue;
@@ -360,7 +381,7 @@ bool FastParser::Parse(TJsonBase& root, std::string_view t, size_t a, size_t b) 
                 bool escaped = false;
                 const size_t q = StringEnd(t, p, n, escaped);
                 if (q == std::string_view::npos) break;
-                std::string& text = TJsonTree::MakeString(*target);
+                std::string& text = TJsonTree::FreshString(*target);
                 if (!escaped) {
                     text.assign(t.data() + p + 1, q - p - 1);
                 } else if (!TryAppendJsonUnescaped(text, t.substr(p + 1, q - p - 1))) {

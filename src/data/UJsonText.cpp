@@ -9,6 +9,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 
 namespace zr {
 namespace {
@@ -51,31 +53,70 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-void AppendJsonEscaped(std::string& out, std::string_view text) {
+namespace {
+
+// Whether any of the eight bytes of `word` needs an escape: below 0x20, from 0x80 up, '"', '/' or '\\'.
+bool AnyEscapeIn(uint64_t word) {
+    constexpr uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr uint64_t kHighs = 0x8080808080808080ULL;
+    auto zeroByte = [](uint64_t w) { return (w - kOnes) & ~w & kHighs; };
+    const uint64_t control = (word - kOnes * 0x20) & ~word & kHighs;
+    return ((word & kHighs) | control | zeroByte(word ^ (kOnes * '"')) | zeroByte(word ^ (kOnes * '/')) |
+            zeroByte(word ^ (kOnes * '\\'))) != 0;
+}
+
+}  // namespace
+
+char* WriteJsonEscaped(char* out, std::string_view text) {
     static const char kHex[] = "0123456789abcdef";
-    size_t clean = 0;  // start of the run of bytes that stand for themselves
-    for (size_t i = 0; i < text.size(); ++i) {
-        const unsigned char b = static_cast<unsigned char>(text[i]);
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        // Runs of plain bytes go eight at a time.
+        if (end - p >= 8) {
+            uint64_t word;
+            std::memcpy(&word, p, 8);
+            if (!AnyEscapeIn(word)) {
+                std::memcpy(out, p, 8);
+                out += 8;
+                p += 8;
+                continue;
+            }
+        }
+        const char c = *p++;
+        const unsigned char b = static_cast<unsigned char>(c);
         const char e = kEscape[b];
-        if (e == 0) continue;
-        out.append(text.data() + clean, i - clean);
-        clean = i + 1;
-        if (e != 'u') {
-            const char pair[2] = {'\\', e};
-            out.append(pair, 2);
+        if (e == 0) {
+            *out++ = c;
+        } else if (e != 'u') {
+            out[0] = '\\';
+            out[1] = e;
+            out += 2;
         } else if (b == 0x80) {
-            out.append("\\u20ac", 6);
+            std::memcpy(out, "\\u20ac", 6);
+            out += 6;
         } else {
-            const char code[6] = {'\\', 'u', '0', '0', kHex[b >> 4], kHex[b & 15]};
-            out.append(code, 6);
+            out[0] = '\\';
+            out[1] = 'u';
+            out[2] = '0';
+            out[3] = '0';
+            out[4] = kHex[b >> 4];
+            out[5] = kHex[b & 15];
+            out += 6;
         }
     }
-    out.append(text.data() + clean, text.size() - clean);
+    return out;
+}
+
+void AppendJsonEscaped(std::string& out, std::string_view text) {
+    const size_t start = out.size();
+    out.resize(start + text.size() * 6);
+    char* end = WriteJsonEscaped(out.data() + start, text);
+    out.resize(static_cast<size_t>(end - out.data()));
 }
 
 std::string JsonEscape(std::string_view text) {
     std::string out;
-    out.reserve(text.size());
     AppendJsonEscaped(out, text);
     return out;
 }
@@ -125,16 +166,112 @@ std::string JsonUnescape(std::string_view text) {
     return out;
 }
 
-void AppendJsonNumber(std::string& out, double value) {
+namespace {
+
+// The general format from the shortest text that reads back as `value`, when that text has at most
+// 15 significant digits and `value` is a normal double: the nearest 15-digit decimal then is that very
+// text (half an ulp is far below half a unit of the 15th digit), so the result is the general format's.
+// Returns nullptr when the general format must decide.
+char* WriteShortJsonNumber(char* out, double value) {
+    if (!std::isfinite(value) || std::fabs(value) < std::numeric_limits<double>::min()) return nullptr;
+    char text[40];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
+    if (ec != std::errc()) return nullptr;
+    // "-d.ddde-XX": digits, then the exponent after 'e'.
+    const char* p = text;
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    char digits[20];
+    int count = 0;
+    for (; p < end && *p != 'e'; ++p) {
+        if (*p == '.') continue;
+        if (count == 15) return nullptr;
+        digits[count++] = *p;
+    }
+    int exponent = 0;
+    std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, exponent);
+    const int x = exponent + 1;  // value = 0.d1d2... x 10^x
+    if (negative) *out++ = '-';
+    if (x > 15 || x < -4) {
+        *out++ = digits[0];
+        if (count > 1) {
+            *out++ = '.';
+            std::memcpy(out, digits + 1, static_cast<size_t>(count - 1));
+            out += count - 1;
+        }
+        *out++ = 'E';
+        if (x - 1 < 0) *out++ = '-';
+        return std::to_chars(out, out + 8, x - 1 < 0 ? 1 - x : x - 1).ptr;
+    }
+    if (x <= 0) {
+        *out++ = '0';
+        *out++ = '.';
+        for (int i = 0; i < -x; ++i) *out++ = '0';
+        std::memcpy(out, digits, static_cast<size_t>(count));
+        return out + count;
+    }
+    for (int i = 0; i < x; ++i) *out++ = i < count ? digits[i] : '0';
+    if (count > x) {
+        *out++ = '.';
+        std::memcpy(out, digits + x, static_cast<size_t>(count - x));
+        out += count - x;
+    }
+    return out;
+}
+
+// Amounts, prices and quantities: a value that reads back from a decimal with at most four places and
+// 15 digits, between 10^-4 and 10^15, is that decimal in the general format (the argument above), written
+// without exponent. Returns nullptr for any other value.
+char* WriteFewPlacesJsonNumber(char* out, double value) {
+    static constexpr double kScales[] = {1e0, 1e1, 1e2, 1e3, 1e4};
+    const double magnitude = std::fabs(value);
+    if (!(magnitude >= 1e-4 && magnitude < 1e15)) return nullptr;
+    for (int places = 0; places <= 4; ++places) {
+        const double scaled = std::nearbyint(magnitude * kScales[places]);
+        if (scaled >= 1e15) return nullptr;
+        if (scaled / kScales[places] != magnitude) continue;
+        char digits[24];
+        char* end = std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(scaled)).ptr;
+        const int count = static_cast<int>(end - digits);
+        if (value < 0) *out++ = '-';
+        const int whole = count - places;
+        if (whole <= 0) {
+            *out++ = '0';
+        } else {
+            std::memcpy(out, digits, static_cast<size_t>(whole));
+            out += whole;
+        }
+        if (places > 0) {
+            *out++ = '.';
+            for (int i = whole; i < 0; ++i) *out++ = '0';
+            const int from = whole < 0 ? 0 : whole;
+            std::memcpy(out, digits + from, static_cast<size_t>(count - from));
+            out += count - from;
+        }
+        return out;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+char* WriteJsonNumber(char* out, double value) {
     // Whole numbers below 10^15 have at most 15 digits, so the general format shows them exactly as
     // their decimal digits; they are the bulk of a document (quantities, IDs, rates).
     if (value == std::trunc(value) && std::fabs(value) < 1e15 && value != 0) {
-        char buffer[24];
-        auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, static_cast<int64_t>(value));
-        out.append(buffer, static_cast<size_t>(end - buffer));
-        return;
+        return std::to_chars(out, out + kMaxJsonNumberText, static_cast<int64_t>(value)).ptr;
     }
-    out += FloatToStrGeneral(value, 15, '.');
+    if (char* end = WriteFewPlacesJsonNumber(out, value)) return end;
+    if (char* end = WriteShortJsonNumber(out, value)) return end;
+    const std::string text = FloatToStrGeneral(value, 15, '.');
+    const size_t length = text.size() < kMaxJsonNumberText ? text.size() : kMaxJsonNumberText;
+    std::memcpy(out, text.data(), length);
+    return out + length;
+}
+
+void AppendJsonNumber(std::string& out, double value) {
+    char buffer[kMaxJsonNumberText];
+    out.append(buffer, static_cast<size_t>(WriteJsonNumber(buffer, value) - buffer));
 }
 
 std::string JsonNumberText(double value) {
@@ -144,24 +281,39 @@ std::string JsonNumberText(double value) {
 }
 
 bool TryReadJsonNumber(std::string_view text, double& out) {
-    // Plain decimals ("-12", "7.5") are read directly: the locale's reader converts exactly these
-    // characters with the same exactly rounding conversion, and they make up nearly every document.
-    size_t i = text.size() > 0 && text[0] == '-' ? 1 : 0;
+    // Plain decimals ("-12", "7.5") are read directly; the locale's reader would convert exactly these
+    // characters, exactly rounded, and they make up nearly every document.
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+                                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const size_t n = text.size();
+    const bool negative = n > 0 && text[0] == '-';
+    size_t i = negative ? 1 : 0;
     const size_t intStart = i;
-    while (i < text.size() && IsDigit(text[i])) ++i;
-    bool plain = i > intStart;
-    if (plain && i < text.size()) {
+    uint64_t mantissa = 0;
+    while (i < n && IsDigit(text[i])) mantissa = mantissa * 10 + static_cast<uint64_t>(text[i++] - '0');
+    size_t digits = i - intStart;
+    size_t fraction = 0;
+    bool plain = digits > 0;
+    if (plain && i < n) {
         if (text[i] == '.') {
             const size_t fracStart = ++i;
-            while (i < text.size() && IsDigit(text[i])) ++i;
-            plain = i > fracStart && i == text.size();
+            while (i < n && IsDigit(text[i])) mantissa = mantissa * 10 + static_cast<uint64_t>(text[i++] - '0');
+            fraction = i - fracStart;
+            digits += fraction;
+            plain = fraction > 0 && i == n;
         } else {
             plain = false;
         }
     }
     if (plain) {
-        auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-        if (ec == std::errc() && ptr == text.data() + text.size()) return true;
+        if (digits <= 15) {
+            // Both operands are exact doubles and the division rounds exactly once: the exactly rounded value.
+            const double value = static_cast<double>(mantissa) / kPowersOfTen[fraction];
+            out = negative ? -value : value;
+            return true;
+        }
+        auto [ptr, ec] = std::from_chars(text.data(), text.data() + n, out);
+        if (ec == std::errc() && ptr == text.data() + n) return true;
     }
     const TFormatSettings& startup = StartupFormatSettings();
     std::string local(text);

@@ -11,6 +11,8 @@ namespace zr {
 // euro byte 0x80, \u00xx (lower-case hex) for every other byte below 0x20 or from 0x80 up.
 void AppendJsonEscaped(std::string& out, std::string_view text);
 std::string JsonEscape(std::string_view text);
+// The same into a buffer with room for 6 bytes per byte of `text`; returns the end of what was written.
+char* WriteJsonEscaped(char* out, std::string_view text);
 
 // Appends the unescaped `text`; returns false (out then holds a part) when a character among the four
 // after "\u" is no hexadecimal digit. "\u20AC" gives 0x80, other codes their low byte; fewer than four
@@ -23,6 +25,9 @@ std::string JsonUnescape(std::string_view text);
 // "E" exponents where the general format chooses them ("1E20", "1E-7").
 std::string JsonNumberText(double value);
 void AppendJsonNumber(std::string& out, double value);
+// The same into a buffer with room for kMaxJsonNumberText bytes; returns the end of what was written.
+constexpr size_t kMaxJsonNumberText = 32;
+char* WriteJsonNumber(char* out, double value);
 
 // Reads a number text of a document: every "." becomes the start-up decimal separator and the locale's
 // number reader decides, so documents read the same under every locale.

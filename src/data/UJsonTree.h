@@ -12,14 +12,28 @@ namespace zr {
 
 class TJsonTree {
 public:
-    static std::vector<TJsonValue*>& Elements(TJsonArray& array) { return array.elements_; }
-    static std::vector<TJsonPair*>& Members(TJsonObject& object) { return object.members_; }
+    static TJsonValueList& Elements(TJsonArray& array) { return array.elements_; }
+    static TJsonPairList& Members(TJsonObject& object) { return object.members_; }
     static TJsonBase* Container(const TJsonValue& value) { return value.container_; }
 
     // Sets the kind of a value whose content was just discarded (new values, Reset) and its content.
     static void SetNull(TJsonValue& value) { value.kind_ = jvNull; }
     static void SetBoolean(TJsonValue& value, bool b) { value.kind_ = jvBoolean; value.boolean_ = b; }
     static void SetNumber(TJsonValue& value, double n) { value.kind_ = jvNumber; value.number_ = n; }
+    // For a value that was just created (jvNone, nothing owned): makes it a string, object or array.
+    static std::string& FreshString(TJsonValue& value) { value.kind_ = jvString; return value.text_; }
+    static TJsonObject& FreshObject(TJsonValue& value) {
+        auto* object = new TJsonObject(&value);
+        value.container_ = object;
+        value.kind_ = jvObject;
+        return *object;
+    }
+    static TJsonArray& FreshArray(TJsonValue& value) {
+        auto* array = new TJsonArray(&value);
+        value.container_ = array;
+        value.kind_ = jvArray;
+        return *array;
+    }
     // Makes the value an empty string and returns its text for filling.
     static std::string& MakeString(TJsonValue& value) { value.Reset(jvString); return value.text_; }
     static TJsonArray& MakeArray(TJsonValue& value);
@@ -46,9 +60,6 @@ public:
     // Throws EJsonError "<Class>"name" parse error: <first 100 characters> ..".
     [[noreturn]] static void RaiseParseError(const TJsonBase& node, std::string_view memberName,
                                              std::string_view text);
-
-private:
-    static void DetachChildren(TJsonBase* node, std::vector<TJsonBase*>& work);
 };
 
 }  // namespace zr

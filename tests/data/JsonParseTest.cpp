@@ -3,10 +3,13 @@
 #include "JsonReferenceSplitter.h"
 #include "data/UFastJSON.h"
 #include "data/UJsonParser.h"
+#include "data/UJsonText.h"
+#include "text/UTextConvert.h"
 #include "text/UFormatSettings.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -237,6 +240,26 @@ TEST(JsonParse, PathologicalNestingStaysLinear) {
     for (const TJsonParsePath path : kPaths) {
         const std::string message = ParseError(text, path);
         EXPECT_EQ(message.rfind("<TJsonValue>\"\" parse error: ", 0), 0u) << message.substr(0, 200);
+    }
+}
+
+TEST(JsonParse, PlainDecimalsReadAsTheLocaleReaderReadsThem) {
+    // Short plain decimals take a direct way; it must give the very double the locale's reader gives.
+    std::mt19937_64 random(42);
+    for (int i = 0; i < 200000; ++i) {
+        const int digits = 1 + static_cast<int>(random() % 20);
+        std::string text = random() % 2 ? "-" : "";
+        for (int d = 0; d < digits; ++d) text += static_cast<char>('0' + random() % 10);
+        if (random() % 3 != 0 && digits > 1) text.insert(text.size() - 1 - random() % (digits - 1), ".");
+        std::string local = text;
+        for (char& c : local) {
+            if (c == '.') c = StartupFormatSettings().DecimalSeparator;
+        }
+        double expected = 0;
+        double actual = 0;
+        ASSERT_TRUE(TryStrToFloat(local, expected, StartupFormatSettings())) << text;
+        ASSERT_TRUE(TryReadJsonNumber(text, actual)) << text;
+        ASSERT_EQ(std::memcmp(&expected, &actual, sizeof actual), 0) << text << " " << expected << " " << actual;
     }
 }
 

@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace zr {
 namespace {
@@ -106,6 +108,33 @@ TEST(JsonWrite, WholeNumbersWriteAsTheGeneralFormatDoes) {
     }
     for (double value : {1.0, -1.0, 999999999999999.0, -999999999999999.0, 1e15, 1e14, 123456789012345.0}) {
         EXPECT_EQ(JsonNumberText(value), FloatToStrGeneral(value, 15, '.')) << value;
+    }
+}
+
+TEST(JsonWrite, EveryNumberWritesAsTheGeneralFormatDoes) {
+    // Numbers take short ways past the general format; every double must still give its text.
+    std::mt19937_64 random(7);
+    std::vector<double> values;
+    for (int i = 0; i < 200000; ++i) {
+        uint64_t bits = random();
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        if (std::isfinite(value)) values.push_back(value);
+        values.push_back(static_cast<double>(static_cast<int64_t>(random() % 100000000) - 50000000) / 100);
+        values.push_back(std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 160) - 100));
+        const int exponent = static_cast<int>(random() % 44) - 22;
+        values.push_back(std::pow(10.0, exponent) * (1 + static_cast<double>(random() % 1000) / 1e3));
+        values.push_back(std::nextafter(std::pow(10.0, exponent), 0.0));
+    }
+    for (double value : {1e15, 1e16, 999999999999999.9, 0.0001, 0.00001, 0.000099999999999999, 1e-5, 1e-4,
+                         123456789012345.6, 12345678901234.25, 12345678901234.75, 0.1 + 0.2, 1.0 / 3, 2.0 / 3,
+                         std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
+                         std::numeric_limits<double>::denorm_min(), -0.0, 5e-324, 2.2250738585072014e-308}) {
+        values.push_back(value);
+        values.push_back(-value);
+    }
+    for (double value : values) {
+        ASSERT_EQ(JsonNumberText(value), FloatToStrGeneral(value, 15, '.')) << std::hexfloat << value;
     }
 }
 

@@ -1,0 +1,291 @@
+// The JSON model on a job document of about 5 MB (one order with 20,000 positions): parsing against
+// nlohmann::json and RapidJSON, and the formatted write against nlohmann's dump(2), all on the same
+// bytes in the same run. Goals: parse <= 0.5 x nlohmann and <= 1.5 x RapidJSON, write <= 0.5 x nlohmann.
+// The BM_Parse* runs build and free the tree; the paired runs that give the ratios time building alone
+// (and, for information, building and freeing against RapidJSON, whose pool frees in one go).
+#include "data/UFastJSON.h"
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <ctime>
+#include <cstdio>
+#include <malloc.h>
+#include <memory>
+#include <vector>
+#include <map>
+#include <string>
+
+namespace {
+
+// A job document as the host hands it over, in the layout the program saves documents in.
+const std::string& JobText() {
+    static const std::string text = [] {
+        static const char* const kTexts[] = {
+            "Erdarbeiten: Aushub der Baugrube, Abtransport des Bodens",
+            "Stahlbeton C25/30 f\xFCr Bodenplatte, inkl. Bewehrung",
+            "Mauerwerk KS 17,5 cm, zweischalig, mit W\xE4rmed\xE4mmung",
+            "Fachbuch \"Bauen im Bestand\" (erm\xE4\xDFigter Satz)",
+            "Regiestunden Polier",
+            "Zwischensumme",
+        };
+        static const char* const kUnits[] = {"m\xB3", "m\xB2", "Stk", "h", "psch"};
+        zr::TFastJSON job;
+        zr::TJsonObject& order = job.Values("Order").AsArray().AddValue().AsObject();
+        order.AddMember("ID", int32_t{4711});
+        order.AddMember("LUID", "{6F9619FF-8B86-D011-B42D-00C04FC964FF}");
+        order.AddMember("DocType", "Invoice");
+        order.AddMember("PrintName", "Schlussrechnung");
+        order.AddMember("PrintUID", "RE-2024-0815");
+        order.AddMember("Akonto.Used", true);
+        order.AddMember("Akonto.Value", 23800.0);
+        order.AddMember("Setup.TaxL", int32_t{7});
+        order.AddMember("Setup.TaxH", int32_t{19});
+        order.AddMember("NettoPrices", true);
+        zr::TJsonObject& address = order.Values("Adress").AsArray().AddValue().AsObject();
+        address.AddMember("ID", int32_t{1024});
+        address.AddMember("adresssmart", "M\xFCller & S\xF6hne Bau GmbH, Gartenstra\xDF" "e 12, 80331 M\xFCnchen");
+        zr::TJsonArray& parts = order.Values("Parts").AsArray();
+        for (int i = 0; i < 20000; ++i) {
+            zr::TJsonObject& part = parts.AddValue().AsObject();
+            const double quantity = 1 + (i % 97) * 0.5;
+            const double price = 10 + (i % 251) * 1.37;
+            part.AddMember("Position", std::to_string(i / 10 + 1) + "." + std::to_string(i % 10 + 1));
+            part.AddMember("TypLine", i % 50 == 0 ? "t" : "");
+            part.AddMember("Description1", kTexts[i % 6]);
+            part.AddMember("ArticleNo", "ART-" + std::to_string(100000 + i));
+            part.AddMember("Quantity", quantity);
+            part.AddMember("Unit", kUnits[i % 5]);
+            part.AddMember("Price", price);
+            part.AddMember("Total", quantity * price);
+            part.AddMember("TaxRate", int32_t{i % 10 == 3 ? 7 : 19});
+            part.AddMember("Optional", i % 11 == 0);
+            if (i % 5 == 0) part.AddMember("Note", "Ausf\xFChrung gem\xE4\xDF Leistungsverzeichnis");
+        }
+        return job.ToText(true);
+    }();
+    return text;
+}
+
+void BM_ParseZr(benchmark::State& state) {
+    const std::string& text = JobText();
+    for (auto _ : state) {
+        zr::TFastJSON document;
+        document.Parse(text);
+        benchmark::DoNotOptimize(document);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_ParseZr)->Unit(benchmark::kMillisecond);
+
+void BM_ParseNlohmann(benchmark::State& state) {
+    const std::string& text = JobText();
+    for (auto _ : state) {
+        nlohmann::json document = nlohmann::json::parse(text);
+        benchmark::DoNotOptimize(document);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_ParseNlohmann)->Unit(benchmark::kMillisecond);
+
+void BM_ParseRapidJson(benchmark::State& state) {
+    const std::string& text = JobText();
+    for (auto _ : state) {
+        rapidjson::Document document;
+        document.Parse(text.data(), text.size());
+        if (document.HasParseError()) state.SkipWithError("RapidJSON rejected the document");
+        benchmark::DoNotOptimize(document);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_ParseRapidJson)->Unit(benchmark::kMillisecond);
+
+void BM_WriteFormattedZr(benchmark::State& state) {
+    zr::TFastJSON document;
+    document.Parse(JobText());
+    for (auto _ : state) {
+        std::string text = document.ToText(true);
+        benchmark::DoNotOptimize(text);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(JobText().size()));
+}
+BENCHMARK(BM_WriteFormattedZr)->Unit(benchmark::kMillisecond);
+
+void BM_WriteNlohmannDump2(benchmark::State& state) {
+    const nlohmann::json document = nlohmann::json::parse(JobText());
+    for (auto _ : state) {
+        std::string text = document.dump(2);
+        benchmark::DoNotOptimize(text);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(JobText().size()));
+}
+BENCHMARK(BM_WriteNlohmannDump2)->Unit(benchmark::kMillisecond);
+
+// ---- Paired runs: ours and the reference alternately, timed one by one, so that both see the same load
+// on a shared machine. The counter "ratio" is the median of the per-iteration ratios (ours / reference).
+
+// The CPU time of this thread: on a machine shared by several builds, wall time mostly measures the others.
+struct Clock {
+    using time_point = double;
+    static double now() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    }
+};
+
+double Seconds(double from, double to) { return to - from; }
+
+// `ours` and `reference` each return the seconds of the step to be compared (set up and tear down untimed).
+template <typename Ours, typename Reference>
+void Paired(benchmark::State& state, Ours ours, Reference reference) {
+    std::vector<double> ratios;
+    double oursTotal = 0;
+    double referenceTotal = 0;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        double a = 0;
+        double b = 0;
+        if (oursFirst) {
+            a = ours();
+            b = reference();
+        } else {
+            b = reference();
+            a = ours();
+        }
+        oursFirst = !oursFirst;
+        ratios.push_back(a / b);
+        oursTotal += a;
+        referenceTotal += b;
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["ratio"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
+    state.counters["ours_ms"] = oursTotal * 1000 / static_cast<double>(ratios.size());
+    state.counters["reference_ms"] = referenceTotal * 1000 / static_cast<double>(ratios.size());
+}
+
+// Building the tree only (freeing it untimed), or building and freeing it.
+double TimeZrParse(bool withFree) {
+    const std::string& text = JobText();
+    auto document = std::make_unique<zr::TFastJSON>();
+    const double start = Clock::now();
+    document->Parse(text);
+    double end = Clock::now();
+    benchmark::DoNotOptimize(document.get());
+    document.reset();
+    if (withFree) end = Clock::now();
+    return Seconds(start, end);
+}
+
+double TimeNlohmannParse(bool withFree) {
+    const std::string& text = JobText();
+    auto document = std::make_unique<nlohmann::json>();
+    const double start = Clock::now();
+    *document = nlohmann::json::parse(text);
+    double end = Clock::now();
+    benchmark::DoNotOptimize(document.get());
+    document.reset();
+    if (withFree) end = Clock::now();
+    return Seconds(start, end);
+}
+
+double TimeRapidJsonParse(bool withFree) {
+    const std::string& text = JobText();
+    auto document = std::make_unique<rapidjson::Document>();
+    const double start = Clock::now();
+    document->Parse(text.data(), text.size());
+    double end = Clock::now();
+    benchmark::DoNotOptimize(document.get());
+    document.reset();
+    if (withFree) end = Clock::now();
+    return Seconds(start, end);
+}
+
+void BM_PairedParseVsNlohmann(benchmark::State& state) {
+    Paired(state, [] { return TimeZrParse(false); }, [] { return TimeNlohmannParse(false); });
+}
+BENCHMARK(BM_PairedParseVsNlohmann)->Unit(benchmark::kMillisecond)->Iterations(15);
+
+void BM_PairedParseVsRapidJson(benchmark::State& state) {
+    Paired(state, [] { return TimeZrParse(false); }, [] { return TimeRapidJsonParse(false); });
+}
+BENCHMARK(BM_PairedParseVsRapidJson)->Unit(benchmark::kMillisecond)->Iterations(41);
+
+void BM_PairedParseAndFreeVsRapidJson(benchmark::State& state) {
+    Paired(state, [] { return TimeZrParse(true); }, [] { return TimeRapidJsonParse(true); });
+}
+BENCHMARK(BM_PairedParseAndFreeVsRapidJson)->Unit(benchmark::kMillisecond)->Iterations(41);
+
+void BM_PairedWriteVsNlohmann(benchmark::State& state) {
+    static zr::TFastJSON* ours = [] {
+        auto* document = new zr::TFastJSON;
+        document->Parse(JobText());
+        return document;
+    }();
+    static const nlohmann::json reference = nlohmann::json::parse(JobText());
+    Paired(
+        state,
+        [] {
+            const double start = Clock::now();
+            std::string text = ours->ToText(true);
+            benchmark::DoNotOptimize(text);
+            return Seconds(start, Clock::now());
+        },
+        [] {
+            const double start = Clock::now();
+            std::string text = reference.dump(2);
+            benchmark::DoNotOptimize(text);
+            return Seconds(start, Clock::now());
+        });
+}
+BENCHMARK(BM_PairedWriteVsNlohmann)->Unit(benchmark::kMillisecond)->Iterations(21);
+
+// Collects the paired ratios for the summary at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            auto ratio = run.counters.find("ratio");
+            if (!run.error_occurred && ratio != run.counters.end()) ratios_[run.run_name.function_name] = ratio->second;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void Print(const char* label, const char* benchmark, double goal) const {
+        auto found = ratios_.find(benchmark);
+        if (found == ratios_.end()) return;
+        const double ratio = found->second;
+        if (goal > 0) {
+            std::printf("%-40s %6.3f  (goal <= %.2f: %s)\n", label, ratio, goal, ratio <= goal ? "met" : "NOT met");
+        } else {
+            std::printf("%-40s %6.3f\n", label, ratio);
+        }
+    }
+
+private:
+    std::map<std::string, double> ratios_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // All three libraries allocate heavily. Left to its defaults, the allocator hands freed memory back to
+    // the system between runs, and a run then mostly measures page faults, depending on what the run
+    // before it left behind; with memory kept, every library runs on warm memory.
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    std::printf("job document: %zu bytes\n", JobText().size());
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nratios (zr / reference, median of paired runs in this process):\n");
+    reporter.Print("parse / nlohmann parse", "BM_PairedParseVsNlohmann", 0.5);
+    reporter.Print("parse / RapidJSON parse", "BM_PairedParseVsRapidJson", 1.5);
+    reporter.Print("parse+free / RapidJSON parse+free", "BM_PairedParseAndFreeVsRapidJson", 0);
+    reporter.Print("formatted write / nlohmann dump(2)", "BM_PairedWriteVsNlohmann", 0.5);
+    benchmark::Shutdown();
+    return 0;
+}
