@@ -11,13 +11,14 @@ namespace zr::test {
 
 void EnsureGuiApplication() {
     // A widgets application: the template dialogs are widgets, and layout needs no more.
-    static std::unique_ptr<QApplication> application;
     if (QApplication::instance()) return;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "test_report";
     static char* argv[] = {name, nullptr};
-    application = std::make_unique<QApplication>(argc, argv);
+    // Never destroyed: tearing Qt down from a static destructor, after widgets and fonts the tests left
+    // behind, crashes at exit. The process ends right after the tests anyway.
+    new QApplication(argc, argv);
 }
 
 void TempFolderTest::SetUp() {
