@@ -50,7 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The reference rescans nested parts at every level; keep it to inputs where that stays cheap.
     if (size <= 4096) {
         const zr::jsonref::Result reference = zr::jsonref::ParseDocument(text);
-        if (reference.error != fast.error) Mismatch("error: reference vs parser", reference.error, fast.error);
+        // An exception's message is a C string: it ends at the first zero byte of the text it quotes.
+        const std::string expected = reference.error.substr(0, reference.error.find('\0'));
+        if (expected != fast.error) Mismatch("error: reference vs parser", expected, fast.error);
         const std::string dump = zr::jsonref::DumpReference(reference);
         if (dump != fast.dump) Mismatch("document: reference vs parser", dump, fast.dump);
     }

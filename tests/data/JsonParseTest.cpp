@@ -276,7 +276,9 @@ void ExpectSameAsReference(const std::string& text) {
         } catch (const EJsonError& e) {
             error = e.what();
         }
-        ASSERT_EQ(error, expected.error) << "text: " << text << " path " << static_cast<int>(path);
+        // An exception's message is a C string: it ends at the first zero byte of the text it quotes.
+        ASSERT_EQ(error, expected.error.substr(0, expected.error.find('\0')))
+            << "text: " << text << " path " << static_cast<int>(path);
         ASSERT_EQ(jsonref::DumpDocument(document), expectedDump) << "text: " << text << " path " << static_cast<int>(path);
     }
 }

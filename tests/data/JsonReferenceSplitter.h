@@ -18,13 +18,20 @@
 
 namespace zr::jsonref {
 
+struct Member;
+
 struct Node {
     char kind = 'N';  // N none, Z null, B boolean, S string, D number, O object, A array
     bool boolean = false;
     double number = 0;
     std::string text;
-    std::vector<std::pair<std::string, Node>> members;
+    std::vector<Member> members;
     std::vector<Node> elements;
+};
+
+struct Member {
+    std::string first;  // name
+    Node second;        // value
 };
 
 struct Failure {
@@ -188,12 +195,12 @@ inline void ParseValue(const std::string& text, Node& node, const std::string& m
 }
 
 // A member piece of an object whose nearest enclosing member is `member`.
-inline std::pair<std::string, Node> ParseMember(const std::string& piece, const std::string& member) {
+inline Member ParseMember(const std::string& piece, const std::string& member) {
     std::vector<std::string> parts = Split(piece, ':');
     if (parts.size() != 2) Fail("TJsonPair", member, piece);
     const std::string& name = parts[0];
     if (!(name.size() >= 2 && name.front() == '"' && name.back() == '"')) Fail("TJsonPair", member, piece);
-    std::pair<std::string, Node> result;
+    Member result;
     result.first = Unescape(std::string_view(name).substr(1, name.size() - 2));
     ParseValue(parts[1], result.second, result.first);
     return result;
