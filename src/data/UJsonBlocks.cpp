@@ -16,19 +16,20 @@ constexpr size_t kHeaderBytes = 64;
 // Free chunks a thread keeps for its next documents (8 MB); more go back to the general allocator.
 constexpr size_t kKeptChunks = 256;
 
-// At the start of every chunk. `allocated` is written by the owning thread only while the chunk is
-// current; once `retired` is set it is final, and the chunk is free when `freed` reaches it.
+// At the start of every chunk. `balance` counts the chunk's blocks that are not yet freed, but only
+// from the moment its owner retires it: every free subtracts one, the owner adds how many blocks it
+// handed out when it moves on to the next chunk. Before that the balance is below 0 whenever any block
+// was freed, so exactly one operation, the retirement or the last free after it, brings it to 0, and
+// that one reuses the chunk; no one looks at the chunk afterwards.
 struct ChunkHeader {
-    std::atomic<uint32_t> freed{0};
-    uint32_t allocated = 0;
-    std::atomic<bool> retired{false};
-    std::atomic<bool> released{false};
+    std::atomic<int64_t> balance{0};
     ChunkHeader* next = nullptr;  // in the list of kept chunks
 };
 static_assert(sizeof(ChunkHeader) <= kHeaderBytes);
 
 struct ThreadBlocks {
     ChunkHeader* current = nullptr;
+    int64_t handedOut = 0;  // blocks of `current` handed out so far
     char* cursor = nullptr;
     char* end = nullptr;
     ChunkHeader* kept = nullptr;
@@ -37,27 +38,25 @@ struct ThreadBlocks {
 };
 
 thread_local ThreadBlocks tBlocks;
-// Set when this thread's blocks state is gone (thread exit): chunks freed later go straight back.
+// Set when this thread's state is gone (thread exit): chunks emptied later go straight back.
 thread_local bool tBlocksGone = false;
 
 ChunkHeader* ChunkOf(void* block) {
     return reinterpret_cast<ChunkHeader*>(reinterpret_cast<uintptr_t>(block) & ~(uintptr_t{kChunkBytes} - 1));
 }
 
+ChunkHeader* NewChunk() { return new (::operator new(kChunkBytes, std::align_val_t{kChunkBytes})) ChunkHeader; }
+
 void DeleteChunk(ChunkHeader* chunk) {
     chunk->~ChunkHeader();
     ::operator delete(static_cast<void*>(chunk), std::align_val_t{kChunkBytes});
 }
 
-// Every block of the retired chunk is free: keep it for reuse on this thread, or give it back.
+// Every block of the chunk is free: keep it for this thread's next blocks, or give it back.
 void ReleaseChunk(ChunkHeader* chunk) {
     if (!tBlocksGone) {
         ThreadBlocks& blocks = tBlocks;
         if (blocks.keptCount < kKeptChunks) {
-            chunk->freed.store(0, std::memory_order_relaxed);
-            chunk->allocated = 0;
-            chunk->retired.store(false, std::memory_order_relaxed);
-            chunk->released.store(false, std::memory_order_relaxed);
             chunk->next = blocks.kept;
             blocks.kept = chunk;
             ++blocks.keptCount;
@@ -67,38 +66,29 @@ void ReleaseChunk(ChunkHeader* chunk) {
     DeleteChunk(chunk);
 }
 
-// Called by the owner after retiring and by every free; whoever sees the chunk retired and empty first
-// releases it, exactly once.
-void ReleaseIfEmpty(ChunkHeader* chunk) {
-    if (!chunk->retired.load()) return;
-    if (chunk->freed.load() != chunk->allocated) return;
-    if (chunk->released.exchange(true)) return;
-    ReleaseChunk(chunk);
-}
-
-void Retire(ChunkHeader* chunk) {
-    chunk->retired.store(true);
-    ReleaseIfEmpty(chunk);
+void Retire(ChunkHeader* chunk, int64_t handedOut) {
+    if (chunk->balance.fetch_add(handedOut, std::memory_order_acq_rel) + handedOut == 0) ReleaseChunk(chunk);
 }
 
 void NewCurrentChunk(ThreadBlocks& blocks) {
-    if (blocks.current != nullptr) Retire(blocks.current);
+    if (blocks.current != nullptr) Retire(blocks.current, blocks.handedOut);
     ChunkHeader* chunk = blocks.kept;
     if (chunk != nullptr) {
         blocks.kept = chunk->next;
         --blocks.keptCount;
         chunk->next = nullptr;
     } else {
-        chunk = new (::operator new(kChunkBytes, std::align_val_t{kChunkBytes})) ChunkHeader;
+        chunk = NewChunk();
     }
     blocks.current = chunk;
+    blocks.handedOut = 0;
     blocks.cursor = reinterpret_cast<char*>(chunk) + kHeaderBytes;
     blocks.end = reinterpret_cast<char*>(chunk) + kChunkBytes;
 }
 
 ThreadBlocks::~ThreadBlocks() {
     tBlocksGone = true;
-    if (current != nullptr) Retire(current);
+    if (current != nullptr) Retire(current, handedOut);
     while (kept != nullptr) {
         ChunkHeader* next = kept->next;
         DeleteChunk(kept);
@@ -116,18 +106,16 @@ void* JsonAllocateBlock(size_t bytes) {
     const size_t rounded = (bytes + kGrain - 1) & ~(kGrain - 1);
     if (rounded == 0 || rounded > kLargestBlock) return ::operator new(bytes);
     if (tBlocksGone) {
-        // After this thread's state is gone (destructors at thread exit): a chunk of its own, released
-        // when the block is freed.
-        auto* chunk = new (::operator new(kChunkBytes, std::align_val_t{kChunkBytes})) ChunkHeader;
-        chunk->allocated = 1;
-        chunk->retired.store(true);
+        // Destructors at thread exit: a chunk of its own, already retired with its one block.
+        ChunkHeader* chunk = NewChunk();
+        chunk->balance.store(1, std::memory_order_relaxed);
         return reinterpret_cast<char*>(chunk) + kHeaderBytes;
     }
     ThreadBlocks& blocks = tBlocks;
     if (static_cast<size_t>(blocks.end - blocks.cursor) < rounded) NewCurrentChunk(blocks);
     void* block = blocks.cursor;
     blocks.cursor += rounded;
-    ++blocks.current->allocated;
+    ++blocks.handedOut;
     return block;
 #endif
 }
@@ -144,8 +132,7 @@ void JsonFreeBlock(void* block, size_t bytes) noexcept {
         return;
     }
     ChunkHeader* chunk = ChunkOf(block);
-    chunk->freed.fetch_add(1);
-    ReleaseIfEmpty(chunk);
+    if (chunk->balance.fetch_sub(1, std::memory_order_acq_rel) - 1 == 0) ReleaseChunk(chunk);
 #endif
 }
 
