@@ -43,14 +43,7 @@ double GridGrossSum(const TDataGrid& grid) {
 }
 
 std::string CheckQuery(const TDataGrid& grid) {
-    const int idColumn = grid.ColumnByFieldName("ID");
-    std::string terms;
-    for (int row = 1; row < grid.RowCount(); ++row) {
-        const std::string term = IdTerm(grid.Cell(idColumn, row));
-        if (term.empty()) continue;
-        if (!terms.empty()) terms += " OR ";
-        terms += term;
-    }
+    const std::string terms = GridIdTerms(grid);
     if (terms.empty()) return {};
     return "Select ID,ID_ORDER,WW_NETTO,WW_BRUTTO,ColumnsFormat,steuer_low_set,steuer_high_set from Auftraege where ( " +
            terms + " ) " + InvoiceStatusFilter();

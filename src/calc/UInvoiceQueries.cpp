@@ -39,7 +39,7 @@ std::string ReadOrderNumberPrefix(TQueryRunner& runner) {
     return item ? item->AsString() : std::string();
 }
 
-std::string ListedInvoicesQuery(const TDataGrid& grid) {
+std::string GridIdTerms(const TDataGrid& grid) {
     const int idColumn = grid.ColumnByFieldName("ID");
     std::string terms;
     for (int row = 1; row < grid.RowCount(); ++row) {
@@ -48,6 +48,11 @@ std::string ListedInvoicesQuery(const TDataGrid& grid) {
         if (!terms.empty()) terms += " OR ";
         terms += term;
     }
+    return terms;
+}
+
+std::string ListedInvoicesQuery(const TDataGrid& grid) {
+    const std::string terms = GridIdTerms(grid);
     if (terms.empty()) return {};
     return "Select ID,ID_ORDER,INFO1,INFO2,INFO3,INFO4,INFO5,INFO6,INFO7,INFO8,INFO9,INFO10,HeaderText,PrintName,"
            "WW_BRUTTO,WW_NETTO,Datas,ColumnsFormat,steuer_low_set,steuer_high_set,Status,open_,data_netto  "

@@ -41,6 +41,8 @@ std::string InvoiceStatusFilter();
 // written from the integer the cell reads as, never from the cell text, so no typed or restored text can
 // change the statement.
 std::string IdTerm(std::string_view idCell);
+// The IdTerm of every grid row's "ID" cell joined with " OR "; empty when no row has an ID.
+std::string GridIdTerms(const TDataGrid& grid);
 // The id a grid cell reads as (0 when it is not an integer).
 int32_t IdOfCell(std::string_view idCell);
 
