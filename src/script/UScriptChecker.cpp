@@ -787,7 +787,10 @@ private:
                                   method->signature.result, callee.pos);
         }
         TSymbol sym;
-        if (!Lookup(callee.text, sym)) Fail(msg::Undeclared(callee.text), callee.pos);
+        if (!Lookup(callee.text, sym)) {
+            if (const TScriptType* target = BuiltinType(callee.text)) return ValueCast(target, e);
+            Fail(msg::Undeclared(callee.text), callee.pos);
+        }
         switch (sym.kind) {
             case TSymbol::Kind::Routine:
             case TSymbol::Kind::Function: return Call(sym, e.items, callee.pos, true);
@@ -800,6 +803,21 @@ private:
             }
             default: Fail(msg::kExpressionExpected, e.pos);
         }
+    }
+
+    // Integer(x), Char(n), String(v), ...: a cast between types of the same family, ordinals among
+    // themselves (booleans and characters included); a variant casts to anything and anything to a variant.
+    // Double(i) of an integer is no cast in Pascal ("Illegal type conversion"), so it stays an error.
+    TExprPtr ValueCast(const TScriptType* target, const TAstExpr& e) {
+        if (e.items.size() != 1) Fail(e.items.empty() ? msg::kNotEnoughParameters : msg::kTooManyParameters, e.pos);
+        TExprPtr value = Expr(*e.items[0]);
+        TTypeKind from = value->type->kind, to = target->kind;
+        auto ordinal = [](TTypeKind k) { return k == TTypeKind::Integer || k == TTypeKind::Char || k == TTypeKind::Boolean; };
+        bool ok = from == TTypeKind::Variant || to == TTypeKind::Variant || from == to ||
+                  (ordinal(to) && ordinal(from)) ||
+                  (to == TTypeKind::String && from == TTypeKind::Char);
+        if (!ok || from == TTypeKind::Void || to == TTypeKind::Void) Fail(msg::kIncompatibleTypes, e.items[0]->pos);
+        return MakeValueCast(std::move(value), target, e.a->pos);
     }
 
     TExprPtr IndexExpr(const TAstExpr& e) {

@@ -338,6 +338,32 @@ struct TCastNode final : TExprNode {
     TScriptClass* cls;
 };
 
+// Integer(x), Char(65), Boolean(1), String(v), Double(3): the ordinal reinterpretations a cast allows
+// (booleans count 0 and 1, characters by their code), then the conversion of storing into the type.
+struct TValueCastNode final : TExprNode {
+    TValueCastNode(TExprPtr v, const TScriptType* t, TAstPos p) : TExprNode(t, p), value(std::move(v)) {}
+    TScriptValue Eval(TScriptRuntime& rt) override {
+        TScriptValue v = value->Eval(rt);
+        switch (type->kind) {
+            case TTypeKind::Integer:
+            case TTypeKind::Real:
+                if (v.IsBool()) v = TScriptValue::Int(v.AsBoolRaw() ? 1 : 0);
+                else if (v.IsStr() && value->type->kind == TTypeKind::Char && v.AsStrRaw().size() == 1)
+                    v = TScriptValue::Int(static_cast<unsigned char>(v.AsStrRaw()[0]));
+                break;
+            case TTypeKind::Char:
+                if (v.IsInt()) v = TScriptValue::Str(std::string(1, static_cast<char>(v.AsIntRaw() & 0xFF)));
+                break;
+            case TTypeKind::Boolean:
+                if (v.IsInt()) v = TScriptValue::Bool(v.AsIntRaw() != 0);
+                break;
+            default: break;
+        }
+        return Converted(v, type);
+    }
+    TExprPtr value;
+};
+
 TScriptValue DefaultPropertyGet(TScriptObject* o, TScriptArgs indices) {
     const auto* prop = o->ScriptClass() ? o->ScriptClass()->DefaultProperty() : nullptr;
     if (!prop || !prop->indexedGetter) ThrowRuntime("EVariantInvalidOpError", msg::kInvalidVariantOp);
@@ -1028,6 +1054,10 @@ TExprPtr MakeInArray(TExprPtr value, TExprPtr array, TAstPos pos) {
     return std::make_unique<TInArrayNode>(std::move(value), std::move(array), pos);
 }
 TExprPtr MakeIs(TExprPtr value, TScriptClass* cls, TAstPos pos) { return std::make_unique<TIsNode>(std::move(value), cls, pos); }
+TExprPtr MakeValueCast(TExprPtr value, const TScriptType* type, TAstPos pos) {
+    return std::make_unique<TValueCastNode>(std::move(value), type, pos);
+}
+
 TExprPtr MakeCast(TExprPtr value, TScriptClass* cls, TAstPos pos) {
     return std::make_unique<TCastNode>(std::move(value), cls, pos);
 }

@@ -57,7 +57,7 @@ inline constexpr const char* kInvalidVariantOp = "Ung\xFC" "ltige Variant-Operat
 inline constexpr const char* kInvalidTypeCast = "Ung\xFC" "ltige Typumwandlung";
 inline constexpr const char* kReadOnlyProperty = "Die Eigenschaft ist schreibgesch\xFC" "tzt";
 inline constexpr const char* kDuplicateString = "Stringliste erlaubt keine Duplikate";
-inline constexpr const char* kSortedListError = "Operation bei sortierten Listen nicht zulässig";
+inline constexpr const char* kSortedListError = "Operation bei sortierten Listen nicht zul\xE4" "ssig";
 inline constexpr const char* kStepBudget = "Step budget exhausted";
 inline std::string CannotConvert(std::string_view from, std::string_view to) {
     return Join({"Variante des Typs (", from, ") konnte nicht in Typ (", to, ") konvertiert werden"});

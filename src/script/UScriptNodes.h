@@ -94,6 +94,7 @@ TExprPtr MakeInSet(TExprPtr value, std::vector<std::pair<TExprPtr, TExprPtr>> el
 TExprPtr MakeInArray(TExprPtr value, TExprPtr array, TAstPos pos);
 TExprPtr MakeIs(TExprPtr value, TScriptClass* cls, TAstPos pos);
 TExprPtr MakeCast(TExprPtr value, TScriptClass* cls, TAstPos pos);
+TExprPtr MakeValueCast(TExprPtr value, const TScriptType* type, TAstPos pos);
 TExprPtr MakeIndex(TExprPtr base, TExprPtr index, const TScriptType* type, TAstPos pos);
 TExprPtr MakeSetLiteral(std::vector<std::pair<TExprPtr, TExprPtr>> elements, TAstPos pos);
 TExprPtr MakeCallRoutine(TRoutine* routine, std::vector<TArgNode> args, TAstPos pos);
