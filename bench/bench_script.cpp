@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
+
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -118,9 +120,21 @@ void PrintRatios() {
     std::printf("(fastest of the iterations, CPU time of the workload, start-up excluded; below 1: the engine is faster)\n");
 }
 
+// Keeps this process and the interpreters it starts on the processor it started on: the processors of a
+// shared machine can differ in speed by half, which would otherwise decide the ratios.
+void PinToOneProcessor() {
+    int cpu = sched_getcpu();
+    if (cpu < 0) return;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    if (sched_setaffinity(0, sizeof set, &set) == 0) std::printf("pinned to processor %d\n", cpu);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    PinToOneProcessor();
     for (const auto& w : kWorkloads) {
         benchmark::RegisterBenchmark((std::string("zr/") + w.name).c_str(), [&w](benchmark::State& s) { BM_Ours(s, w); })
             ->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);

@@ -321,6 +321,10 @@ private:
             sym.slot = &r.slots.back();
             sym.isVarParam = p.mode == TParamMode::Var;
             if (sym.isVarParam) r.hasVarParams = true;
+            bool int32 = p.type->kind == TTypeKind::Integer && p.type->width == TIntWidth::Integer;
+            r.paramEntries.push_back(sym.isVarParam ? TRoutine::TParamEntry::Reference
+                                     : int32        ? TRoutine::TParamEntry::Int32
+                                                    : TRoutine::TParamEntry::Converted);
             Declare(ast.params[i].name.name, ast.params[i].name.pos, std::move(sym));
         }
         if (ast.isFunction) {

@@ -258,7 +258,7 @@ TScriptError TScriptEngine::Run() {
     runtime_.exceptionMessage.clear();
     runtime_.exceptionClass.clear();
     runtime_.current = nullptr;
-    runtime_.saveStack.clear();
+    runtime_.savedSlots.Clear();
 #ifdef ZR_FUZZING
     runtime_.steps = 0;
 #endif

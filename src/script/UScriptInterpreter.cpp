@@ -7,6 +7,7 @@
 #include "text/UCodePage.h"
 #include "text/UTextConvert.h"
 
+#include <algorithm>
 #include <array>
 #include <new>
 
@@ -487,30 +488,26 @@ TScriptValue Invoke(TScriptRuntime& rt, TRoutine& r, TScriptValue* args, size_t 
                     if (params[i].mode == TParamMode::Var) r.slots[i] = TScriptValue();
             }
             --r.active;
-            if (saved) {
-                size_t count = r.slots.size();
-                size_t base = rt.saveStack.size() - count;
-                for (size_t i = 0; i < count; ++i) r.slots[i] = std::move(rt.saveStack[base + i]);
-                rt.saveStack.resize(base);
-            }
+            if (saved) rt.savedSlots.Restore(r.slots.data(), r.slots.size());
             rt.LeaveCall();
         }
     } guard{rt, r};
     if (r.active++ > 0) {
-        rt.saveStack.insert(rt.saveStack.end(), r.slots.begin(), r.slots.end());
+        rt.savedSlots.Save(r.slots.data(), r.slots.size());
         guard.saved = true;
     }
-    const auto& params = r.signature.params;
-    for (size_t i = 0; i < n && i < params.size(); ++i) {
-        const TScriptParam& p = params[i];
+    const size_t count = std::min(n, r.paramEntries.size());
+    for (size_t i = 0; i < count; ++i) {
         TScriptValue& slot = r.slots[i];
-        if (p.mode == TParamMode::Var) {
-            slot = args[i];
-        } else if (args[i].IsInt() && p.type->kind == TTypeKind::Integer && p.type->width == TIntWidth::Integer &&
-                   slot.Kind() < TValueKind::Str) {
-            slot.SetIntFast(static_cast<int32_t>(args[i].AsIntRaw()));
-        } else {
-            StoreConverted(slot, std::move(args[i]), p.type);
+        switch (r.paramEntries[i]) {
+            case TRoutine::TParamEntry::Reference: slot = args[i]; break;
+            case TRoutine::TParamEntry::Int32:
+                if (args[i].IsInt() && slot.Kind() < TValueKind::Str) {
+                    slot.SetIntFast(static_cast<int32_t>(args[i].AsIntRaw()));
+                    break;
+                }
+                [[fallthrough]];
+            case TRoutine::TParamEntry::Converted: StoreConverted(slot, std::move(args[i]), r.slotTypes[i]); break;
         }
     }
     if (r.resultSlot != SIZE_MAX) r.slots[r.resultSlot] = r.resultInit;
@@ -537,12 +534,16 @@ struct TCallRoutineNode final : TExprNode {
             return result;
         }
         // Elements passed to var parameters go through a temporary that is written back afterwards,
-        // so that resizing the array inside the routine cannot leave a dangling reference.
+        // so that resizing the array inside the routine cannot leave a dangling reference. So does a
+        // local of the called routine itself: while the call runs, that slot holds the new activation's
+        // value, and the caller's own is restored over it when the call returns.
         std::vector<std::pair<size_t, TScriptValue>> temps;
+        const TScriptValue* ownFirst = routine->slots.data();
+        const TScriptValue* ownEnd = ownFirst + routine->slots.size();
         for (size_t i = 0; i < n; ++i) {
             if (!args[i].byRef) {
                 values[i] = args[i].expr->Eval(rt);
-            } else if (TScriptValue* p = args[i].expr->Address(rt)) {
+            } else if (TScriptValue* p = args[i].expr->Address(rt); p && (std::less<>()(p, ownFirst) || !std::less<>()(p, ownEnd))) {
                 values[i] = TScriptValue::Ref(p);
             } else {
                 if (temps.empty()) temps.reserve(n);

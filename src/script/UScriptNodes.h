@@ -56,6 +56,9 @@ struct TRoutine {
     // that nodes may point at a slot and a recursive call saves them in one contiguous copy.
     std::vector<TScriptValue> slots;
     std::vector<const TScriptType*> slotTypes;
+    // How each argument enters its parameter's slot, decided once when compiling.
+    enum class TParamEntry : uint8_t { Reference, Int32, Converted };
+    std::vector<TParamEntry> paramEntries;
     size_t resultSlot = SIZE_MAX;
     TScriptValue resultInit;                   // Result's initial value
     bool hasVarParams = false;

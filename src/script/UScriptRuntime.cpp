@@ -3,6 +3,8 @@
 #include "UScriptError.h"
 #include "UScriptMessages.h"
 
+#include <algorithm>
+
 namespace zr {
 
 namespace {
@@ -14,6 +16,18 @@ uintptr_t StackPosition() {
 }
 
 }  // namespace
+
+void TSavedSlots::Grow(size_t needed) {
+    size_t capacity = std::max<size_t>({needed, capacity_ * 2, 64});
+    auto* data = static_cast<TScriptValue*>(::operator new(capacity * sizeof(TScriptValue)));
+    for (size_t i = 0; i < size_; ++i) {
+        new (&data[i]) TScriptValue(std::move(data_[i]));
+        data_[i].~TScriptValue();
+    }
+    ::operator delete(data_);
+    data_ = data;
+    capacity_ = capacity;
+}
 
 void TScriptRuntime::BeginRun() {
     if (runDepth_++ == 0) {

@@ -7,12 +7,43 @@
 #include "UScriptValue.h"
 
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
 namespace zr {
 
 struct TStmtNode;
+
+// The locals of suspended activations of recursive routines, as one stack. A saved copy shares any
+// buffer with the slot it came from; restoring moves it back, which leaves nothing to destroy here.
+class TSavedSlots {
+public:
+    TSavedSlots() = default;
+    TSavedSlots(const TSavedSlots&) = delete;
+    TSavedSlots& operator=(const TSavedSlots&) = delete;
+    ~TSavedSlots() { Clear(); ::operator delete(data_); }
+
+    void Save(const TScriptValue* from, size_t n) {
+        if (size_ + n > capacity_) Grow(size_ + n);
+        for (size_t i = 0; i < n; ++i) new (&data_[size_ + i]) TScriptValue(from[i]);
+        size_ += n;
+    }
+    // Takes back the last `n` saved values (the slots' current values are released).
+    void Restore(TScriptValue* to, size_t n) {
+        size_ -= n;
+        for (size_t i = 0; i < n; ++i) to[i] = std::move(data_[size_ + i]);
+    }
+    void Clear() {
+        for (size_t i = 0; i < size_; ++i) data_[i].~TScriptValue();
+        size_ = 0;
+    }
+
+private:
+    void Grow(size_t needed);
+    TScriptValue* data_ = nullptr;
+    size_t size_ = 0, capacity_ = 0;
+};
 
 class TScriptRuntime {
 public:
@@ -41,7 +72,7 @@ public:
 #endif
 
     const TStmtNode* current = nullptr;        // the statement that runs now
-    std::vector<TScriptValue> saveStack;       // locals of suspended activations of recursive routines
+    TSavedSlots savedSlots;                    // locals of suspended activations of recursive routines
     std::vector<std::string> files;            // file names by index (0: the main text)
     std::string exceptionMessage;              // what ExceptionMessage / ExceptionClassName answer
     std::string exceptionClass;

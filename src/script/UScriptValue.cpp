@@ -83,34 +83,6 @@ void TScriptValue::Release() {
     kind_ = TValueKind::Empty;
 }
 
-TScriptValue TScriptValue::Null() {
-    TScriptValue v;
-    v.kind_ = TValueKind::Null;
-    return v;
-}
-
-TScriptValue TScriptValue::Int(int64_t x) {
-    TScriptValue v;
-    v.kind_ = TValueKind::Int;
-    v.u_.i = x;
-    return v;
-}
-
-TScriptValue TScriptValue::Real(double x) {
-    TScriptValue v;
-    v.kind_ = TValueKind::Real;
-    v.u_.d = x;
-    return v;
-}
-
-TScriptValue TScriptValue::Bool(bool x) {
-    TScriptValue v;
-    v.kind_ = TValueKind::Bool;
-    v.u_.i = 0;
-    v.u_.b = x;
-    return v;
-}
-
 TScriptValue TScriptValue::Str(std::string_view x) { return StrMove(std::string(x)); }
 
 TScriptValue TScriptValue::StrMove(std::string&& x) {

@@ -55,10 +55,19 @@ public:
     }
     ~TScriptValue() { if (kind_ >= TValueKind::Str) Release(); }
 
-    static TScriptValue Null();
-    static TScriptValue Int(int64_t v);
-    static TScriptValue Real(double v);
-    static TScriptValue Bool(bool v);
+    // The scalar makers are inline: every arithmetic step makes one.
+    static TScriptValue Null() { return TScriptValue(TValueKind::Null, 0); }
+    static TScriptValue Int(int64_t v) { return TScriptValue(TValueKind::Int, v); }
+    static TScriptValue Real(double v) {
+        TScriptValue out(TValueKind::Real, 0);
+        out.u_.d = v;
+        return out;
+    }
+    static TScriptValue Bool(bool v) {
+        TScriptValue out(TValueKind::Bool, 0);
+        out.u_.b = v;
+        return out;
+    }
     static TScriptValue Str(std::string_view v);
     static TScriptValue StrMove(std::string&& v);
     static TScriptValue Object(TScriptObject* object);  // nullptr is nil
@@ -110,6 +119,7 @@ public:
     int VarTypeCode() const;
 
 private:
+    TScriptValue(TValueKind kind, int64_t bits) : kind_(kind) { u_.i = bits; }
     void Release();
     void Retain();
     TScriptValue& AssignSlow(const TScriptValue& other);
