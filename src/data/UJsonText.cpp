@@ -253,9 +253,30 @@ char* WriteFewPlacesJsonNumber(char* out, double value) {
     return nullptr;
 }
 
+// The document model holds numbers in the extended format, whose range goes far beyond a double's: the
+// largest doubles, written with 15 digits, round up past it ("1.79769313486232E308"). A decimal within the
+// extended range reads as the largest double of its sign instead of failing the whole document.
+bool TryReadBeyondDoubleRange(std::string_view text, double& out) {
+    if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+    const size_t digit = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (digit >= text.size() || !IsDigit(text[digit])) return false;  // no "inf", "nan" or ".5"
+    long double wide = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), wide);
+    if (ec != std::errc() || end != text.data() + text.size()) return false;
+    if (std::fabs(wide) <= std::numeric_limits<double>::max()) return false;
+    out = wide < 0 ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max();
+    return true;
+}
+
 }  // namespace
 
 char* WriteJsonNumber(char* out, double value) {
+    // JSON has no text for NaN or infinity, and the general format's "NAN" and "INF" would make the
+    // whole document unreadable: such a value is written as null, which reads back as 0.
+    if (!std::isfinite(value)) {
+        std::memcpy(out, "null", 4);
+        return out + 4;
+    }
     // Whole numbers below 10^15 have at most 15 digits, so the general format shows them exactly as
     // their decimal digits; they are the bulk of a document (quantities, IDs, rates).
     if (value == std::trunc(value) && std::fabs(value) < 1e15 && value != 0) {
@@ -320,7 +341,7 @@ bool TryReadJsonNumber(std::string_view text, double& out) {
     for (char& c : local) {
         if (c == '.') c = startup.DecimalSeparator;
     }
-    return TryStrToFloat(local, out, startup);
+    return TryStrToFloat(local, out, startup) || TryReadBeyondDoubleRange(text, out);
 }
 
 TJsonScalar DetectJsonScalar(std::string_view text, double& number) {

@@ -150,6 +150,33 @@ TEST(JsonWrite, NumbersSurviveTheirText) {
     }
 }
 
+TEST(JsonWrite, EveryWrittenNumberReadsBack) {
+    // NaN and infinity have no JSON text; the largest doubles round past the double range at 15 digits.
+    const double max = std::numeric_limits<double>::max();
+    const struct {
+        double value;
+        const char* text;
+        double back;
+    } cases[] = {
+        {std::numeric_limits<double>::quiet_NaN(), "null", 0},
+        {std::numeric_limits<double>::infinity(), "null", 0},
+        {-std::numeric_limits<double>::infinity(), "null", 0},
+        {max, "1.79769313486232E308", max},
+        {-max, "-1.79769313486232E308", -max},
+    };
+    for (const auto& c : cases) {
+        TFastJSON document;
+        document.RootObject().AddMember("n", c.value);
+        const std::string text = document.ToText(false);
+        EXPECT_EQ(text, std::string("{\"n\":") + c.text + "}");
+        TFastJSON back;
+        ASSERT_NO_THROW(back.Parse(text)) << text;
+        EXPECT_EQ(back.RootObject().Values("n").AsNumber(), c.back) << text;
+    }
+    double value = 0;
+    for (const char* beyondExtended : {"1E5000", "inf", "nan", "-INF"}) EXPECT_FALSE(TryReadJsonNumber(beyondExtended, value)) << beyondExtended;
+}
+
 TEST(JsonWrite, CompactFormHasNoWhitespace) {
     TFastJSON document;
     TJsonObject& root = document.RootObject();
