@@ -7,60 +7,23 @@
 #include "hostlink/UExchangeClient.h"
 #include "hostlink/UQueryClient.h"
 #include "platform/UClock.h"
+#include "ToolProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <sstream>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace zr {
 namespace {
 
 const std::string kHostsim = std::string(ZR_BINARY_DIR) + "/tools/hostsim/hostsim";
 const std::string kZrtool = std::string(ZR_BINARY_DIR) + "/tools/zrtool/zrtool";
-
-std::string ReadWhole(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-struct TProcessResult {
-    int exitCode = -1;
-    std::string out, err;
-};
-
-// Starts `argv`, with standard output and error going to files when `outFile` is given.
-pid_t Spawn(const std::vector<std::string>& argv, const std::string& outFile = {}, const std::string& errFile = {}) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!outFile.empty()) posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (!errFile.empty()) posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = -1;
-    int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return spawned == 0 ? pid : -1;
-}
-
-int WaitExit(pid_t pid) {
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
 
 class HostsimTest : public ::testing::Test {
 protected:
@@ -72,7 +35,7 @@ protected:
         setenv("TMPDIR", dir_.c_str(), 1);
         SetCurrentServer("");
         db_ = dir_ + "/host.db";
-        ASSERT_EQ(WaitExit(Spawn({kHostsim, "init", "--db", db_})), 0);
+        ASSERT_EQ(test::WaitForTool(test::StartTool({kHostsim, "init", "--db", db_})), 0);
     }
     void TearDown() override {
         for (auto& [name, pid] : servers_) StopServer(name);
@@ -96,29 +59,22 @@ protected:
     void StartServer(const std::string& name, std::vector<std::string> extra = {}) {
         std::vector<std::string> argv{kHostsim, "serve", "--db", db_, "--server", name, "--log", LogFile(name)};
         argv.insert(argv.end(), extra.begin(), extra.end());
-        pid_t pid = Spawn(argv, {}, dir_ + "/" + name + ".err");
+        pid_t pid = test::StartTool(argv, {}, dir_ + "/" + name + ".err");
         ASSERT_GT(pid, 0);
         servers_[name] = pid;
         for (int i = 0; i < 1000 && !IsListed(name); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ASSERT_TRUE(IsListed(name)) << ReadWhole(dir_ + "/" + name + ".err");
+        ASSERT_TRUE(IsListed(name)) << test::ReadWholeFile(dir_ + "/" + name + ".err");
     }
     int StopServer(const std::string& name) {
         auto found = servers_.find(name);
         if (found == servers_.end() || found->second <= 0) return -1;
         kill(found->second, SIGTERM);
-        int code = WaitExit(found->second);
+        int code = test::WaitForTool(found->second);
         found->second = 0;
         return code;
     }
     std::string LogFile(const std::string& name) { return dir_ + "/" + name + ".jsonl"; }
-    TProcessResult Run(const std::vector<std::string>& argv) {
-        TProcessResult result;
-        pid_t pid = Spawn(argv, dir_ + "/out.txt", dir_ + "/err.txt");
-        result.exitCode = WaitExit(pid);
-        result.out = ReadWhole(dir_ + "/out.txt");
-        result.err = ReadWhole(dir_ + "/err.txt");
-        return result;
-    }
+    test::TToolRun Run(const std::vector<std::string>& argv) { return test::RunTool(argv, dir_); }
     // Files in the temporary root other than the exchange-service file, its lock and the pipe folder.
     std::vector<std::string> TempRootLeftovers() {
         std::vector<std::string> files;
@@ -144,22 +100,22 @@ TEST_F(HostsimTest, ServingListsTheServerAndStoppingRemovesIt) {
 
 TEST_F(HostsimTest, RequestsWithAndWithoutDataGoThroughZrtool) {
     StartServer("BL-A", {"--version", "V.12545", "--dbpath", "/srv/daten/"});
-    TProcessResult version = Run({kZrtool, "ipc", "VERSION"});
+    test::TToolRun version = Run({kZrtool, "ipc", "VERSION"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, "V.12545\n");
-    TProcessResult dbPath = Run({kZrtool, "ipc", "--server", "BL-A", "DBPATH"});
+    test::TToolRun dbPath = Run({kZrtool, "ipc", "--server", "BL-A", "DBPATH"});
     EXPECT_EQ(dbPath.out, "/srv/daten/\n");
-    TProcessResult printName = Run({kZrtool, "ipc", "PrintName", "Schlussrechnung Süd"});
+    test::TToolRun printName = Run({kZrtool, "ipc", "PrintName", "Schlussrechnung Süd"});
     EXPECT_EQ(printName.exitCode, 0);
     EXPECT_EQ(printName.out, "{\"Succeded\":true,\"Error\":\"\"}\n");
-    TProcessResult gotoOrder = Run({kZrtool, "ipc", "GOTOORDER", "OrderID=101"});
+    test::TToolRun gotoOrder = Run({kZrtool, "ipc", "GOTOORDER", "OrderID=101"});
     EXPECT_EQ(gotoOrder.exitCode, 1) << "an empty answer";
-    TProcessResult nobody = Run({kZrtool, "ipc", "--server", "NOBODY", "VERSION"});
+    test::TToolRun nobody = Run({kZrtool, "ipc", "--server", "NOBODY", "VERSION"});
     EXPECT_EQ(nobody.exitCode, 1);
     EXPECT_EQ(nobody.out, "\n");
 
     // The log has every request, in order, with its data and answer.
-    std::stringstream log(ReadWhole(LogFile("BL-A")));
+    std::stringstream log(test::ReadWholeFile(LogFile("BL-A")));
     std::vector<std::string> lines;
     for (std::string line; std::getline(log, line);) lines.push_back(line);
     ASSERT_EQ(lines.size(), 4u);
@@ -181,22 +137,22 @@ TEST_F(HostsimTest, RequestsWithAndWithoutDataGoThroughZrtool) {
 
 TEST_F(HostsimTest, DiscoveryByParentProcessFindsTheHostThatStartedTheClient) {
     StartServer("BL-OTHER");
-    TProcessResult found = Run({kHostsim, "run", "--db", db_, "--server", "BL-PARENT", "--log", LogFile("BL-PARENT"),
+    test::TToolRun found = Run({kHostsim, "run", "--db", db_, "--server", "BL-PARENT", "--log", LogFile("BL-PARENT"),
                                 "--", kZrtool, "ipc", "--discover", "SERVERPROCESS"});
     EXPECT_EQ(found.exitCode, 0) << found.err;
     EXPECT_EQ(found.out.rfind("BL-PARENT\b", 0), 0u) << found.out;
     // Without discovery the first listed server answers.
-    TProcessResult plain = Run({kHostsim, "run", "--db", db_, "--server", "BL-PARENT", "--log", LogFile("BL-PARENT"),
+    test::TToolRun plain = Run({kHostsim, "run", "--db", db_, "--server", "BL-PARENT", "--log", LogFile("BL-PARENT"),
                                 "--", kZrtool, "ipc", "SERVERPROCESS"});
     EXPECT_EQ(plain.out.rfind("BL-OTHER\b", 0), 0u) << plain.out;
     EXPECT_EQ(Listed(), std::vector<std::string>{"BL-OTHER"}) << "run stops serving when its child ends";
 }
 
 TEST_F(HostsimTest, RunExitsWithTheChildsStatus) {
-    TProcessResult failing = Run({kHostsim, "run", "--db", db_, "--server", "BL-RUN", "--", kZrtool, "ipc",
+    test::TToolRun failing = Run({kHostsim, "run", "--db", db_, "--server", "BL-RUN", "--", kZrtool, "ipc",
                                   "--server", "NOBODY", "VERSION"});
     EXPECT_EQ(failing.exitCode, 1);
-    TProcessResult ok = Run({kHostsim, "run", "--db", db_, "--server", "BL-RUN", "--", "/bin/sh", "-c", "exit 7"});
+    test::TToolRun ok = Run({kHostsim, "run", "--db", db_, "--server", "BL-RUN", "--", "/bin/sh", "-c", "exit 7"});
     EXPECT_EQ(ok.exitCode, 7);
 }
 
@@ -212,7 +168,7 @@ TEST_F(HostsimTest, DiscoveryByDatabaseFolderPicksTheHostWithThatFolder) {
 
 TEST_F(HostsimTest, AQueryWithRowsPrintsStructureAndDumpLines) {
     StartServer("BL-A");
-    TProcessResult query = Run({kZrtool, "query", "select ID, ID_ORDER, STATUS from Auftraege where POT=1 order by ID"});
+    test::TToolRun query = Run({kZrtool, "query", "select ID, ID_ORDER, STATUS from Auftraege where POT=1 order by ID"});
     EXPECT_EQ(query.exitCode, 0) << query.err;
     EXPECT_EQ(query.out,
               "\"ID\",\"3\",\"0\"\r\n\"ID_ORDER\",\"1\",\"30\"\r\n\"STATUS\",\"3\",\"0\"\r\n--\n"
@@ -245,14 +201,14 @@ TEST_F(HostsimTest, DeclaredColumnTypesGiveTheHostsFieldTypes) {
 
 TEST_F(HostsimTest, AnSqlErrorIsReportedAndNoResultFileRemains) {
     StartServer("BL-A");
-    TProcessResult query = Run({kZrtool, "query", "select * from Nix"});
+    test::TToolRun query = Run({kZrtool, "query", "select * from Nix"});
     EXPECT_EQ(query.exitCode, 1);
     EXPECT_EQ(query.out, "");
     EXPECT_EQ(query.err, "Error: no such table: Nix\n");
-    TProcessResult write = Run({kZrtool, "query", "delete from Auftraege"});
+    test::TToolRun write = Run({kZrtool, "query", "delete from Auftraege"});
     EXPECT_EQ(write.exitCode, 1);
     EXPECT_EQ(write.err.rfind("Error: ", 0), 0u) << write.err;
-    TProcessResult count = Run({kZrtool, "query", "select count(*) from Auftraege"});
+    test::TToolRun count = Run({kZrtool, "query", "select count(*) from Auftraege"});
     EXPECT_EQ(count.out.substr(count.out.find("--\n")), "--\n4\n") << "queries only read";
     EXPECT_TRUE(TempRootLeftovers().empty());
 }

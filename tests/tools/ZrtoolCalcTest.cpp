@@ -3,19 +3,15 @@
 #include "data/UFastJSON.h"
 #include "text/UFormat.h"
 #include "text/UFormatSettings.h"
+#include "ToolProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <sstream>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace zr {
 namespace {
@@ -23,17 +19,7 @@ namespace {
 const std::string kHostsimTool = std::string(ZR_BINARY_DIR) + "/tools/hostsim/hostsim";
 const std::string kZrtoolTool = std::string(ZR_BINARY_DIR) + "/tools/zrtool/zrtool";
 
-std::string Slurp(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-struct TRun {
-    int exitCode = -1;
-    std::string out, err;
-};
+using test::TToolRun;
 
 class ZrtoolCalcTest : public ::testing::Test {
 protected:
@@ -45,7 +31,7 @@ protected:
         setenv("TMPDIR", dir_.c_str(), 1);
         db_ = dir_ + "/host.db";
         ASSERT_EQ(Run({kHostsimTool, "init", "--db", db_, "--demo"}).exitCode, 0);
-        TRun job = Zrtool({"ipc", "GETJSON"});
+        TToolRun job = Zrtool({"ipc", "GETJSON"});
         ASSERT_EQ(job.exitCode, 0) << job.err;
         jobFile_ = job.out.substr(0, job.out.find('\n'));
         ASSERT_TRUE(std::filesystem::exists(jobFile_)) << jobFile_;
@@ -59,29 +45,10 @@ protected:
         std::filesystem::remove_all(dir_, ignored);
     }
 
-    TRun Run(const std::vector<std::string>& argv) {
-        const std::string outFile = dir_ + "/out.txt", errFile = dir_ + "/err.txt";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        pid_t pid = -1;
-        TRun result;
-        if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) == 0) {
-            int status = 0;
-            if (waitpid(pid, &status, 0) == pid) result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        result.out = Slurp(outFile);
-        result.err = Slurp(errFile);
-        return result;
-    }
+    TToolRun Run(const std::vector<std::string>& argv) { return test::RunTool(argv, dir_); }
 
     // zrtool with the given arguments, served by hostsim on the demo database.
-    TRun Zrtool(std::vector<std::string> args) {
+    TToolRun Zrtool(std::vector<std::string> args) {
         std::vector<std::string> argv = {kHostsimTool, "run", "--db", db_, "--", kZrtoolTool};
         argv.insert(argv.end(), args.begin(), args.end());
         return Run(argv);
@@ -92,7 +59,7 @@ protected:
         std::ofstream(file, std::ios::binary) << text;
         return file;
     }
-    TRun Calc(const char* command, const std::string& gridText) {
+    TToolRun Calc(const char* command, const std::string& gridText) {
         return Zrtool({command, "--job", jobFile_, "--grid", Grid(gridText)});
     }
 
@@ -107,7 +74,7 @@ const std::string kSeriesGrid =
     "3\tRE-2024-0103\t06.05.2024\t797,00\t203\n";
 
 TEST_F(ZrtoolCalcTest, ComputeReducesTheDemoSeriesToItsIncrements) {
-    TRun run = Calc("compute", kSeriesGrid);
+    TToolRun run = Calc("compute", kSeriesGrid);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     TFastJSON result;
     result.Parse(run.out);
@@ -141,11 +108,11 @@ TEST_F(ZrtoolCalcTest, ComputeReducesTheDemoSeriesToItsIncrements) {
     EXPECT_NEAR(result.Values("BL.Tax.VolumenLow").AsNumber(), 84, 1e-9);
     EXPECT_NEAR(result.Values("BL.Tax.VolumenHigh").AsNumber(), 380, 1e-9);
     // What was printed is what the computation saved as "JHere.json".
-    EXPECT_EQ(run.out, Slurp(dir_ + "/BLTempDir/partpayments.report/JHere.json"));
+    EXPECT_EQ(run.out, test::ReadWholeFile(dir_ + "/BLTempDir/partpayments.report/JHere.json"));
 }
 
 TEST_F(ZrtoolCalcTest, ComputeOfTheStandardSeriesAndFreeEntries) {
-    TRun run = Calc("compute", "ID\tBrutto\tNumber\n204\t5116,76\tRE-2024-0104\n205\t2833,95\tRE-2024-0105\n\t119,00\tBar\n");
+    TToolRun run = Calc("compute", "ID\tBrutto\tNumber\n204\t5116,76\tRE-2024-0104\n205\t2833,95\tRE-2024-0105\n\t119,00\tBar\n");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     TFastJSON result;
     result.Parse(run.out);
@@ -163,7 +130,7 @@ TEST_F(ZrtoolCalcTest, ComputeOfTheStandardSeriesAndFreeEntries) {
 }
 
 TEST_F(ZrtoolCalcTest, AkontoThatDoesNotMatchTheListedPredecessorFails) {
-    TRun run = Calc("compute", "ID\tBrutto\n201\t1142,00\n203\t797,00\n");
+    TToolRun run = Calc("compute", "ID\tBrutto\n201\t1142,00\n203\t797,00\n");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "Akontowert der vorhergehenden Rechnung ist nicht korrekt\r\n1800,00 2058,00 ist eingetragen\r\n"
@@ -171,7 +138,7 @@ TEST_F(ZrtoolCalcTest, AkontoThatDoesNotMatchTheListedPredecessorFails) {
 }
 
 TEST_F(ZrtoolCalcTest, AkontoWithoutPredecessorInTheListFails) {
-    TRun run = Calc("compute", "ID\tBrutto\n202\t916,00\n");
+    TToolRun run = Calc("compute", "ID\tBrutto\n202\t916,00\n");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "Ein Akontowert ist vorhanden, aber keine vorhergehenden Daten f\xC3\xBCr die Rechnung RE-2024-0102"
                        "<br></b>Das kann passieren:<br><IND x=\"3\">- Wenn freie Eingaben verwendet werden<br>"
@@ -180,7 +147,7 @@ TEST_F(ZrtoolCalcTest, AkontoWithoutPredecessorInTheListFails) {
 }
 
 TEST_F(ZrtoolCalcTest, CheckRepairsTheListAndReports) {
-    TRun run = Calc("check",
+    TToolRun run = Calc("check",
                     "Pos\tNumber\tBrutto\tID\n"
                     "1\tRE-2024-0101\t1142,00\t201\n"
                     "2\tstorniert\t380,80\t206\n"
@@ -202,14 +169,14 @@ TEST_F(ZrtoolCalcTest, CheckRepairsTheListAndReports) {
 
 TEST_F(ZrtoolCalcTest, CheckHintsAtTheCumulativeMethod) {
     // The series without its first invoice: not every invoice deducts the one before.
-    TRun run = Calc("check", "ID\tBrutto\n201\t1142,00\n202\t916,00\n204\t5104,79\n");
+    TToolRun run = Calc("check", "ID\tBrutto\n201\t1142,00\n202\t916,00\n204\t5104,79\n");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "2");
     EXPECT_NE(run.out.find("Es wurde nicht bei allen Rechnungen Akonto benutzt.<br>"), std::string::npos) << run.out;
 }
 
 TEST_F(ZrtoolCalcTest, DetectFillsAnEmptyGridWithTheLinkedSeries) {
-    TRun run = Calc("detect", "Pos\tNumber\tDate\tBrutto\tID\n");
+    TToolRun run = Calc("detect", "Pos\tNumber\tDate\tBrutto\tID\n");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out,
               "true\n"
@@ -217,16 +184,16 @@ TEST_F(ZrtoolCalcTest, DetectFillsAnEmptyGridWithTheLinkedSeries) {
               "*\t1\tRE-2024-0101\t04.03.2024\t1142,00\t201\n"
               "*\t2\tRE-2024-0102\t02.04.2024\t916,00\t202\n"
               "*\t3\tRE-2024-0103\t06.05.2024\t797,00\t203\n");
-    TRun again = Calc("detect", "ID\tBrutto\n201\t1142,00\n");
+    TToolRun again = Calc("detect", "ID\tBrutto\n201\t1142,00\n");
     EXPECT_EQ(again.out.substr(0, again.out.find('\n')), "false");
 }
 
 TEST_F(ZrtoolCalcTest, BadArgumentsAndFiles) {
     EXPECT_EQ(Run({kZrtoolTool, "compute", "--job", jobFile_}).exitCode, 2);
-    TRun missing = Run({kZrtoolTool, "compute", "--job", dir_ + "/none.json", "--grid", Grid("ID\n"), "--db", dir_ + "/"});
+    TToolRun missing = Run({kZrtoolTool, "compute", "--job", dir_ + "/none.json", "--grid", Grid("ID\n"), "--db", dir_ + "/"});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("none.json"), std::string::npos);
-    TRun column = Calc("compute", "ID\tNetto\n1\t2\n");
+    TToolRun column = Calc("compute", "ID\tNetto\n1\t2\n");
     EXPECT_EQ(column.exitCode, 1);
     EXPECT_EQ(column.err, "Unbekannte Spalte in der Gitterdatei: Netto\n");
 }

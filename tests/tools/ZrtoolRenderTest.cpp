@@ -2,18 +2,14 @@
 // the error text of a failing template on standard error with the error document still written, and the
 // ways the database folder is found.
 #include "report/UDefaultTemplate.h"
+#include "ToolProcess.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <sstream>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace zr {
 namespace {
@@ -21,22 +17,9 @@ namespace {
 const std::string kZrtoolBinary = std::string(ZR_BINARY_DIR) + "/tools/zrtool/zrtool";
 const std::string kData = std::string(ZR_TEST_DATA_DIR) + "/report/";
 
-std::string ReadAll(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteAll(const std::string& file, const std::string& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-struct ToolRun {
-    int exitCode = -1;
-    std::string err;
-};
+using test::ReadWholeFile;
+using test::TToolRun;
+using test::WriteWholeFile;
 
 class ZrtoolRender : public ::testing::Test {
 protected:
@@ -52,87 +35,63 @@ protected:
     }
 
     // Runs zrtool with a private temporary folder, so that no host of another test answers it.
-    ToolRun Zrtool(const std::vector<std::string>& words) {
+    TToolRun Zrtool(const std::vector<std::string>& words) {
         std::vector<std::string> argv{kZrtoolBinary};
         argv.insert(argv.end(), words.begin(), words.end());
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) {
-            if (std::string(*e).rfind("TMPDIR=", 0) != 0) env.emplace_back(*e);
-        }
-        env.push_back("TMPDIR=" + folder_ + "tmp");
-        const std::string errFile = folder_ + "stderr";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        std::vector<char*> args, envp;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-        envp.push_back(nullptr);
-        pid_t pid = -1;
-        ToolRun run;
-        if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data()) == 0) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        run.err = ReadAll(errFile);
-        return run;
+        return test::RunTool(argv, folder_, folder_ + "tmp");
     }
 
     std::string folder_;
 };
 
 TEST_F(ZrtoolRender, WritesTheListingTheTemplatesHtmlAndAPdf) {
-    WriteAll(folder_ + "template.pas", DefaultTemplateText());
-    const ToolRun run = Zrtool({"render", "--job", kData + "demo-job.json", "--result", kData + "demo-result.json",
+    WriteWholeFile(folder_ + "template.pas", DefaultTemplateText());
+    const TToolRun run = Zrtool({"render", "--job", kData + "demo-job.json", "--result", kData + "demo-result.json",
                             "--template", folder_ + "template.pas", "--out", folder_ + "v1.rvf", "--html",
                             folder_ + "v1.html", "--pdf", folder_ + "v1.pdf"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
     // The HTML is the template's own output, byte for byte (Windows-1252).
-    EXPECT_EQ(ReadAll(folder_ + "v1.html"), ReadAll(kData + "default-style1.html"));
-    const std::string rvf = ReadAll(folder_ + "v1.rvf");
+    EXPECT_EQ(ReadWholeFile(folder_ + "v1.html"), ReadWholeFile(kData + "default-style1.html"));
+    const std::string rvf = ReadWholeFile(folder_ + "v1.rvf");
     EXPECT_EQ(rvf.rfind("<!DOCTYPE HTML", 0), 0u);
     EXPECT_NE(rvf.find("Abz\xC3\xBCglich Steuern in Zahlungen"), std::string::npos);
     EXPECT_NE(rvf.find("2.891,00"), std::string::npos);
-    EXPECT_EQ(ReadAll(folder_ + "v1.pdf").rfind("%PDF-", 0), 0u);
+    EXPECT_EQ(ReadWholeFile(folder_ + "v1.pdf").rfind("%PDF-", 0), 0u);
 }
 
 TEST_F(ZrtoolRender, AScriptErrorGoesToStandardErrorAndIntoTheDocument) {
-    WriteAll(folder_ + "template.pas", "begin\r\n  AddResult('a')\r\n  AddResult('b');\r\nend.\r\n");
-    const ToolRun run = Zrtool({"render", "--job", kData + "demo-job.json", "--result", kData + "demo-result.json",
+    WriteWholeFile(folder_ + "template.pas", "begin\r\n  AddResult('a')\r\n  AddResult('b');\r\nend.\r\n");
+    const TToolRun run = Zrtool({"render", "--job", kData + "demo-job.json", "--result", kData + "demo-result.json",
                             "--template", folder_ + "template.pas", "--out", folder_ + "v1.rvf"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err.rfind("Scriptfehler etwa hier: Col:3 Row:3\r\nbegin\r\n  AddResult('a')\r\n", 0), 0u) << run.err;
     EXPECT_NE(run.err.find("';' expected Code: begin"), std::string::npos) << run.err;
-    const std::string rvf = ReadAll(folder_ + "v1.rvf");
+    const std::string rvf = ReadWholeFile(folder_ + "v1.rvf");
     EXPECT_NE(rvf.find("Scriptfehler etwa hier: Col:3 Row:3"), std::string::npos);
     EXPECT_NE(rvf.find("font-family:'Tahoma'; font-size:12pt"), std::string::npos);
 }
 
 TEST_F(ZrtoolRender, TheUserTemplateOfTheJobsDatabaseFolderIsUsed) {
     const std::string db = folder_ + "db/";
-    WriteAll(folder_ + "job.json", "{\"DBPath\": \"" + db + "\", \"Order\": [{\"PrintUID\": \"RE-7\", "
+    WriteWholeFile(folder_ + "job.json", "{\"DBPath\": \"" + db + "\", \"Order\": [{\"PrintUID\": \"RE-7\", "
                                    "\"Adress\": [{\"ID\": 1}], \"Parts\": []}]}");
-    const ToolRun first = Zrtool({"render", "--job", folder_ + "job.json", "--result", kData + "demo-result.json",
+    const TToolRun first = Zrtool({"render", "--job", folder_ + "job.json", "--result", kData + "demo-result.json",
                               "--out", folder_ + "v1.rvf"});
     EXPECT_EQ(first.exitCode, 0) << first.err;
-    EXPECT_EQ(ReadAll(db + "PartPayMents/Templates/defaulttemplate.pas"), DefaultTemplateText());
-    EXPECT_NE(ReadAll(folder_ + "v1.rvf").find("Summe Zahlungen"), std::string::npos);
+    EXPECT_EQ(ReadWholeFile(db + "PartPayMents/Templates/defaulttemplate.pas"), DefaultTemplateText());
+    EXPECT_NE(ReadWholeFile(folder_ + "v1.rvf").find("Summe Zahlungen"), std::string::npos);
 
-    WriteAll(db + "PartPayMents/Templates/defaulttemplate.pas",
+    WriteWholeFile(db + "PartPayMents/Templates/defaulttemplate.pas",
              "begin\r\n  AddResult(JSONInvoiceDataAsString('PrintUID'));\r\nend.\r\n");
-    const ToolRun second = Zrtool({"render", "--job", folder_ + "job.json", "--result", kData + "demo-result.json",
+    const TToolRun second = Zrtool({"render", "--job", folder_ + "job.json", "--result", kData + "demo-result.json",
                                "--out", folder_ + "v1.rvf", "--html", folder_ + "v1.html"});
     EXPECT_EQ(second.exitCode, 0) << second.err;
-    EXPECT_EQ(ReadAll(folder_ + "v1.html"), "RE-7");
+    EXPECT_EQ(ReadWholeFile(folder_ + "v1.html"), "RE-7");
 }
 
 TEST_F(ZrtoolRender, WithoutADatabaseFolderTheTemplateOptionIsRequired) {
-    const ToolRun run = Zrtool({"render", "--job", kData + "demo-job.json", "--result", kData + "demo-result.json",
+    const TToolRun run = Zrtool({"render", "--job", kData + "demo-job.json", "--result", kData + "demo-result.json",
                             "--out", folder_ + "v1.rvf"});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.err,
@@ -147,7 +106,7 @@ TEST_F(ZrtoolRender, UsageAndMissingFiles) {
     EXPECT_EQ(Zrtool({"render", "--job", "j", "--result", "r"}).err, usage);
     EXPECT_EQ(Zrtool({"render", "--job", "j", "--result", "r", "--out", "o", "--color", "x"}).exitCode, 2);
     EXPECT_EQ(Zrtool({"render", "--job", "j", "--job", "j", "--result", "r", "--out", "o"}).exitCode, 2);
-    const ToolRun noJob = Zrtool({"render", "--job", folder_ + "nope.json", "--result", kData + "demo-result.json",
+    const TToolRun noJob = Zrtool({"render", "--job", folder_ + "nope.json", "--result", kData + "demo-result.json",
                               "--out", folder_ + "v1.rvf"});
     EXPECT_EQ(noJob.exitCode, 1);
     EXPECT_EQ(noJob.err, "zrtool render: no job document " + folder_ + "nope.json\n");

@@ -1,27 +1,19 @@
 // zrtool script run FILE: the standard library plus Print; compile errors "ROW:COL: MESSAGE" on standard
 // error with exit 2, run-time errors the same with exit 3; output bytes as they are.
+#include "ToolProcess.h"
+
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
-#include <sstream>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace zr {
 namespace {
 
 const std::string kZrtool = std::string(ZR_BINARY_DIR) + "/tools/zrtool/zrtool";
 
-struct TRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using test::TToolRun;
 
 class ZrtoolScript : public ::testing::Test {
 protected:
@@ -40,35 +32,10 @@ protected:
         std::ofstream(folder_ + name, std::ios::binary) << bytes;
     }
 
-    static std::string Read(const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    TRun Run(const std::vector<std::string>& words) {
+    TToolRun Run(const std::vector<std::string>& words) {
         std::vector<std::string> argv{kZrtool};
         argv.insert(argv.end(), words.begin(), words.end());
-        const std::string outFile = folder_ + "stdout", errFile = folder_ + "stderr";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        pid_t pid = -1;
-        TRun run;
-        if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) == 0) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        run.out = Read(outFile);
-        run.err = Read(errFile);
-        return run;
+        return test::RunTool(argv, folder_);
     }
 
     std::string folder_;
@@ -76,7 +43,7 @@ protected:
 
 TEST_F(ZrtoolScript, RunPrintsLinesAsBytes) {
     Write("ok.pas", "var i: Integer;\nbegin\n  for i := 1 to 3 do Print(IntToStr(i));\n  Print('Gr\xFC\xDF' + 'e');\nend.\n");
-    TRun run = Run({"script", "run", folder_ + "ok.pas"});
+    TToolRun run = Run({"script", "run", folder_ + "ok.pas"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "1\n2\n3\nGr\xFC\xDF" "e\n");
     EXPECT_EQ(run.err, "");
@@ -84,7 +51,7 @@ TEST_F(ZrtoolScript, RunPrintsLinesAsBytes) {
 
 TEST_F(ZrtoolScript, CompileErrorExitsTwo) {
     Write("bad.pas", "begin\n  Print('a')\n  Print('b');\nend.\n");
-    TRun run = Run({"script", "run", folder_ + "bad.pas"});
+    TToolRun run = Run({"script", "run", folder_ + "bad.pas"});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "3:3: ';' expected\n");
@@ -92,7 +59,7 @@ TEST_F(ZrtoolScript, CompileErrorExitsTwo) {
 
 TEST_F(ZrtoolScript, RunTimeErrorExitsThreeAfterTheOutputSoFar) {
     Write("fail.pas", "var z: Integer;\nbegin\n  Print('before');\n  z := 1 div z;\nend.\n");
-    TRun run = Run({"script", "run", folder_ + "fail.pas"});
+    TToolRun run = Run({"script", "run", folder_ + "fail.pas"});
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_EQ(run.out, "before\n");
     EXPECT_EQ(run.err, "4:3: Division durch Null\n");
@@ -101,14 +68,14 @@ TEST_F(ZrtoolScript, RunTimeErrorExitsThreeAfterTheOutputSoFar) {
 TEST_F(ZrtoolScript, UsesFilesRelativeToTheScript) {
     Write("lib/_helper.pas", "function Twice(x: Integer): Integer; begin Result := 2 * x; end;\n");
     Write("lib/main.pas", "uses '_helper.pas';\nbegin Print(IntToStr(Twice(21))); end.\n");
-    TRun run = Run({"script", "run", folder_ + "lib/main.pas"});
+    TToolRun run = Run({"script", "run", folder_ + "lib/main.pas"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "42\n");
 }
 
 TEST_F(ZrtoolScript, UsageAndMissingFile) {
     EXPECT_EQ(Run({"script", "run"}).exitCode, 2);
-    TRun missing = Run({"script", "run", folder_ + "none.pas"});
+    TToolRun missing = Run({"script", "run", folder_ + "none.pas"});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("none.pas"), std::string::npos);
 }

@@ -3,40 +3,23 @@
 #include "data/UDatasetDump.h"
 #include "data/UVirtualDataset.h"
 
+#include "ToolProcess.h"
+
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <sstream>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace zr {
 namespace {
 
 const std::string kZrtoolBinary = std::string(ZR_BINARY_DIR) + "/tools/zrtool/zrtool";
 
-std::string ReadAll(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteAll(const std::string& file, const std::string& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-struct ToolRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using test::ReadWholeFile;
+using test::TToolRun;
+using test::WriteWholeFile;
 
 const std::string kStructure =
     "\"ID\",\"3\",\"0\"\r\n\"ID_ORDER\",\"1\",\"20\"\r\n\"DATE\",\"9\",\"0\"\r\n\"WW_BRUTTO\",\"7\",\"0\"\r\n"
@@ -48,7 +31,7 @@ protected:
         std::string pattern = (std::filesystem::temp_directory_path() / "zr-stream-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         folder_ = pattern + "/";
-        WriteAll(Path("struct"), kStructure);
+        WriteWholeFile(Path("struct"), kStructure);
     }
     void TearDown() override {
         std::error_code ignored;
@@ -56,29 +39,10 @@ protected:
     }
     std::string Path(const std::string& name) const { return folder_ + name; }
 
-    ToolRun Zrtool(const std::vector<std::string>& words) {
+    TToolRun Zrtool(const std::vector<std::string>& words) {
         std::vector<std::string> argv{kZrtoolBinary};
         argv.insert(argv.end(), words.begin(), words.end());
-        const std::string outFile = Path("stdout");
-        const std::string errFile = Path("stderr");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        std::vector<char*> raw;
-        for (auto& arg : argv) raw.push_back(arg.data());
-        raw.push_back(nullptr);
-        pid_t pid = 0;
-        ToolRun run;
-        if (posix_spawn(&pid, kZrtoolBinary.c_str(), &actions, nullptr, raw.data(), environ) == 0) {
-            int status = 0;
-            waitpid(pid, &status, 0);
-            run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        run.out = ReadAll(outFile);
-        run.err = ReadAll(errFile);
-        return run;
+        return test::RunTool(argv, folder_);
     }
 
     // A content stream of two records, written by the table itself.
@@ -110,28 +74,28 @@ const std::string kTwoRecordsDump =
     "-1\t\t\\N\t0.1\t\\N\t\\N\n";
 
 TEST_F(ZrtoolStream, DumpPrintsOneLinePerRecord) {
-    WriteAll(Path("content"), TwoRecords());
-    const ToolRun run = Zrtool({"stream", "dump", Path("struct"), Path("content")});
+    WriteWholeFile(Path("content"), TwoRecords());
+    const TToolRun run = Zrtool({"stream", "dump", Path("struct"), Path("content")});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, kTwoRecordsDump);
     EXPECT_EQ(run.err, "");
 }
 
 TEST_F(ZrtoolStream, EncodeWritesTheBytesTheTableWrites) {
-    WriteAll(Path("dump"), kTwoRecordsDump);
-    const ToolRun run = Zrtool({"stream", "encode", Path("struct"), Path("dump"), Path("out")});
+    WriteWholeFile(Path("dump"), kTwoRecordsDump);
+    const TToolRun run = Zrtool({"stream", "encode", Path("struct"), Path("dump"), Path("out")});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_TRUE(ReadAll(Path("out")) == TwoRecords()) << "encode is the inverse of dump";
-    WriteAll(Path("crlf"), "4711\tx\t\\N\t1\tfalse\t\\N\r\n");
+    EXPECT_TRUE(ReadWholeFile(Path("out")) == TwoRecords()) << "encode is the inverse of dump";
+    WriteWholeFile(Path("crlf"), "4711\tx\t\\N\t1\tfalse\t\\N\r\n");
     EXPECT_EQ(Zrtool({"stream", "encode", Path("struct"), Path("crlf"), Path("out2")}).exitCode, 0);
     EXPECT_EQ(Zrtool({"stream", "dump", Path("struct"), Path("out2")}).out, "4711\tx\t\\N\t1\tfalse\t\\N\n");
 }
 
 TEST_F(ZrtoolStream, AnEmptyDumpGivesAStreamWithoutRecords) {
-    WriteAll(Path("dump"), "");
+    WriteWholeFile(Path("dump"), "");
     EXPECT_EQ(Zrtool({"stream", "encode", Path("struct"), Path("dump"), Path("out")}).exitCode, 0);
-    EXPECT_EQ(ReadAll(Path("out")), std::string("TPF0\x01\x00", 6));
-    const ToolRun run = Zrtool({"stream", "dump", Path("struct"), Path("out")});
+    EXPECT_EQ(ReadWholeFile(Path("out")), std::string("TPF0\x01\x00", 6));
+    const TToolRun run = Zrtool({"stream", "dump", Path("struct"), Path("out")});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "");
 }
@@ -139,13 +103,13 @@ TEST_F(ZrtoolStream, AnEmptyDumpGivesAStreamWithoutRecords) {
 TEST_F(ZrtoolStream, ADamagedStreamPrintsTheReadersMessage) {
     std::string bytes = TwoRecords();
     bytes.resize(bytes.size() - 3);
-    WriteAll(Path("cut"), bytes);
-    ToolRun run = Zrtool({"stream", "dump", Path("struct"), Path("cut")});
+    WriteWholeFile(Path("cut"), bytes);
+    TToolRun run = Zrtool({"stream", "dump", Path("struct"), Path("cut")});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "SReadError\n");
 
-    WriteAll(Path("wrong"), std::string("TPF0\x01\x01\x02\x00\x08\x06\x01x", 13));
+    WriteWholeFile(Path("wrong"), std::string("TPF0\x01\x01\x02\x00\x08\x06\x01x", 13));
     run = Zrtool({"stream", "dump", Path("struct"), Path("wrong")});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err,
@@ -153,16 +117,16 @@ TEST_F(ZrtoolStream, ADamagedStreamPrintsTheReadersMessage) {
 }
 
 TEST_F(ZrtoolStream, BadInputFailsWithAMessage) {
-    ToolRun run = Zrtool({"stream", "dump", Path("struct"), Path("missing")});
+    TToolRun run = Zrtool({"stream", "dump", Path("struct"), Path("missing")});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("missing"), std::string::npos) << run.err;
 
-    WriteAll(Path("dump"), "1\tx\t\\N\t1\tfalse\t\\N\nnot a number\tx\t\\N\t1\tfalse\t\\N\n");
+    WriteWholeFile(Path("dump"), "1\tx\t\\N\t1\tfalse\t\\N\nnot a number\tx\t\\N\t1\tfalse\t\\N\n");
     run = Zrtool({"stream", "encode", Path("struct"), Path("dump"), Path("out")});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, Path("dump") + ":2: invalid value 'not a number' for field 'ID'\n");
 
-    WriteAll(Path("badstruct"), "\"X\",\"22\",\"0\"\r\n");
+    WriteWholeFile(Path("badstruct"), "\"X\",\"22\",\"0\"\r\n");
     run = Zrtool({"stream", "dump", Path("badstruct"), Path("dump")});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "Feld 'X' ist von einem unbekannten Typ\n");

@@ -1,0 +1,64 @@
+#include "ToolProcess.h"
+
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace zr::test {
+
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteWholeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+pid_t StartTool(const std::vector<std::string>& argv, const std::string& outFile, const std::string& errFile,
+                const std::string& tmpDir) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        if (tmpDir.empty() || std::string(*e).rfind("TMPDIR=", 0) != 0) env.emplace_back(*e);
+    }
+    if (!tmpDir.empty()) env.push_back("TMPDIR=" + tmpDir);
+    std::vector<char*> args, envp;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!outFile.empty()) posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (!errFile.empty()) posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? pid : -1;
+}
+
+int WaitForTool(pid_t pid) {
+    int status = 0;
+    if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TToolRun RunTool(const std::vector<std::string>& argv, const std::string& scratchFolder, const std::string& tmpDir) {
+    const std::string outFile = (std::filesystem::path(scratchFolder) / "tool-stdout").string();
+    const std::string errFile = (std::filesystem::path(scratchFolder) / "tool-stderr").string();
+    TToolRun run;
+    run.exitCode = WaitForTool(StartTool(argv, outFile, errFile, tmpDir));
+    run.out = ReadWholeFile(outFile);
+    run.err = ReadWholeFile(errFile);
+    return run;
+}
+
+}  // namespace zr::test

@@ -1,0 +1,33 @@
+// Running the command-line tools from tests: start one, wait for it, and collect its exit code and what
+// it wrote to standard output and error.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace zr::test {
+
+struct TToolRun {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+// The bytes of a file ("" when it cannot be read).
+std::string ReadWholeFile(const std::string& path);
+void WriteWholeFile(const std::string& path, const std::string& bytes);
+
+// Starts argv[0] with `argv`. Standard output and error go to the given files (stay ours when empty);
+// `tmpDir`, when given, replaces TMPDIR, so that the tool meets no host of another test. Returns the
+// process id, or -1 when it could not start.
+pid_t StartTool(const std::vector<std::string>& argv, const std::string& outFile = {},
+                const std::string& errFile = {}, const std::string& tmpDir = {});
+
+// The exit code of a started tool; 128 + the signal when one ended it; -1 when it cannot be waited for.
+int WaitForTool(pid_t pid);
+
+// Runs argv to its end; its output is collected through two files in `scratchFolder`.
+TToolRun RunTool(const std::vector<std::string>& argv, const std::string& scratchFolder,
+                 const std::string& tmpDir = {});
+
+}  // namespace zr::test
