@@ -7,9 +7,6 @@
 #include <windows.h>
 #include <winnetwk.h>
 #include <vector>
-#ifdef _MSC_VER
-#pragma comment(lib, "mpr.lib")
-#endif
 #else
 #include <filesystem>
 #include <system_error>

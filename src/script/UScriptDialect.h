@@ -28,7 +28,12 @@ inline constexpr bool kStrictLibraryArguments = false;
 // Real to integer (storing, Round, variant conversion) rounds half to even, as Delphi's Round does.
 // Storing into a sized integer type wraps to its width (Byte, Word, Integer, Cardinal ...).
 
-// Booleans converted to numbers (variant rules) are -1 and 0; BoolToStr(True) is '-1'.
+// Booleans converted to numbers (variant rules) are -1 and 0; BoolToStr(True) is '-1'. A type cast is
+// Pascal's ordinal cast instead: Integer(True) is 1, Integer(c) the character's code, Char(66) 'B';
+// casts between integers and reals are compile errors, as in Pascal.
+
+// A recursive call that passes one of the caller's own locals to a var parameter writes the result into
+// the caller's activation when the call returns (the slot holds the callee's copy while it runs).
 
 // A `case` on strings compares bytes (case matters); labels are evaluated each time, in order.
 

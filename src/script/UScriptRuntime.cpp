@@ -9,11 +9,8 @@ namespace zr {
 
 namespace {
 
-uintptr_t StackPosition() {
-    char probe = 0;
-    // The address of a local marks how deep the machine stack is now.
-    return reinterpret_cast<uintptr_t>(&probe);
-}
+// The frame address marks how deep the machine stack is now.
+uintptr_t StackPosition() { return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)); }
 
 }  // namespace
 
