@@ -3,7 +3,6 @@
 #include "platform/UPlatformFiles.h"
 
 #ifdef _WIN32
-#include "text/UCodePage.h"
 #include <windows.h>
 #include <winnetwk.h>
 #include <vector>
@@ -16,22 +15,9 @@ namespace zr {
 
 #ifdef _WIN32
 
-namespace {
-
-std::wstring Wide(const std::string& text) {
-    std::u16string utf16 = Cp1252ToUtf16(text);
-    return std::wstring(utf16.begin(), utf16.end());
-}
-
-std::string Narrow(const std::wstring& text) {
-    return Utf16ToCp1252(std::u16string(text.begin(), text.end()));
-}
-
-}  // namespace
-
 std::string ExpandUNCFileName(const std::string& path) {
     if (path.empty()) return {};
-    std::wstring wide = Wide(path);
+    std::wstring wide = Cp1252ToWide(path);
     DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
     if (size == 0) return path;
     std::wstring full(size, L'\0');
@@ -45,7 +31,7 @@ std::string ExpandUNCFileName(const std::string& path) {
             if (info->lpUniversalName != nullptr) full = info->lpUniversalName;
         }
     }
-    return Narrow(full);
+    return WideToCp1252(full);
 }
 
 #else

@@ -1,5 +1,6 @@
 // TMappedFileStream: an existing file mapped read-only into memory, for loading query result files that
 // the host has just written and may still hold open.
+// Opening and mapping: UMappedFilePosix.cpp (mmap) and UMappedFileWin.cpp (file mapping object).
 #pragma once
 
 #include "UStream.h"

@@ -4,7 +4,7 @@
 
 #include "UPipeTransport.h"
 
-#include "text/UCodePage.h"
+#include "UPlatformFiles.h"
 
 #include <windows.h>
 
@@ -12,11 +12,6 @@
 
 namespace zr {
 namespace {
-
-std::wstring WidePipeName(const std::string& pipeName) {
-    std::u16string text = Cp1252ToUtf16(pipeName);
-    return std::wstring(text.begin(), text.end());
-}
 
 // Whether the process serving the pipe runs as the same user as this one; a pipe name squatted by
 // another user's process must not receive our requests.
@@ -115,7 +110,7 @@ class TNamedPipeTransport final : public IPipeTransport {
 public:
     std::unique_ptr<IPipeConnection> Open(const std::string& pipeName, int ioTimeoutMs,
                                           uint32_t& error) override {
-        HANDLE pipe = CreateFileW(WidePipeName(pipeName).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+        HANDLE pipe = CreateFileW(Cp1252ToWide(pipeName).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                   OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
         if (pipe == INVALID_HANDLE_VALUE) {
             error = GetLastError();
@@ -130,7 +125,7 @@ public:
     }
 
     bool Wait(const std::string& pipeName, int timeoutMs, uint32_t& error) override {
-        if (WaitNamedPipeW(WidePipeName(pipeName).c_str(), static_cast<DWORD>(timeoutMs < 0 ? 0 : timeoutMs)))
+        if (WaitNamedPipeW(Cp1252ToWide(pipeName).c_str(), static_cast<DWORD>(timeoutMs < 0 ? 0 : timeoutMs)))
             return true;
         error = GetLastError();
         return false;

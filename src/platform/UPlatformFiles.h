@@ -23,6 +23,13 @@ std::string ToNativePath(std::string_view path);
 // Native path bytes -> Windows-1252 path; characters without a Windows-1252 byte become '?'.
 std::string FromNativePath(std::string_view nativePath);
 
+#ifdef _WIN32
+// Windows-1252 text -> UTF-16 for the wide-character API (paths, pipe names, locale queries).
+std::wstring Cp1252ToWide(std::string_view text);
+// UTF-16 from the wide-character API -> Windows-1252; characters without a Windows-1252 byte become '?'.
+std::string WideToCp1252(std::wstring_view text);
+#endif
+
 // Operations that the fault seam can make fail.
 enum class FileOp {
     Attributes,  // reading a path's attributes (lstat)

@@ -9,18 +9,18 @@
 #include <windows.h>
 
 namespace zr {
+
+// wchar_t is UTF-16 on Windows: the code units are copied one by one.
+std::wstring Cp1252ToWide(std::string_view text) {
+    std::u16string utf16 = Cp1252ToUtf16(text);
+    return std::wstring(utf16.begin(), utf16.end());
+}
+
+std::string WideToCp1252(std::wstring_view text) {
+    return Utf16ToCp1252(std::u16string(text.begin(), text.end()));
+}
+
 namespace {
-
-std::wstring Wide(const std::string& path) {
-    std::u16string text = Cp1252ToUtf16(path);
-    return std::wstring(text.begin(), text.end());
-}
-
-std::string Narrow(const wchar_t* text) {
-    std::u16string wide;
-    for (; *text != L'\0'; ++text) wide += static_cast<char16_t>(*text);
-    return Utf16ToCp1252(wide);
-}
 
 TAttrStatus StatusOfError(DWORD error) {
     switch (error) {
@@ -49,7 +49,7 @@ TPathAttributes ReadPathAttributes(const std::string& path) {
         attributes.status = StatusOfInjected(fault);
         return attributes;
     }
-    DWORD flags = GetFileAttributesW(Wide(path).c_str());
+    DWORD flags = GetFileAttributesW(Cp1252ToWide(path).c_str());
     if (flags == INVALID_FILE_ATTRIBUTES) {
         attributes.status = StatusOfError(GetLastError());
         return attributes;
@@ -62,23 +62,23 @@ TPathAttributes ReadPathAttributes(const std::string& path) {
 
 bool SearchFindsFile(const std::string& path) {
     WIN32_FIND_DATAW data{};
-    HANDLE search = FindFirstFileW(Wide(path).c_str(), &data);
+    HANDLE search = FindFirstFileW(Cp1252ToWide(path).c_str(), &data);
     if (search == INVALID_HANDLE_VALUE) return false;
     FindClose(search);
     return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 bool OpensAsFile(const std::string& path) {
-    HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(Cp1252ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_SHARING_VIOLATION;
     CloseHandle(file);
     return true;
 }
 
 bool OpensAsFolder(const std::string& path) {
-    HANDLE folder = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE folder = CreateFileW(Cp1252ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (folder == INVALID_HANDLE_VALUE) return false;
     CloseHandle(folder);
     return true;
@@ -86,16 +86,16 @@ bool OpensAsFolder(const std::string& path) {
 
 bool MakeFolder(const std::string& path) {
     if (InjectedFileFault(FileOp::MakeDir, path) != 0) return false;
-    if (CreateDirectoryW(Wide(path).c_str(), nullptr)) return true;
-    DWORD flags = GetFileAttributesW(Wide(path).c_str());
+    if (CreateDirectoryW(Cp1252ToWide(path).c_str(), nullptr)) return true;
+    DWORD flags = GetFileAttributesW(Cp1252ToWide(path).c_str());
     return flags != INVALID_FILE_ATTRIBUTES && (flags & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-bool RemoveFolder(const std::string& path) { return RemoveDirectoryW(Wide(path).c_str()) != FALSE; }
+bool RemoveFolder(const std::string& path) { return RemoveDirectoryW(Cp1252ToWide(path).c_str()) != FALSE; }
 
 bool RemoveFile(const std::string& path) {
     if (InjectedFileFault(FileOp::Delete, path) != 0) return false;
-    std::wstring wide = Wide(path);
+    std::wstring wide = Cp1252ToWide(path);
     DWORD flags = GetFileAttributesW(wide.c_str());
     // A read-only or hidden file refuses deletion: clear its attributes, and put them back on failure.
     if (flags != INVALID_FILE_ATTRIBUTES && (flags & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN)) != 0)
@@ -112,10 +112,10 @@ std::vector<TFolderEntry> ListFolder(const std::string& folder) {
     if (!pattern.empty() && pattern.back() != '\\') pattern += '\\';
     pattern += '*';
     WIN32_FIND_DATAW data{};
-    HANDLE search = FindFirstFileW(Wide(pattern).c_str(), &data);
+    HANDLE search = FindFirstFileW(Cp1252ToWide(pattern).c_str(), &data);
     if (search == INVALID_HANDLE_VALUE) return entries;
     do {
-        std::string name = Narrow(data.cFileName);
+        std::string name = WideToCp1252(data.cFileName);
         if (name == "." || name == "..") continue;
         bool isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
                         (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
@@ -142,16 +142,17 @@ TNativeFile& TNativeFile::operator=(TNativeFile&& other) noexcept {
 
 TNativeFile TNativeFile::OpenForReading(const std::string& path) {
     if (InjectedFileFault(FileOp::Read, path) != 0) return TNativeFile();
-    HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(Cp1252ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return TNativeFile();
     return TNativeFile(reinterpret_cast<intptr_t>(file));
 }
 
 TNativeFile TNativeFile::OpenForWriting(const std::string& path, bool truncate) {
     if (InjectedFileFault(FileOp::Create, path) != 0) return TNativeFile();
-    HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, truncate ? CREATE_ALWAYS : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(Cp1252ToWide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, truncate ? CREATE_ALWAYS : OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return TNativeFile();
     return TNativeFile(reinterpret_cast<intptr_t>(file));
 }
@@ -204,8 +205,9 @@ bool TNativeFile::SetSize(int64_t size) const {
 }
 
 bool TNativeFile::IsSameFileAs(const std::string& path) const {
-    HANDLE other = CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE other = CreateFileW(Cp1252ToWide(path).c_str(), 0,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (other == INVALID_HANDLE_VALUE) return false;
     BY_HANDLE_FILE_INFORMATION mine{};
     BY_HANDLE_FILE_INFORMATION theirs{};
@@ -217,7 +219,7 @@ bool TNativeFile::IsSameFileAs(const std::string& path) const {
 }
 
 bool ClearReadOnly(const std::string& path, uint32_t& saved) {
-    std::wstring wide = Wide(path);
+    std::wstring wide = Cp1252ToWide(path);
     DWORD flags = GetFileAttributesW(wide.c_str());
     if (flags == INVALID_FILE_ATTRIBUTES || (flags & FILE_ATTRIBUTE_DIRECTORY) != 0) return false;
     if ((flags & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN)) == 0) return false;
@@ -226,7 +228,9 @@ bool ClearReadOnly(const std::string& path, uint32_t& saved) {
     return true;
 }
 
-void RestoreReadOnly(const std::string& path, uint32_t saved) { SetFileAttributesW(Wide(path).c_str(), saved); }
+void RestoreReadOnly(const std::string& path, uint32_t saved) {
+    SetFileAttributesW(Cp1252ToWide(path).c_str(), saved);
+}
 
 }  // namespace zr
 

@@ -4,7 +4,6 @@
 #include "UPlatformFolders.h"
 
 #include "UPlatformFiles.h"
-#include "text/UCodePage.h"
 
 #include <windows.h>
 #include <shlobj.h>
@@ -17,24 +16,13 @@ namespace {
 std::atomic<bool> gUserIdReplaced{false};
 std::atomic<uint32_t> gUserId{0};
 
-std::string FromWide(const wchar_t* text) {
-    std::u16string wide;
-    for (; *text != L'\0'; ++text) wide += static_cast<char16_t>(*text);
-    return Utf16ToCp1252(wide);
-}
-
-std::wstring ToWide(const std::string& text) {
-    std::u16string wide = Cp1252ToUtf16(text);
-    return std::wstring(wide.begin(), wide.end());
-}
-
 }  // namespace
 
 std::string UserTempFolder() {
     wchar_t buffer[MAX_PATH + 2] = {};
     DWORD length = GetTempPathW(MAX_PATH + 1, buffer);
     if (length == 0 || length > MAX_PATH + 1) return {};
-    return FromWide(buffer);
+    return WideToCp1252(buffer);
 }
 
 std::string CommonDocumentsFolder() {
@@ -44,10 +32,10 @@ std::string CommonDocumentsFolder() {
     if (SHGetFolderLocation(nullptr, CSIDL_COMMON_DOCUMENTS, nullptr, 0, &list) == S_OK && list != nullptr) {
         bool found = SHGetPathFromIDListW(list, buffer) != FALSE;
         CoTaskMemFree(list);
-        if (found && buffer[0] != L'\0') return FromWide(buffer);
+        if (found && buffer[0] != L'\0') return WideToCp1252(buffer);
     }
     if (SHGetFolderPathW(nullptr, CSIDL_COMMON_DOCUMENTS, nullptr, SHGFP_TYPE_CURRENT, buffer) == S_OK)
-        return FromWide(buffer);
+        return WideToCp1252(buffer);
     return {};
 }
 
@@ -55,14 +43,14 @@ std::string ExecutableFolder() {
     wchar_t buffer[32768] = {};
     DWORD length = GetModuleFileNameW(nullptr, buffer, 32767);
     if (length == 0) return {};
-    std::string path = FromWide(buffer);
+    std::string path = WideToCp1252(buffer);
     size_t slash = path.rfind('\\');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 // The user's temp folder is already private to the user by its access rights; only creation remains.
 std::string EnsurePrivateFolder(const std::string& folder) {
-    std::wstring wide = ToWide(folder);
+    std::wstring wide = Cp1252ToWide(folder);
     if (CreateDirectoryW(wide.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) return {};
     return "Das tempor\xE4re Verzeichnis " + folder + " kann nicht erstellt werden.";
 }

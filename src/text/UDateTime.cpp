@@ -2,9 +2,9 @@
 
 #include "UTextConvert.h"
 #include "UTextMessages.h"
+#include "platform/UClock.h"
 
 #include <cmath>
-#include <ctime>
 
 namespace zr {
 
@@ -134,14 +134,8 @@ int DayOfWeek(TDateTime value) {
 }
 
 TDateTime Now() {
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    tm local{};
-    localtime_r(&ts.tv_sec, &local);
-    const TDateTime date = EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-    // A leap second (tm_sec 60) counts as the last second of its minute.
-    const int second = local.tm_sec > 59 ? 59 : local.tm_sec;
-    return date + EncodeTime(local.tm_hour, local.tm_min, second, static_cast<int>(ts.tv_nsec / 1000000));
+    const TLocalClockTime now = LocalTimeNow();
+    return EncodeDate(now.year, now.month, now.day) + EncodeTime(now.hour, now.minute, now.second, now.msec);
 }
 
 TDateTime Today() { return std::trunc(Now()); }

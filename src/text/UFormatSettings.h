@@ -35,8 +35,8 @@ const TFormatSettings& FormatSettings();
 void SetFormatSettings(const TFormatSettings& settings);
 // The settings as they were read at program start (JSON number reading follows these, not later changes).
 const TFormatSettings& StartupFormatSettings();
-// Reads the system locale (nl_langinfo on POSIX); C and POSIX locales give the German conventions.
-// Sets both the current and the start-up settings.
+// Reads the system locale (nl_langinfo on POSIX, the user's locale on Windows); C and POSIX locales give
+// the German conventions. Sets both the current and the start-up settings.
 void InitFormatSettingsFromSystem();
 
 // Restores the settings in force at construction when it goes out of scope.
