@@ -9,7 +9,10 @@
 #include "text/UFormatSettings.h"
 #include "text/UTextConvert.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -154,6 +157,29 @@ inline bool SameWord(std::string_view a, std::string_view word) {
 
 inline void ParseContainer(const std::string& text, Node& node, const std::string& member);
 
+// [+-]digits[.digits][(e|E)[+-]digits]
+inline bool IsPlainDecimal(const std::string& text) {
+    size_t i = 0;
+    const size_t n = text.size();
+    auto digits = [&] {
+        const size_t start = i;
+        while (i < n && text[i] >= '0' && text[i] <= '9') ++i;
+        return i > start;
+    };
+    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+    if (!digits()) return false;
+    if (i < n && text[i] == '.') {
+        ++i;
+        digits();
+    }
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+        if (!digits()) return false;
+    }
+    return i == n;
+}
+
 // `text` is trimmed.
 inline void ParseValue(const std::string& text, Node& node, const std::string& member) {
     const size_t n = text.size();
@@ -190,6 +216,15 @@ inline void ParseValue(const std::string& text, Node& node, const std::string& m
         node.kind = 'D';
         node.number = number;
         return;
+    }
+    // A decimal beyond the double range but within the model's extended one reads as the largest double.
+    if (IsPlainDecimal(text)) {
+        const long double wide = std::strtold(text.c_str(), nullptr);
+        if (std::isfinite(wide) && std::fabs(wide) > std::numeric_limits<double>::max()) {
+            node.kind = 'D';
+            node.number = wide < 0 ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max();
+            return;
+        }
     }
     Fail("TJsonValue", member, text);
 }
