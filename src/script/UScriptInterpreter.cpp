@@ -339,27 +339,21 @@ struct TCastNode final : TExprNode {
     TScriptClass* cls;
 };
 
-// Integer(x), Char(65), Boolean(1), String(v), Double(3): the ordinal reinterpretations a cast allows
-// (booleans count 0 and 1, characters by their code), then the conversion of storing into the type.
+// Integer(c), Char(66), Boolean(i), String(v): cast to an ordinal type, a boolean or character operand is
+// its ordinal (0 and 1, the character code); then the value takes the target type as storing into it would. An operand typed Variant
+// converts by the variant rules instead (Integer(V) of a variant True is -1, as Delphi's variants do).
 struct TValueCastNode final : TExprNode {
     TValueCastNode(TExprPtr v, const TScriptType* t, TAstPos p) : TExprNode(t, p), value(std::move(v)) {}
     TScriptValue Eval(TScriptRuntime& rt) override {
         TScriptValue v = value->Eval(rt);
-        switch (type->kind) {
-            case TTypeKind::Integer:
-            case TTypeKind::Real:
-                if (v.IsBool()) v = TScriptValue::Int(v.AsBoolRaw() ? 1 : 0);
-                else if (v.IsStr() && value->type->kind == TTypeKind::Char && v.AsStrRaw().size() == 1)
-                    v = TScriptValue::Int(static_cast<unsigned char>(v.AsStrRaw()[0]));
-                break;
-            case TTypeKind::Char:
-                if (v.IsInt()) v = TScriptValue::Str(std::string(1, static_cast<char>(v.AsIntRaw() & 0xFF)));
-                break;
-            case TTypeKind::Boolean:
-                if (v.IsInt()) v = TScriptValue::Bool(v.AsIntRaw() != 0);
-                break;
-            default: break;
-        }
+        const TTypeKind from = value->type->kind, to = type->kind;
+        if (to != TTypeKind::Integer && to != TTypeKind::Char && to != TTypeKind::Boolean) return Converted(v, type);
+        if (from == TTypeKind::Boolean && v.IsBool()) v = TScriptValue::Int(v.AsBoolRaw() ? 1 : 0);
+        if (from == TTypeKind::Char && v.IsStr() && v.AsStrRaw().size() == 1)
+            v = TScriptValue::Int(static_cast<unsigned char>(v.AsStrRaw()[0]));
+        if (v.IsInt() && to == TTypeKind::Char)
+            return TScriptValue::Str(std::string(1, static_cast<char>(v.AsIntRaw() & 0xFF)));
+        if (v.IsInt() && to == TTypeKind::Boolean) return TScriptValue::Bool(v.AsIntRaw() != 0);
         return Converted(v, type);
     }
     TExprPtr value;

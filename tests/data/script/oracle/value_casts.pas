@@ -4,7 +4,8 @@ begin
   Print(IntToStr(Integer(c)) + ' ' + IntToStr(Integer(b)) + ' ' + IntToStr(Ord(Char(i - 234))));
   v := Byte(i);
   Print(IntToStr(v));
-  Print(BoolToStr(Boolean(0), True) + ' ' + BoolToStr(Boolean(i), True));
+  Print(BoolToStr(Boolean(0), True) + ' ' + BoolToStr(Boolean(i), True) + ' ' + BoolToStr(Boolean(c), True));
+  Print(IntToStr(Ord(Char(b))) + ' ' + IntToStr(Byte(c)));
   s := String(c) + Char(66);
   Print(s);
   d := Double(i / 1);
