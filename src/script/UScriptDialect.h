@@ -30,7 +30,8 @@ inline constexpr bool kStrictLibraryArguments = false;
 
 // Booleans converted to numbers (variant rules) are -1 and 0; BoolToStr(True) is '-1'. A type cast is
 // Pascal's ordinal cast instead: Integer(True) is 1, Integer(c) the character's code, Char(66) 'B';
-// casts between integers and reals are compile errors, as in Pascal.
+// casts between integers and reals are compile errors, as in Pascal. A Variant operand converts by the
+// variant rules (Integer(V) of a variant True is -1).
 
 // A recursive call that passes one of the caller's own locals to a var parameter writes the result into
 // the caller's activation when the call returns (the slot holds the callee's copy while it runs).
