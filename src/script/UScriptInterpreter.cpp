@@ -477,9 +477,8 @@ TScriptValue Invoke(TScriptRuntime& rt, TRoutine& r, TScriptValue* args, size_t 
         bool saved = false;
         ~TGuard() {
             if (r.hasVarParams) {
-                const auto& params = r.signature.params;
-                for (size_t i = 0; i < params.size(); ++i)
-                    if (params[i].mode == TParamMode::Var) r.slots[i] = TScriptValue();
+                for (size_t i = 0; i < r.paramEntries.size(); ++i)
+                    if (r.paramEntries[i] == TRoutine::TParamEntry::Reference) r.slots[i] = TScriptValue();
             }
             --r.active;
             if (saved) rt.savedSlots.Restore(r.slots.data(), r.slots.size());
