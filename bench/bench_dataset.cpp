@@ -5,8 +5,8 @@
 //   sort   Sort by a text field in natural order / std::stable_sort of the same record pointers with the
 //          same comparison (goal <= 1.5)
 // Each pair runs five times; the ratios use the medians and are printed at the end.
-#include "data/UDatasetSort.h"
-#include "data/UVirtualDataset.h"
+#include "data/table/UDatasetSort.h"
+#include "data/table/UVirtualDataset.h"
 #include "platform/UMappedFile.h"
 
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 // The host link against hostsim: ReadIPCValueSync("VERSION") next to a bare connect/write/read/close of
 // the same bytes against the same server (goal: at most 2x the bare round trip), and RunQuery of 100,000
 // rows end to end (rows per second).
-#include "data/UVirtualDataset.h"
+#include "data/table/UVirtualDataset.h"
 #include "hostlink/UExchangeClient.h"
 #include "hostlink/UIPCFrame.h"
 #include "hostlink/UQueryClient.h"
@@ -33,7 +33,7 @@ public:
         if (mkdtemp(pattern.data()) == nullptr) std::abort();
         dir_ = pattern;
         setenv("TMPDIR", dir_.c_str(), 1);
-        std::string hostsim = std::string(ZR_BINARY_DIR) + "/tools/hostsim/hostsim";
+        std::string hostsim = std::string(ZR_BINARY_DIR) + "/bin/hostsim";
         std::string db = dir_ + "/host.db";
         std::vector<std::string> argv{hostsim, "serve", "--db", db, "--server", kServer, "--log", ""};
         std::vector<char*> args;

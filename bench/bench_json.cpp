@@ -3,7 +3,7 @@
 // bytes in the same run. Goals: parse <= 0.5 x nlohmann and <= 1.5 x RapidJSON, write <= 0.5 x nlohmann.
 // The BM_Parse* runs build and free the tree; the paired runs that give the ratios time building alone
 // (and, for information, building and freeing against RapidJSON, whose pool frees in one go).
-#include "data/UFastJSON.h"
+#include "data/json/UFastJSON.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>

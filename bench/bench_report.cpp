@@ -2,11 +2,11 @@
 // the script run (engine, function library, the template's HTML) and the import of that HTML into the
 // listing document (QTextDocument, with layout). Both are measured in the same iteration, so the ratio
 // script / import does not depend on the machine. Goal: the script takes at most as long as the import.
-#include "data/UBLJSONObject.h"
-#include "data/UFastJSON.h"
+#include "data/json/UBLJSONObject.h"
+#include "data/json/UFastJSON.h"
+#include "report/render/UListingDocument.h"
 #include "report/UDefaultTemplate.h"
 #include "report/UReportRun.h"
-#include "report/render/UListingDocument.h"
 #include "text/UFormatSettings.h"
 
 #include <benchmark/benchmark.h>
@@ -30,7 +30,7 @@ std::string ReadAll(const std::string& path) {
 
 // The demo result with its three elements repeated until there are `count`, each with its own number.
 void BuildResult(zr::TFastJSON& result, int count) {
-    result.Parse(ReadAll(std::string(ZR_SOURCE_DIR) + "/tests/data/report/demo-result.json"));
+    result.Parse(ReadAll(std::string(ZR_SOURCE_DIR) + "/tests/golden/report/demo-result.json"));
     zr::TJsonArray& items = result.Values("Items").AsArray();
     zr::TJsonArray demo;
     demo.Assign(&items);
@@ -47,7 +47,7 @@ void BM_DefaultTemplate(benchmark::State& state) {
     zr::TFastJSON result;
     BuildResult(result, static_cast<int>(state.range(0)));
     zr::TBLJSONObject job;
-    job.Load(std::string(ZR_SOURCE_DIR) + "/tests/data/report/demo-job.json", false);
+    job.Load(std::string(ZR_SOURCE_DIR) + "/tests/golden/report/demo-job.json", false);
     const std::string& script = zr::DefaultTemplateText();
 
     double scriptSeconds = 0, importSeconds = 0;

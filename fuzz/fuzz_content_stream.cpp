@@ -1,8 +1,8 @@
 // LoadContent on untrusted bytes. The first input bytes choose the table's structure (a field count, then a
 // type and a size per field); the rest is the content stream. Whatever loads must save, load and dump
 // again without a change, and sorting and searching the loaded records must not fail.
-#include "data/UDatasetDump.h"
-#include "data/UVirtualDataset.h"
+#include "data/table/UDatasetDump.h"
+#include "data/table/UVirtualDataset.h"
 #include "text/UFormatSettings.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 // Documents come from the host and from files other processes write; the parser must take any bytes.
 // Each input is also checked against the literal splitting rules (both parser paths), and a parsed
 // document must write, read back and write again to the same text.
-#include "../tests/data/JsonReferenceSplitter.h"
-#include "data/UFastJSON.h"
-#include "data/UJsonParser.h"
+#include "../tests/data/json/JsonReferenceSplitter.h"
+#include "data/json/UFastJSON.h"
+#include "data/json/UJsonParser.h"
 
 #include <cstddef>
 #include <cstdint>

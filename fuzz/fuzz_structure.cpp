@@ -1,7 +1,7 @@
 // The structure text reader on untrusted text: what it reads must write and read back to the same
 // definitions, and a table given the text must open or refuse with its message, and find its fields.
-#include "data/UDatasetStructure.h"
-#include "data/UVirtualDataset.h"
+#include "data/table/UDatasetStructure.h"
+#include "data/table/UVirtualDataset.h"
 
 #include <cstdint>
 #include <cstdlib>

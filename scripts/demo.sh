@@ -10,7 +10,7 @@ root=$(pwd)
 demo="$root/build/demo"
 rm -rf "$demo" && mkdir -p "$demo/tmp"
 export TMPDIR="$demo/tmp"   # private temporary root: the exchange-service file and the pipes live below it
-hostsim="$root/build/tools/hostsim/hostsim"
+hostsim="$root/build/bin/hostsim"
 "$hostsim" init --db "$demo/host.db" --demo --replace
 "$hostsim" run --db "$demo/host.db" --log "$demo/requests.jsonl" -- "$root/scripts/demo-steps.sh" \
-  "$root/build/tools/zrtool/zrtool" "$demo"
+  "$root/build/bin/zrtool" "$demo"

@@ -29,10 +29,6 @@ void ClassifyTax(double rateL, double rateH, double rate, double tax, TTaxSums& 
         sums.H += tax;
 }
 
-double ParseAmount(std::string_view text) { return ReadLocalNumber(text); }
-
-double ReadPlainAmount(std::string_view text) { return StrToFloatDef(text, 0); }
-
 std::string OrderNumberKey(std::string_view orderNumber, int kind, std::string_view prefixSetting) {
     int32_t n = 0;
     if (!TryStrToInt(prefixSetting, n)) n = 0;

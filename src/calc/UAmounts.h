@@ -2,13 +2,12 @@
 // rates are percentages (19 means 19 %); nothing is rounded to cents here, only formatting rounds.
 #pragma once
 
+#include "text/UAmountText.h"
+
 #include <string>
 #include <string_view>
 
 namespace zr {
-
-// The format the main window shows amounts with.
-constexpr std::string_view AmountDisplayFormat = ",#######0.00";
 
 // gross x 100 / (rate + 100)
 double NetFromGross(double gross, double rate);
@@ -27,15 +26,6 @@ struct TTaxSums {
 // Adds tax to sums.L when the rate is the same as rateL (SameAmount), else to sums.H when it is the same
 // as rateH, else nowhere. Equal rates put everything into L.
 void ClassifyTax(double rateL, double rateH, double rate, double tax, TTaxSums& sums);
-
-// An amount from display text in the local format (ReadLocalNumber): a leading "-" (on the untrimmed
-// text) makes it negative; only the digits and the local decimal separator are kept; what does not
-// convert is 0. With a decimal comma: "1.234,56" -> 1234.56, "-12,50" -> -12.5, " -12,50" -> 12.5,
-// "12.50" -> 1250.
-double ParseAmount(std::string_view text);
-// A grid cell that must hold a plain number in the local format (StrToFloatDef): "1.000,00" or "12 EUR"
-// are no plain numbers and read 0, "1E3" reads 1000.
-double ReadPlainAmount(std::string_view text);
 
 // The document number without its fixed prefix: the prefix setting read as an integer N (0 when it is
 // not one); for kind 1 or 5 and N > 0 the first N characters are dropped (all of them when the number

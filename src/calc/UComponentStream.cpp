@@ -1,6 +1,6 @@
 #include "calc/UComponentStream.h"
 
-#include "data/UExtended80.h"
+#include "data/table/UExtended80.h"
 #include "text/UCodePage.h"
 
 #include <cstring>

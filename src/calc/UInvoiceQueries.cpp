@@ -1,8 +1,8 @@
 #include "calc/UInvoiceQueries.h"
 
 #include "calc/UInvoiceRecords.h"
-#include "data/UDataGrid.h"
-#include "data/UVirtualDataset.h"
+#include "data/grid/UDataGrid.h"
+#include "data/table/UVirtualDataset.h"
 #include "hostlink/UQueryClient.h"
 #include "text/UTextConvert.h"
 

@@ -1,5 +1,6 @@
 #include "calc/URtfText.h"
 
+#include "text/UCharClass.h"
 #include "text/UCodePage.h"
 #include "text/UTextUtils.h"
 
@@ -11,15 +12,6 @@ namespace zr {
 namespace {
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // Destinations whose content is never shown.
 bool IsSkippedDestination(std::string_view word) {
     static const std::string_view kSkipped[] = {
@@ -131,8 +123,8 @@ private:
                 if (atGroupStart) State().skip = true;  // an optional destination we do not know
                 break;
             case '\'': {
-                int hi = pos_ < rtf_.size() ? HexValue(rtf_[pos_]) : -1;
-                int lo = pos_ + 1 < rtf_.size() ? HexValue(rtf_[pos_ + 1]) : -1;
+                int hi = pos_ < rtf_.size() ? HexDigitValue(rtf_[pos_]) : -1;
+                int lo = pos_ + 1 < rtf_.size() ? HexDigitValue(rtf_[pos_ + 1]) : -1;
                 if (hi >= 0 && lo >= 0) {
                     pos_ += 2;
                     Emit(static_cast<char>(hi * 16 + lo));

@@ -1,12 +1,12 @@
 #include "UExchangeClient.h"
 
-#include "UHostLinkErrors.h"
-#include "UHostPath.h"
-#include "data/UFileServices.h"
-#include "data/UFolders.h"
+#include "data/files/UFileServices.h"
+#include "data/files/UFolders.h"
 #include "platform/UClock.h"
 #include "platform/UProcessInfo.h"
 #include "text/UCodePage.h"
+#include "UHostLinkErrors.h"
+#include "UHostPath.h"
 
 #include <mutex>
 

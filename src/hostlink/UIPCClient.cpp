@@ -1,11 +1,11 @@
 #include "UIPCClient.h"
 
-#include "UHostLinkErrors.h"
-#include "UIPCFrame.h"
-#include "data/UFolders.h"
+#include "data/files/UFolders.h"
 #include "platform/UClock.h"
 #include "platform/UOSError.h"
 #include "platform/UPlatformFiles.h"
+#include "UHostLinkErrors.h"
+#include "UIPCFrame.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,12 +1,13 @@
 #include "UQueryClient.h"
 
+#include "data/files/UFileNames.h"
+#include "data/files/UFileServices.h"
+#include "data/files/UFolders.h"
+#include "data/json/UFastJSON.h"
+#include "data/table/UVirtualDataset.h"
 #include "UExchangeClient.h"
 #include "UHostLinkErrors.h"
 #include "UHostPath.h"
-#include "data/UFastJSON.h"
-#include "data/UFileServices.h"
-#include "data/UFolders.h"
-#include "data/UVirtualDataset.h"
 
 namespace zr {
 

@@ -1,5 +1,4 @@
 // The one clock behind every retry pause. Tests replace it so that no test sleeps for seconds.
-// The system's local wall clock is read here too, so that the date code stays free of system calls.
 #pragma once
 
 #include <cstdint>
@@ -11,19 +10,6 @@ namespace zr {
 void SleepMs(int ms);
 // Milliseconds from a monotonic clock (not affected by the sleeper).
 int64_t MonotonicMs();
-
-// A local calendar date and wall-clock time.
-struct TLocalClockTime {
-    int year = 0;
-    int month = 0;  // 1..12
-    int day = 0;
-    int hour = 0;
-    int minute = 0;
-    int second = 0;  // 0..59: a leap second reads as second 59
-    int msec = 0;
-};
-// The local date and time now, to the millisecond (localtime_r on POSIX, GetLocalTime on Windows).
-TLocalClockTime LocalTimeNow();
 
 // Installs a sleeper (nullptr restores the real one). Returns the previous one.
 using Sleeper = std::function<void(int ms)>;

@@ -21,10 +21,7 @@ size_t TMappedFileStream::Write(const void*, size_t) { throw EStreamAccessError(
 void TMappedFileStream::SetSize(int64_t) { throw EStreamAccessError(kMsgMappedStreamReadOnly); }
 
 int64_t TMappedFileStream::Seek(int64_t offset, TSeekOrigin origin) {
-    int64_t base = 0;
-    if (origin == TSeekOrigin::Current) base = position_;
-    if (origin == TSeekOrigin::End) base = Size();
-    position_ = std::max<int64_t>(0, base + offset);
+    position_ = SeekTarget(position_, Size(), offset, origin);
     return position_;
 }
 

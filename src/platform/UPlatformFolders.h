@@ -15,6 +15,10 @@ std::string UserTempFolder();
 std::string CommonDocumentsFolder();
 // The folder of the running executable (from /proc/self/exe) with a trailing separator; empty when unknown.
 std::string ExecutableFolder();
+// The folder of the files shipped with the program, with a trailing separator: on Windows "zr\" in the
+// executable's folder; on POSIX "share/zr/" beside the executable's "bin/" folder, as installed (an
+// executable "zr" and a folder "zr/" cannot share one folder). Empty when the executable's folder is unknown.
+std::string ShippedFolder();
 
 // Makes sure `folder` is a folder only its owner can use: creates it with mode 0700 when missing. Returns
 // an empty text when it is fit for use, else the German reason why it is refused (another owner, open to

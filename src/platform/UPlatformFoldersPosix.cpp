@@ -72,6 +72,14 @@ std::string ExecutableFolder() {
     return FromNativePath(path.substr(0, slash + 1));
 }
 
+std::string ShippedFolder() {
+    std::string bin = ExecutableFolder();
+    if (bin.empty()) return bin;
+    bin.pop_back();
+    const size_t slash = bin.rfind('/');
+    return bin.substr(0, slash + 1) + "share/zr/";
+}
+
 uint32_t CurrentUserId() {
     if (gUserIdReplaced.load(std::memory_order_acquire)) return gUserId.load(std::memory_order_relaxed);
     return static_cast<uint32_t>(geteuid());

@@ -48,6 +48,11 @@ std::string ExecutableFolder() {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+std::string ShippedFolder() {
+    std::string folder = ExecutableFolder();
+    return folder.empty() ? folder : folder + "zr\\";
+}
+
 // The user's temp folder is already private to the user by its access rights; only creation remains.
 std::string EnsurePrivateFolder(const std::string& folder) {
     std::wstring wide = Cp1252ToWide(folder);

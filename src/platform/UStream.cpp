@@ -27,11 +27,15 @@ size_t TMemoryStream::Write(const void* buffer, size_t count) {
     return count;
 }
 
-int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
+int64_t SeekTarget(int64_t position, int64_t size, int64_t offset, TSeekOrigin origin) {
     int64_t base = 0;
-    if (origin == TSeekOrigin::Current) base = position_;
-    if (origin == TSeekOrigin::End) base = Size();
-    position_ = std::max<int64_t>(0, base + offset);
+    if (origin == TSeekOrigin::Current) base = position;
+    if (origin == TSeekOrigin::End) base = size;
+    return std::max<int64_t>(0, base + offset);
+}
+
+int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
+    position_ = SeekTarget(position_, Size(), offset, origin);
     return position_;
 }
 

@@ -14,6 +14,10 @@ namespace zr {
 
 enum class TSeekOrigin { Beginning, Current, End };
 
+// The position a seek of `offset` from `origin` reaches in a stream of `size` bytes at `position`: clamped
+// to 0 and up, past the end allowed.
+int64_t SeekTarget(int64_t position, int64_t size, int64_t offset, TSeekOrigin origin);
+
 // Misuse of a stream, such as writing to a read-only one; the message is technical.
 class EStreamAccessError : public EOSError {
 public:

@@ -6,7 +6,6 @@
 #include "USystemLocale.h"
 
 #include "text/UCodePage.h"
-#include "text/UDatePatterns.h"
 
 #include <cstdlib>
 #include <langinfo.h>
@@ -49,8 +48,9 @@ void ReadDates(locale_t loc, TSystemLocale& locale) {
     const bool utf8 = IsUtf8(loc);
     locale.hasDates = true;
     // POSIX states no long date and no short time; the merge keeps or derives those.
-    locale.shortDateFormat = StrftimeToPattern(LocaleText(loc, D_FMT, utf8));
-    locale.longTimeFormat = StrftimeToPattern(LocaleText(loc, T_FMT, utf8));
+    locale.pictureStyle = TDatePictureStyle::Strftime;
+    locale.shortDatePicture = LocaleText(loc, D_FMT, utf8);
+    locale.longTimePicture = LocaleText(loc, T_FMT, utf8);
     locale.timeAMString = LocaleText(loc, AM_STR, utf8);
     locale.timePMString = LocaleText(loc, PM_STR, utf8);
     static const nl_item kMon[12] = {MON_1, MON_2, MON_3, MON_4, MON_5, MON_6,

@@ -1,11 +1,10 @@
 // Windows side of the system locale: the user's locale (GetLocaleInfoEx with LOCALE_NAME_USER_DEFAULT),
-// its texts turned into Windows-1252 and its date and time pictures into the program's patterns.
+// its texts turned into Windows-1252; text/UFormatSettings turns its pictures into the program's patterns.
 #ifdef _WIN32
 
 #include "USystemLocale.h"
 
 #include "UPlatformFiles.h"
-#include "text/UDatePatterns.h"
 
 #include <windows.h>
 
@@ -34,8 +33,6 @@ std::string SeparatorText(LCTYPE type) {
     return WideToCp1252(value);
 }
 
-std::string LocalePattern(LCTYPE type) { return WindowsPictureToPattern(LocaleText(type)); }
-
 }  // namespace
 
 TSystemLocale ReadSystemLocale() {
@@ -46,10 +43,11 @@ TSystemLocale ReadSystemLocale() {
 
     locale.hasDates = true;
     locale.timeSeparator = LocaleText(LOCALE_STIME);
-    locale.shortDateFormat = LocalePattern(LOCALE_SSHORTDATE);
-    locale.longDateFormat = LocalePattern(LOCALE_SLONGDATE);
-    locale.shortTimeFormat = LocalePattern(LOCALE_SSHORTTIME);
-    locale.longTimeFormat = LocalePattern(LOCALE_STIMEFORMAT);
+    locale.pictureStyle = TDatePictureStyle::Windows;
+    locale.shortDatePicture = LocaleText(LOCALE_SSHORTDATE);
+    locale.longDatePicture = LocaleText(LOCALE_SLONGDATE);
+    locale.shortTimePicture = LocaleText(LOCALE_SSHORTTIME);
+    locale.longTimePicture = LocaleText(LOCALE_STIMEFORMAT);
     locale.timeAMString = LocaleText(LOCALE_S1159);
     locale.timePMString = LocaleText(LOCALE_S2359);
     static const LCTYPE kMonth[12] = {LOCALE_SMONTHNAME1,  LOCALE_SMONTHNAME2,  LOCALE_SMONTHNAME3,

@@ -1,7 +1,7 @@
 #include "report/UReportRun.h"
 
-#include "data/UBLJSONObject.h"
-#include "data/UFastJSON.h"
+#include "data/json/UBLJSONObject.h"
+#include "data/json/UFastJSON.h"
 #include "report/UListingWriter.h"
 #include "report/UReportMessages.h"
 #include "report/UTemplateFiles.h"

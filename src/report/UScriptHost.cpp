@@ -1,6 +1,6 @@
 #include "report/UScriptHost.h"
 
-#include "data/UFileServices.h"
+#include "data/files/UFileServices.h"
 #include "report/UReportMessages.h"
 #include "script/UScriptEngine.h"
 #include "text/UFormatSettings.h"

@@ -1,7 +1,7 @@
 #include "report/UTemplateFiles.h"
 
-#include "data/UFileServices.h"
-#include "data/UFolders.h"
+#include "data/files/UFileServices.h"
+#include "data/files/UFolders.h"
 #include "report/UDefaultTemplate.h"
 #include "text/UTextUtils.h"
 

@@ -1,6 +1,6 @@
-// Decisions on the points of the dialect that its documentation leaves open. Each is taken here, once,
-// and the code that depends on it names the constant; the golden tests under tests/data/script/dialect/
-// pin the behaviour.
+// Decisions on the points of the dialect that its documentation leaves open, each taken here, once. A
+// decision that the code switches on is a constant that the code names; the others are written down as
+// comments beside the code they name. The golden tests under tests/golden/script/dialect/ pin the behaviour.
 #pragma once
 
 namespace zr::dialect {
@@ -12,7 +12,6 @@ inline constexpr bool kShortCircuitOnlyKnownBooleans = true;
 // Locals (and parameters) are created once per routine and keep their values from call to call; a
 // recursive call saves them on entry and restores them on return. Result starts at its type's initial
 // value on every call. (TRoutine in UScriptNodes.h, Invoke in UScriptInterpreter.cpp.)
-inline constexpr bool kLocalsKeepValues = true;
 
 // Value arguments of library and host functions may be any scalar; they convert when the call runs
 // (variant semantics). Arguments of script routines and all assignments are checked strictly.

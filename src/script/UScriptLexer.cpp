@@ -1,8 +1,9 @@
 #include "UScriptLexer.h"
 
+#include "text/UCharClass.h"
+#include "text/UCodePage.h"
 #include "UScriptError.h"
 #include "UScriptMessages.h"
-#include "text/UCodePage.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -34,8 +35,6 @@ constexpr TKeyword kKeywords[] = {
 };
 
 bool IsIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHex(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 class TLexer {
 public:
@@ -137,7 +136,7 @@ private:
             ++p_;
             size_t digits = p_;
             uint64_t v = 0;
-            while (p_ < t_.size() && IsHex(t_[p_])) {
+            while (p_ < t_.size() && IsHexDigit(t_[p_])) {
                 char c = t_[p_];
                 int d = IsDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10;
                 if (v > (std::numeric_limits<uint64_t>::max() >> 4)) Fail(msg::kInvalidNumber, tok.row, tok.col);
@@ -208,7 +207,7 @@ private:
                 size_t digits = 0;
                 if (p_ < t_.size() && t_[p_] == '$') {
                     ++p_;
-                    while (p_ < t_.size() && IsHex(t_[p_]) && digits < 8) {
+                    while (p_ < t_.size() && IsHexDigit(t_[p_]) && digits < 8) {
                         char c = t_[p_++];
                         code = code * 16 + static_cast<uint32_t>(IsDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10);
                         ++digits;

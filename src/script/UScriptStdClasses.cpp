@@ -1,9 +1,10 @@
 #include "UScriptStdClasses.h"
 
+#include "text/UCodePage.h"
+#include "text/UTextUtils.h"
 #include "UScriptError.h"
 #include "UScriptMessages.h"
 #include "UScriptOperators.h"
-#include "text/UCodePage.h"
 
 #include <algorithm>
 #include <fstream>
@@ -113,14 +114,7 @@ public:
     }
     void SetText(const std::string& text) {
         items.clear();
-        size_t start = 0;
-        while (start < text.size()) {
-            size_t end = text.find_first_of("\r\n", start);
-            if (end == std::string::npos) end = text.size();
-            Add(text.substr(start, end - start), V::Object(nullptr));
-            if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
-            start = end + 1;
-        }
+        for (std::string& line : SplitLines(text)) Add(std::move(line), V::Object(nullptr));
     }
     static std::string NameOf(const std::string& s) {
         size_t p = s.find('=');

@@ -2,9 +2,11 @@
 
 #include "UTextConvert.h"
 #include "UTextMessages.h"
-#include "platform/UClock.h"
 
+#include <chrono>
 #include <cmath>
+#include <ctime>
+#include <mutex>
 
 namespace zr {
 
@@ -134,8 +136,24 @@ int DayOfWeek(TDateTime value) {
 }
 
 TDateTime Now() {
-    const TLocalClockTime now = LocalTimeNow();
-    return EncodeDate(now.year, now.month, now.day) + EncodeTime(now.hour, now.minute, now.second, now.msec);
+    // The standard library's local time serves both systems; std::localtime shares one buffer per process,
+    // so the copy is taken under a lock.
+    static std::mutex localTimeLock;
+    const auto clock = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(clock);
+    const int msec = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(clock.time_since_epoch()).count() % 1000);
+    std::tm local{};
+    local.tm_year = 70;  // 1 January 1970, should the system not know its local time
+    local.tm_mday = 1;
+    {
+        std::lock_guard<std::mutex> lock(localTimeLock);
+        if (const std::tm* shared = std::localtime(&seconds)) local = *shared;
+    }
+    // A leap second (second 60) counts as the last second of its minute.
+    const int second = local.tm_sec < 59 ? local.tm_sec : 59;
+    return EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
+           EncodeTime(local.tm_hour, local.tm_min, second, msec < 0 ? msec + 1000 : msec);
 }
 
 TDateTime Today() { return std::trunc(Now()); }

@@ -1,7 +1,6 @@
 #include "UFormatSettings.h"
 
 #include "UDatePatterns.h"
-#include "platform/USystemLocale.h"
 
 namespace zr {
 
@@ -37,18 +36,28 @@ void MergeNames(const std::array<std::string, N>& stated, std::array<std::string
 
 // Dates: what the locale states replaces the default; a short time not stated is the long one without
 // seconds. The designators are taken even when empty (a locale on the 24-hour clock has none).
+std::string PatternOf(const TSystemLocale& locale, const std::string& picture) {
+    if (picture.empty()) return picture;
+    return locale.pictureStyle == TDatePictureStyle::Windows ? WindowsPictureToPattern(picture)
+                                                            : StrftimeToPattern(picture);
+}
+
 void MergeDates(const TSystemLocale& locale, TFormatSettings& s) {
-    if (!locale.shortDateFormat.empty()) {
-        s.ShortDateFormat = locale.shortDateFormat;
-        s.DateSeparator = DateSeparatorOfPattern(locale.shortDateFormat, s.DateSeparator);
+    const std::string shortDate = PatternOf(locale, locale.shortDatePicture);
+    const std::string longDate = PatternOf(locale, locale.longDatePicture);
+    const std::string shortTime = PatternOf(locale, locale.shortTimePicture);
+    const std::string longTime = PatternOf(locale, locale.longTimePicture);
+    if (!shortDate.empty()) {
+        s.ShortDateFormat = shortDate;
+        s.DateSeparator = DateSeparatorOfPattern(shortDate, s.DateSeparator);
     }
-    if (!locale.longDateFormat.empty()) s.LongDateFormat = locale.longDateFormat;
+    if (!longDate.empty()) s.LongDateFormat = longDate;
     if (locale.timeSeparator.size() == 1) s.TimeSeparator = locale.timeSeparator[0];
-    if (!locale.longTimeFormat.empty()) {
-        s.LongTimeFormat = locale.longTimeFormat;
-        s.ShortTimeFormat = PatternWithoutSeconds(locale.longTimeFormat);
+    if (!longTime.empty()) {
+        s.LongTimeFormat = longTime;
+        s.ShortTimeFormat = PatternWithoutSeconds(longTime);
     }
-    if (!locale.shortTimeFormat.empty()) s.ShortTimeFormat = locale.shortTimeFormat;
+    if (!shortTime.empty()) s.ShortTimeFormat = shortTime;
     s.TimeAMString = locale.timeAMString;
     s.TimePMString = locale.timePMString;
     MergeNames(locale.shortMonthNames, s.ShortMonthNames);
@@ -105,15 +114,17 @@ void SetFormatSettings(const TFormatSettings& settings) { Current() = settings; 
 
 const TFormatSettings& StartupFormatSettings() { return Startup(); }
 
-void InitFormatSettingsFromSystem() {
-    // The program speaks German, so a system without a chosen locale (C, POSIX) gets German conventions;
-    // each part that the system states overrides its defaults.
+void InitFormatSettings(const TFormatSettings& settings) {
+    Current() = settings;
+    Startup() = settings;
+}
+
+TFormatSettings FormatSettingsFromSystem(const TSystemLocale& locale) {
+    // Each part that the system states overrides the German defaults.
     TFormatSettings s = GermanFormatSettings();
-    const TSystemLocale locale = ReadSystemLocale();
     if (locale.hasNumbers) MergeNumbers(locale, s);
     if (locale.hasDates) MergeDates(locale, s);
-    Current() = s;
-    Startup() = s;
+    return s;
 }
 
 ScopedFormatSettings::ScopedFormatSettings() : saved_(FormatSettings()) {}

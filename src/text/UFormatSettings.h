@@ -35,9 +35,37 @@ const TFormatSettings& FormatSettings();
 void SetFormatSettings(const TFormatSettings& settings);
 // The settings as they were read at program start (JSON number reading follows these, not later changes).
 const TFormatSettings& StartupFormatSettings();
-// Reads the system locale (nl_langinfo on POSIX, the user's locale on Windows); C and POSIX locales give
-// the German conventions. Sets both the current and the start-up settings.
-void InitFormatSettingsFromSystem();
+// Sets both the current and the start-up settings (at program start, from the system's conventions).
+void InitFormatSettings(const TFormatSettings& settings);
+
+// The user's number and date conventions as the operating system states them: texts in Windows-1252, date
+// and time pictures in the system's own notation. platform/USystemLocale reads them; FormatSettingsFromSystem
+// turns them into settings.
+enum class TDatePictureStyle { Strftime, Windows };
+struct TSystemLocale {
+    // Numbers: stated unless the system has no locale chosen for them (C, POSIX).
+    bool hasNumbers = false;
+    std::string decimalSeparator;   // as stated: may be longer than one byte, or empty
+    std::string thousandSeparator;  // as stated: may be empty or equal to the decimal separator
+    // Dates and times: stated unless the system has no locale chosen for them. Empty texts are not stated;
+    // the AM/PM designators are empty in locales on the 24-hour clock.
+    bool hasDates = false;
+    TDatePictureStyle pictureStyle = TDatePictureStyle::Strftime;
+    std::string timeSeparator;
+    std::string shortDatePicture;
+    std::string longDatePicture;
+    std::string shortTimePicture;
+    std::string longTimePicture;
+    std::string timeAMString;
+    std::string timePMString;
+    std::array<std::string, 12> shortMonthNames;
+    std::array<std::string, 12> longMonthNames;
+    std::array<std::string, 7> shortDayNames;  // Sunday first
+    std::array<std::string, 7> longDayNames;
+};
+// The German conventions with what the system states laid over them: the program speaks German, so a
+// system without a chosen locale (C, POSIX) keeps German conventions.
+TFormatSettings FormatSettingsFromSystem(const TSystemLocale& locale);
 
 // Restores the settings in force at construction when it goes out of scope.
 class ScopedFormatSettings {

@@ -1,5 +1,6 @@
 #include "UTextConvert.h"
 
+#include "UCharClass.h"
 #include "UCodePage.h"
 #include "UTextMessages.h"
 
@@ -10,15 +11,6 @@
 namespace zr {
 
 namespace {
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 // Delphi's Val for integers: leading blanks, a sign, then decimal digits or "$"/"0x"/"x" and hex digits,
 // nothing after. The magnitude must fit the target type; hex is range-checked the same way.
@@ -40,7 +32,7 @@ bool ParseInteger(std::string_view text, int64_t minValue, int64_t maxValue, int
     const uint64_t limit = negative ? static_cast<uint64_t>(-(minValue + 1)) + 1 : static_cast<uint64_t>(maxValue);
     uint64_t magnitude = 0;
     for (; i < text.size(); ++i) {
-        int digit = base == 16 ? HexValue(text[i]) : (IsDigit(text[i]) ? text[i] - '0' : -1);
+        int digit = base == 16 ? HexDigitValue(text[i]) : (IsDigit(text[i]) ? text[i] - '0' : -1);
         if (digit < 0) return false;
         if (magnitude > (limit - static_cast<uint64_t>(digit)) / static_cast<uint64_t>(base)) return false;
         magnitude = magnitude * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit);

@@ -16,6 +16,11 @@ std::vector<std::string> SplitText(std::string_view text, std::string_view separ
 // A number in the local format (digits, the locale's decimal separator, a leading minus); 0 for anything else.
 double ReadLocalNumber(std::string_view text);
 
+// Lines as TStringList.SaveToFile writes them: each line followed by CR LF.
+std::string JoinLines(const std::vector<std::string>& lines);
+// Lines as TStringList.LoadFromFile reads them: CR LF, LF and CR end a line; no empty line after a final break.
+std::vector<std::string> SplitLines(std::string_view text);
+
 // Delphi's Trim: removes characters up to and including the blank (<= 0x20) at both ends.
 std::string_view Trim(std::string_view text);
 std::string_view TrimLeft(std::string_view text);

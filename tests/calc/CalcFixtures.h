@@ -4,9 +4,9 @@
 #pragma once
 
 #include "calc/UInvoiceQueries.h"
-#include "data/UBLJSONObject.h"
-#include "data/UDataGrid.h"
-#include "data/UVirtualDataset.h"
+#include "data/grid/UDataGrid.h"
+#include "data/json/UBLJSONObject.h"
+#include "data/table/UVirtualDataset.h"
 
 #include <memory>
 #include <string>
@@ -105,7 +105,5 @@ private:
     bool hadSaved_ = false;
 };
 
-// The whole content of a file ("" when missing).
-std::string ReadFile(const std::string& path);
 
 }  // namespace zr::testing

@@ -1,11 +1,12 @@
 #include "CalcFixtures.h"
+#include "support/TestFiles.h"
 
 #include "calc/UBlobContents.h"
 #include "calc/UCalcError.h"
 #include "calc/UCalcMessages.h"
 #include "calc/UFinalInvoice.h"
-#include "data/UFastJSON.h"
-#include "data/UFolders.h"
+#include "data/files/UFolders.h"
+#include "data/json/UFastJSON.h"
 #include "text/UFormat.h"
 #include "text/UFormatSettings.h"
 
@@ -260,8 +261,8 @@ TEST_F(FinalInvoiceTest, ResultDocumentIsSavedWithItsBackup) {
     AddCumulativeSeries(*table);
     Compute(MakeGrid({{"1", "", "", "1142,00", "11"}, {"2", "", "", "916,00", "12"}}));
     const std::string folder = ReportWorkFolder();
-    EXPECT_EQ(ReadFile(folder + "JHere.json"), result.ToText(true));
-    EXPECT_EQ(ReadFile(folder + "JHere.~json"), result.ToText(true));
+    EXPECT_EQ(zr::test::ReadTestFile(folder + "JHere.json"), result.ToText(true));
+    EXPECT_EQ(zr::test::ReadTestFile(folder + "JHere.~json"), result.ToText(true));
     TFastJSON previous;
     previous.LoadFromFile(folder + "JPrevious.json");
     EXPECT_EQ(previous.Values("Netto").AsNumber(), 1000);
@@ -364,7 +365,7 @@ TEST(ComputePreviousInvoice, NeedsATableSortedByIdAscending) {
               "\"SummeBrutto\":11.9,\"SummeTaxVolumen\":1.9,\"SummeTaxVolumen.L\":0,\"SummeTaxVolumen.H\":1.9,"
               "\"Items\":[{\"Netto\":10,\"Brutto\":11.9,\"Tax\":19,\"TaxVolumen\":1.9,\"Row\":1}]}],"
               "\"Netto\":10,\"Brutto\":11.9,\"TaxVolumen\":1.9,\"Tax.L\":0,\"Tax.H\":1.9}");
-    EXPECT_EQ(ReadFile(ReportWorkFolder() + "JPrevious.json"), previous.ToText(true));
+    EXPECT_EQ(zr::test::ReadTestFile(ReportWorkFolder() + "JPrevious.json"), previous.ToText(true));
 }
 
 TEST(ComputePreviousInvoice, PreviousInvoiceWithoutPositionsHasNoRates) {

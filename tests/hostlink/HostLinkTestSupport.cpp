@@ -1,7 +1,7 @@
 #include "HostLinkTestSupport.h"
 
-#include "data/UFileServices.h"
-#include "data/UFolders.h"
+#include "data/files/UFileServices.h"
+#include "data/files/UFolders.h"
 #include "hostlink/UExchangeClient.h"
 #include "hostlink/UIPCClient.h"
 #include "hostlink/UIPCFrame.h"

@@ -1,10 +1,10 @@
 // RunQuery and RequestOrderDocuments against a fake host that plays the query service.
 #include "HostLinkTestSupport.h"
 
-#include "data/UFastJSON.h"
-#include "data/UFileServices.h"
-#include "data/UFolders.h"
-#include "data/UVirtualDataset.h"
+#include "data/files/UFileServices.h"
+#include "data/files/UFolders.h"
+#include "data/json/UFastJSON.h"
+#include "data/table/UVirtualDataset.h"
 #include "hostlink/UExchangeClient.h"
 #include "hostlink/UQueryClient.h"
 #include "platform/UClock.h"

@@ -1,6 +1,6 @@
 #include "platform/UPlatformFiles.h"
 #include "platform/UVersionInfo.h"
-#include "../data/ScratchFolder.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 

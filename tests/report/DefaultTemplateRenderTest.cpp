@@ -1,4 +1,5 @@
-#include "ReportFixtures.h"
+#include "support/TestFiles.h"
+#include "support/ReportFixtures.h"
 #include "ReportTestSupport.h"
 
 #include "report/UDefaultTemplate.h"
@@ -80,18 +81,18 @@ protected:
 };
 
 // The reference outputs were produced by compiling the same template with Free Pascal against stand-ins
-// of the library functions (tests/data/report/oracle), so they check our engine and library together.
+// of the library functions (tests/golden/report/oracle), so they check our engine and library together.
 TEST_F(DefaultTemplateRenderTest, EachStyleMatchesTheReferenceOutput) {
     for (int style = 1; style <= 4; ++style) {
         EXPECT_EQ(Render(test::DefaultTemplateWithStyle(style)),
-                  test::ReadAll(test::ReportDataFolder() + "default-style" + std::to_string(style) + ".html"))
+                  test::ReadTestFile(test::ReportDataFolder() + "default-style" + std::to_string(style) + ".html"))
             << "Style " << style;
     }
 }
 
 TEST_F(DefaultTemplateRenderTest, TaxFreeInvoiceMatchesTheReferenceOutput) {
     MakeTaxFree();
-    EXPECT_EQ(Render(DefaultTemplateText()), test::ReadAll(test::ReportDataFolder() + "default-style1-taxfree.html"));
+    EXPECT_EQ(Render(DefaultTemplateText()), test::ReadTestFile(test::ReportDataFolder() + "default-style1-taxfree.html"));
 }
 
 TEST_F(DefaultTemplateRenderTest, TableHoldsOneRowPerElementThenTheSums) {

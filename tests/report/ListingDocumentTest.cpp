@@ -1,4 +1,5 @@
 #include "ReportTestSupport.h"
+#include "support/TestFiles.h"
 
 #include "report/render/UListingDocument.h"
 
@@ -11,7 +12,7 @@
 namespace zr {
 namespace {
 
-using test::ReadAll;
+using test::ReadTestFile;
 
 class ListingDocumentTest : public test::TempFolderTest {
 protected:
@@ -101,7 +102,7 @@ TEST_F(ListingDocumentTest, RvfIsWrittenReplacingAnOldFileAndReadsBack) {
     const auto document = BuildListingDocument("<table><tr><td>Summe Zahlungen</td><td>2.500,00</td></tr></table>",
                                                "Tahoma", 8);
     SaveListingDocument(*document, path);
-    const std::string rvf = ReadAll(path);
+    const std::string rvf = ReadTestFile(path);
     EXPECT_EQ(rvf, ListingDocumentToRvf(*document));
     EXPECT_EQ(rvf.rfind("<!DOCTYPE HTML", 0), 0u);
     EXPECT_EQ(rvf.find("xxx"), std::string::npos);
@@ -122,7 +123,7 @@ TEST_F(ListingDocumentTest, PdfIsWritten) {
     const std::string path = Folder() + "listing.pdf";
     const auto document = BuildListingDocument("Auflistung der Zahlungen:<br>", "Tahoma", 8);
     SaveListingPdf(*document, path);
-    const std::string pdf = ReadAll(path);
+    const std::string pdf = ReadTestFile(path);
     EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
     EXPECT_NE(pdf.find("%%EOF"), std::string::npos);
 }
@@ -134,7 +135,7 @@ TEST_F(ListingDocumentTest, TheWriterSavesTheLaidOutDocumentAndKeepsIt) {
     writer.WriteListing("<b>fett</b>", "Segoe UI", 8, path);
     ASSERT_NE(writer.LastDocument(), nullptr);
     EXPECT_EQ(writer.LastDocument()->toPlainText(), QString("fett"));
-    EXPECT_EQ(ReadAll(path), ListingDocumentToRvf(*writer.LastDocument()));
+    EXPECT_EQ(ReadTestFile(path), ListingDocumentToRvf(*writer.LastDocument()));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "ReportTestSupport.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 
 #include <fstream>
 #include <memory>
@@ -10,15 +10,15 @@
 namespace zr::test {
 
 void EnsureGuiApplication() {
-    // A widgets application: the template dialogs are widgets, and layout needs no more.
-    if (QApplication::instance()) return;
+    // Layout of rich text needs a GUI application, no widgets.
+    if (QGuiApplication::instance()) return;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "test_report";
     static char* argv[] = {name, nullptr};
     // Never destroyed: tearing Qt down from a static destructor, after widgets and fonts the tests left
     // behind, crashes at exit. The process ends right after the tests anyway.
-    new QApplication(argc, argv);
+    new QGuiApplication(argc, argv);
 }
 
 void TempFolderTest::SetUp() {
@@ -37,18 +37,9 @@ void TempFolderTest::TearDown() {
     std::filesystem::remove_all(folder_, ignored);
 }
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 void WriteAll(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
 }
-
-std::string ReportDataFolder() { return std::string(ZR_TEST_DATA_DIR) + "/report/"; }
 
 }  // namespace zr::test

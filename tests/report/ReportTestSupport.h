@@ -9,7 +9,7 @@
 
 namespace zr::test {
 
-// Creates the QApplication once for the whole test program (QT_QPA_PLATFORM=offscreen).
+// Creates the QGuiApplication once for the whole test program (QT_QPA_PLATFORM=offscreen).
 void EnsureGuiApplication();
 
 // A fresh folder below the system's temporary folder, removed again at the end of the test.
@@ -24,11 +24,7 @@ private:
     std::string folder_;
 };
 
-// The whole content of a file ("" when it cannot be read).
-std::string ReadAll(const std::string& path);
 // Replaces the file's content.
 void WriteAll(const std::string& path, const std::string& bytes);
-// Test data folder for the report tests, ending with the separator.
-std::string ReportDataFolder();
 
 }  // namespace zr::test

@@ -1,4 +1,5 @@
-#include "ReportFixtures.h"
+#include "support/TestFiles.h"
+#include "support/ReportFixtures.h"
 #include "ReportTestSupport.h"
 
 #include "report/UReportRun.h"
@@ -196,7 +197,7 @@ TEST_F(RunTemplateTest, RunsTheUserTemplateOfTheDatabaseFolder) {
     const TTemplateRunResult first = RunTemplate(Folder(), host, Folder() + "v1.rvf", result, job);
     EXPECT_EQ(first.errorText, "");
     EXPECT_NE(writer.html.find("Summe Zahlungen"), std::string::npos);
-    EXPECT_TRUE(test::ReadAll(UserTemplateFile(Folder())).size() > 5000);
+    EXPECT_TRUE(test::ReadTestFile(UserTemplateFile(Folder())).size() > 5000);
 
     test::WriteAll(UserTemplateFile(Folder()), "begin\r\n  AddResult(JSONInvoiceDataAsString('PrintUID'));\r\nend.\r\n");
     RunTemplate(Folder(), host, Folder() + "v1.rvf", result, job);

@@ -1,7 +1,8 @@
 #include "ReportTestSupport.h"
+#include "support/TestFiles.h"
 
-#include "data/UFileErrors.h"
-#include "data/UFileServices.h"
+#include "data/files/UFileErrors.h"
+#include "data/files/UFileServices.h"
 #include "platform/UClock.h"
 #include "report/UDefaultTemplate.h"
 #include "report/UTemplateFiles.h"
@@ -13,7 +14,7 @@
 namespace zr {
 namespace {
 
-using test::ReadAll;
+using test::ReadTestFile;
 using test::WriteAll;
 
 class ReadTemplateTest : public test::TempFolderTest {
@@ -46,8 +47,8 @@ TEST_F(ReadTemplateTest, FirstRunCreatesTheFolderWithTwoEqualCopiesOfTheDefault)
     std::vector<std::string> lines;
     ReadTemplate(Folder(), &lines);
     EXPECT_EQ(lines, DefaultTemplateLines());
-    EXPECT_EQ(ReadAll(UserFile()), DefaultTemplateText());
-    EXPECT_EQ(ReadAll(InstalledFile()), DefaultTemplateText());
+    EXPECT_EQ(ReadTestFile(UserFile()), DefaultTemplateText());
+    EXPECT_EQ(ReadTestFile(InstalledFile()), DefaultTemplateText());
 }
 
 TEST_F(ReadTemplateTest, UserTemplateIsKeptAndTheInstalledCopyRewritten) {
@@ -57,8 +58,8 @@ TEST_F(ReadTemplateTest, UserTemplateIsKeptAndTheInstalledCopyRewritten) {
     std::vector<std::string> lines;
     ReadTemplate(Folder(), &lines);
     EXPECT_EQ(lines, (std::vector<std::string>{"begin", "  AddResult('mine');", "end."}));
-    EXPECT_EQ(ReadAll(UserFile()), "begin\r\n  AddResult('mine');\r\nend.\r\n");
-    EXPECT_EQ(ReadAll(InstalledFile()), DefaultTemplateText());
+    EXPECT_EQ(ReadTestFile(UserFile()), "begin\r\n  AddResult('mine');\r\nend.\r\n");
+    EXPECT_EQ(ReadTestFile(InstalledFile()), DefaultTemplateText());
 }
 
 TEST_F(ReadTemplateTest, EmptiedTemplateComesBackAsTheDefault) {
@@ -69,7 +70,7 @@ TEST_F(ReadTemplateTest, EmptiedTemplateComesBackAsTheDefault) {
         std::vector<std::string> lines{"stale"};
         ReadTemplate(Folder(), &lines);
         EXPECT_EQ(lines, DefaultTemplateLines()) << "file held [" << emptied << "]";
-        EXPECT_EQ(ReadAll(UserFile()), DefaultTemplateText());
+        EXPECT_EQ(ReadTestFile(UserFile()), DefaultTemplateText());
     }
 }
 

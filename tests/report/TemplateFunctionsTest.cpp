@@ -1,7 +1,7 @@
-#include "ReportFixtures.h"
+#include "support/ReportFixtures.h"
 #include "ReportTestSupport.h"
 
-#include "data/UJsonErrors.h"
+#include "data/json/UJsonErrors.h"
 #include "report/UReportRun.h"
 #include "report/UTemplateFunctions.h"
 #include "script/UScriptEngine.h"

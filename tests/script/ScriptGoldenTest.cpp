@@ -1,9 +1,10 @@
-// Golden scripts: tests/data/script/<feature>/*.pas, one behaviour each, the expectation inline:
+// Golden scripts: tests/golden/script/<feature>/*.pas, one behaviour each, the expectation inline:
 //   // expect: LINE        one line that Print writes, in order
 //   // error: ROW:COL MSG  the compile or run-time error that ends the script
 // The variable TempFolder names a writable folder (with a trailing separator).
 // Files whose name starts with '_' are helpers (files named in `uses`) and are not run on their own.
 // The Free Pascal oracle programs under oracle/ run in ScriptOracleTest.cpp.
+#include "support/TestFiles.h"
 #include "ScriptTestSupport.h"
 
 #include "text/UFormatSettings.h"
@@ -65,7 +66,7 @@ class ScriptGolden : public ::testing::TestWithParam<std::string> {};
 TEST_P(ScriptGolden, RunsAsExpected) {
     ScopedFormatSettings german(GermanFormatSettings());
     fs::path path = kGoldenRoot / GetParam();
-    std::string text = test::ReadFileBytes(path.string());
+    std::string text = test::ReadTestFile(path.string());
     TExpectation expected = ReadExpectation(text);
     // Scripts that write files (SaveToFile) write into TempFolder.
     std::string temp = ::testing::TempDir();

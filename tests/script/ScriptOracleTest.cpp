@@ -1,12 +1,15 @@
-// Free Pascal as an oracle: each program under tests/data/script/oracle/ is written in the part of the
+// Free Pascal as an oracle: each program under tests/golden/script/oracle/ is written in the part of the
 // dialect that Free Pascal shares; it runs in our engine and, compiled by fpc ({$mode delphi}) into one
 // driver program, natively. The outputs must be the same line for line. Skips (saying why) when fpc is
 // missing. Oracle programs keep their main block's "begin" at the start of a line and put it last.
+#include "support/TestFiles.h"
 #include "ScriptTestSupport.h"
 
 #include "text/UFormatSettings.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -120,7 +123,8 @@ const TFpcRun& FpcOutputs() {
         std::string fpc = FindFpc();
         if (fpc.empty()) return r;
         r.available = true;
-        fs::path dir = fs::path(::testing::TempDir()) / "script_oracle";
+        // CTest runs each test case as its own process, several at once: each compiles in a folder of its own.
+        fs::path dir = fs::path(::testing::TempDir()) / ("script_oracle_" + std::to_string(getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         auto write = [&](const std::string& name, const std::string& text) {
@@ -131,7 +135,7 @@ const TFpcRun& FpcOutputs() {
         std::string uses, calls;
         for (const auto& program : OraclePrograms()) {
             std::string unit;
-            if (!ProgramToUnit(program, test::ReadFileBytes((kOracleRoot / program).string()), unit)) {
+            if (!ProgramToUnit(program, test::ReadTestFile((kOracleRoot / program).string()), unit)) {
                 r.failure += program + ": no main block found\n";
                 continue;
             }
@@ -144,14 +148,14 @@ const TFpcRun& FpcOutputs() {
         std::string compile = "'" + fpc + "' -v0 -Fu'" + dir.string() + "' -FE'" + dir.string() + "' '" +
                               (dir / "driver.pas").string() + "' > '" + log + "' 2>&1";
         if (std::system(compile.c_str()) != 0) {
-            r.failure += "fpc failed:\n" + test::ReadFileBytes(log);
+            r.failure += "fpc failed:\n" + test::ReadTestFile(log);
             return r;
         }
         std::string out = (dir / "out.txt").string();
         std::string runDriver = "'" + (dir / "driver").string() + "' > '" + out + "' 2>&1";
         if (std::system(runDriver.c_str()) != 0) r.failure += "the compiled programs failed:\n";
         std::string current;
-        for (const auto& line : Lines(test::ReadFileBytes(out))) {
+        for (const auto& line : Lines(test::ReadTestFile(out))) {
             if (line.rfind(kSeparator, 0) == 0) {
                 current = line.substr(std::string(kSeparator).size());
                 r.outputs[current];
@@ -176,7 +180,7 @@ TEST_P(ScriptOracle, SameOutputAsFreePascal) {
 
     // Free Pascal's default conventions on Linux: decimal point, thousands comma.
     ScopedFormatSettings english(EnglishFormatSettings());
-    std::string body = test::ReadFileBytes((kOracleRoot / GetParam()).string());
+    std::string body = test::ReadTestFile((kOracleRoot / GetParam()).string());
     test::TScriptRunResult ours = test::RunScriptText(body, GetParam());
     ASSERT_FALSE(ours.error) << GetParam() << ": " << ours.ErrorText();
     EXPECT_EQ(ours.lines, theirs->second) << GetParam();

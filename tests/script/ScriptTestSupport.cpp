@@ -23,11 +23,4 @@ TScriptRunResult RunScriptText(const std::string& text, const std::string& fileN
     return result;
 }
 
-std::string ReadFileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 }  // namespace zr::test

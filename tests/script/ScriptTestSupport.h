@@ -18,6 +18,5 @@ struct TScriptRunResult {
 TScriptRunResult RunScriptText(const std::string& text, const std::string& fileName = {},
                                const std::function<void(TScriptEngine&)>& prepare = nullptr);
 
-std::string ReadFileBytes(const std::string& path);
 
 }  // namespace zr::test

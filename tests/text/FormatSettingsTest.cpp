@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <locale.h>
-#include <string>
 
 namespace zr {
 namespace {
@@ -51,88 +48,38 @@ TEST(FormatSettings, ScopedSettingsRestoreWhatWasInForce) {
     EXPECT_EQ(FormatSettings().DecimalSeparator, before);
 }
 
-// Sets environment variables for one test and puts the old values back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        const char* old = std::getenv(name);
-        hadOld_ = old != nullptr;
-        if (hadOld_) old_ = old;
-        if (value != nullptr) {
-            setenv(name, value, 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (hadOld_) {
-            setenv(name_.c_str(), old_.c_str(), 1);
-        } else {
-            unsetenv(name_.c_str());
-        }
-    }
+// What the system states replaces the German defaults; its pictures become the program's patterns.
+TEST(FormatSettings, SystemFactsLaidOverGermanConventions) {
+    TSystemLocale posix;
+    posix.hasNumbers = true;
+    posix.decimalSeparator = ".";
+    posix.thousandSeparator = ".";  // equal to the decimal separator: the other of ',' and '.' serves
+    posix.hasDates = true;
+    posix.shortDatePicture = "%m/%d/%Y";
+    posix.longTimePicture = "%I:%M:%S %p";
+    posix.longMonthNames[0] = "January";
+    TFormatSettings s = FormatSettingsFromSystem(posix);
+    EXPECT_EQ(s.DecimalSeparator, '.');
+    EXPECT_EQ(s.ThousandSeparator, ',');
+    EXPECT_EQ(s.ShortDateFormat, "mm/dd/yyyy");
+    EXPECT_EQ(s.DateSeparator, '/');
+    EXPECT_EQ(s.LongTimeFormat, "hh:nn:ss ampm");
+    EXPECT_EQ(s.ShortTimeFormat, "hh:nn ampm");
+    EXPECT_EQ(s.LongMonthNames[0], "January");
+    EXPECT_EQ(s.LongMonthNames[1], "Februar");  // not stated: the German name stays
 
-private:
-    std::string name_;
-    std::string old_;
-    bool hadOld_ = false;
-};
+    TSystemLocale windows;
+    windows.hasDates = true;
+    windows.pictureStyle = TDatePictureStyle::Windows;
+    windows.shortDatePicture = "dd.MM.yyyy";
+    windows.shortTimePicture = "HH:mm";
+    s = FormatSettingsFromSystem(windows);
+    EXPECT_EQ(s.DecimalSeparator, ',');  // numbers not stated
+    EXPECT_EQ(s.ShortDateFormat, "dd.mm.yyyy");
+    EXPECT_EQ(s.ShortTimeFormat, "hh:nn");
 
-TEST(FormatSettings, CAndPosixLocalesGiveGermanConventions) {
-    ScopedFormatSettings keep;
-    for (const char* name : {"C", "POSIX", "C.UTF-8", "C.utf8"}) {
-        ScopedEnv all("LC_ALL", name);
-        SetFormatSettings(EnglishFormatSettings());
-        InitFormatSettingsFromSystem();
-        EXPECT_EQ(FormatSettings().DecimalSeparator, ',') << name;
-        EXPECT_EQ(FormatSettings().ShortDateFormat, "dd.mm.yyyy") << name;
-        EXPECT_EQ(FormatSettings().LongMonthNames[0], "Januar") << name;
-        EXPECT_EQ(StartupFormatSettings().DecimalSeparator, ',') << name;
-    }
-}
-
-TEST(FormatSettings, NoLocaleVariablesGiveGermanConventions) {
-    ScopedFormatSettings keep;
-    ScopedEnv all("LC_ALL", nullptr);
-    ScopedEnv numeric("LC_NUMERIC", nullptr);
-    ScopedEnv time("LC_TIME", nullptr);
-    ScopedEnv lang("LANG", nullptr);
-    SetFormatSettings(EnglishFormatSettings());
-    InitFormatSettingsFromSystem();
-    EXPECT_EQ(FormatSettings().DecimalSeparator, ',');
-    EXPECT_EQ(FormatSettings().ThousandSeparator, '.');
-}
-
-TEST(FormatSettings, MissingLocaleFallsBackToGerman) {
-    ScopedFormatSettings keep;
-    ScopedEnv all("LC_ALL", "xx_NOWHERE.UTF-8");
-    InitFormatSettingsFromSystem();
-    EXPECT_EQ(FormatSettings().DecimalSeparator, ',');
-    EXPECT_EQ(FormatSettings().ShortDateFormat, "dd.mm.yyyy");
-}
-
-TEST(FormatSettings, StartupSettingsStayWhenCurrentOnesChange) {
-    ScopedFormatSettings keep;
-    ScopedEnv all("LC_ALL", "C");
-    InitFormatSettingsFromSystem();
-    SetFormatSettings(EnglishFormatSettings());
-    EXPECT_EQ(FormatSettings().DecimalSeparator, '.');
-    EXPECT_EQ(StartupFormatSettings().DecimalSeparator, ',');
-}
-
-// Runs only where the machine has the locale; the conversion of its patterns is what is checked.
-TEST(FormatSettings, InstalledEnglishLocaleIsRead) {
-    ScopedFormatSettings keep;
-    ScopedEnv all("LC_ALL", "en_US.UTF-8");
-    locale_t probe = newlocale(LC_ALL_MASK, "en_US.UTF-8", nullptr);
-    if (probe == nullptr) GTEST_SKIP() << "en_US.UTF-8 is not installed";
-    freelocale(probe);
-    InitFormatSettingsFromSystem();
-    EXPECT_EQ(FormatSettings().DecimalSeparator, '.');
-    EXPECT_EQ(FormatSettings().ThousandSeparator, ',');
-    EXPECT_EQ(FormatSettings().DateSeparator, '/');
-    EXPECT_EQ(FormatSettings().ShortDateFormat, "mm/dd/yyyy");
-    EXPECT_EQ(FormatSettings().LongMonthNames[0], "January");
+    s = FormatSettingsFromSystem(TSystemLocale{});
+    EXPECT_EQ(s.ShortDateFormat, GermanFormatSettings().ShortDateFormat);
 }
 
 }  // namespace

@@ -79,5 +79,32 @@ TEST(TextUtils, ReadLocalNumberEnglish) {
     for (const NumberCase& c : cases) EXPECT_EQ(ReadLocalNumber(c.text), c.expected) << c.text;
 }
 
+struct SplitCase {
+    std::string text;
+    std::vector<std::string> lines;
+};
+
+TEST(LinesTest, SplitsAtCrLfLfAndCr) {
+    const SplitCase cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\nb", {"a", "b"}},
+        {"a\rb\r", {"a", "b"}},
+        {"a\r\n\r\nb", {"a", "", "b"}},
+        {"a\n\rb", {"a", "", "b"}},
+        {"\r\n", {""}},
+        {"x\r\n\n", {"x", ""}},
+        {std::string("n\0ul\r\n", 6), {std::string("n\0ul", 4)}},
+    };
+    for (const SplitCase& c : cases) EXPECT_EQ(c.lines, SplitLines(c.text)) << testing::PrintToString(c.text);
+}
+
+TEST(LinesTest, JoinEndsEveryLineWithCrLf) {
+    EXPECT_EQ("", JoinLines({}));
+    EXPECT_EQ("\r\n", JoinLines({""}));
+    EXPECT_EQ("a\r\n\r\nb\r\n", JoinLines({"a", "", "b"}));
+}
+
 }  // namespace
 }  // namespace zr

@@ -1,9 +1,10 @@
 // zr's host link against hostsim over the real socket: hostsim runs as a separate process on a private
 // temporary folder, the client runs in this process or as zrtool.
-#include "data/UFastJSON.h"
-#include "data/UFileServices.h"
-#include "data/UFolders.h"
-#include "data/UVirtualDataset.h"
+#include "support/TestFiles.h"
+#include "data/files/UFileServices.h"
+#include "data/files/UFolders.h"
+#include "data/json/UFastJSON.h"
+#include "data/table/UVirtualDataset.h"
 #include "hostlink/UExchangeClient.h"
 #include "hostlink/UQueryClient.h"
 #include "platform/UClock.h"
@@ -22,8 +23,9 @@
 namespace zr {
 namespace {
 
-const std::string kHostsim = std::string(ZR_BINARY_DIR) + "/tools/hostsim/hostsim";
-const std::string kZrtool = std::string(ZR_BINARY_DIR) + "/tools/zrtool/zrtool";
+using test::kHostsim;
+using test::kZrtool;
+
 
 class HostsimTest : public ::testing::Test {
 protected:
@@ -63,7 +65,7 @@ protected:
         ASSERT_GT(pid, 0);
         servers_[name] = pid;
         for (int i = 0; i < 1000 && !IsListed(name); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ASSERT_TRUE(IsListed(name)) << test::ReadWholeFile(dir_ + "/" + name + ".err");
+        ASSERT_TRUE(IsListed(name)) << test::ReadTestFile(dir_ + "/" + name + ".err");
     }
     int StopServer(const std::string& name) {
         auto found = servers_.find(name);
@@ -115,7 +117,7 @@ TEST_F(HostsimTest, RequestsWithAndWithoutDataGoThroughZrtool) {
     EXPECT_EQ(nobody.out, "\n");
 
     // The log has every request, in order, with its data and answer.
-    std::stringstream log(test::ReadWholeFile(LogFile("BL-A")));
+    std::stringstream log(test::ReadTestFile(LogFile("BL-A")));
     std::vector<std::string> lines;
     for (std::string line; std::getline(log, line);) lines.push_back(line);
     ASSERT_EQ(lines.size(), 4u);

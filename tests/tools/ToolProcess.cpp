@@ -1,3 +1,4 @@
+#include "support/TestFiles.h"
 #include "ToolProcess.h"
 
 #include <fcntl.h>
@@ -10,17 +11,6 @@
 extern char** environ;
 
 namespace zr::test {
-
-std::string ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteWholeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 pid_t StartTool(const std::vector<std::string>& argv, const std::string& outFile, const std::string& errFile,
                 const std::string& tmpDir) {
@@ -56,8 +46,8 @@ TToolRun RunTool(const std::vector<std::string>& argv, const std::string& scratc
     const std::string errFile = (std::filesystem::path(scratchFolder) / "tool-stderr").string();
     TToolRun run;
     run.exitCode = WaitForTool(StartTool(argv, outFile, errFile, tmpDir));
-    run.out = ReadWholeFile(outFile);
-    run.err = ReadWholeFile(errFile);
+    run.out = ReadTestFile(outFile);
+    run.err = ReadTestFile(errFile);
     return run;
 }
 

@@ -8,14 +8,14 @@
 
 namespace zr::test {
 
+// The tools as the build puts them, in its bin folder.
+inline const std::string kZrtool = std::string(ZR_BINARY_DIR) + "/bin/zrtool";
+inline const std::string kHostsim = std::string(ZR_BINARY_DIR) + "/bin/hostsim";
+
 struct TToolRun {
     int exitCode = -1;
     std::string out, err;
 };
-
-// The bytes of a file ("" when it cannot be read).
-std::string ReadWholeFile(const std::string& path);
-void WriteWholeFile(const std::string& path, const std::string& bytes);
 
 // Starts argv[0] with `argv`. Standard output and error go to the given files (stay ours when empty);
 // `tmpDir`, when given, replaces TMPDIR, so that the tool meets no host of another test. Returns the

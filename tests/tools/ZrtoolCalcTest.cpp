@@ -1,6 +1,7 @@
 // zrtool compute, check and detect end to end: hostsim serves the demo database (hostsim init --demo) on
 // a private temporary folder, each zrtool run is its child ("hostsim run -- zrtool ...").
-#include "data/UFastJSON.h"
+#include "support/TestFiles.h"
+#include "data/json/UFastJSON.h"
 #include "text/UFormat.h"
 #include "text/UFormatSettings.h"
 #include "ToolProcess.h"
@@ -16,8 +17,9 @@
 namespace zr {
 namespace {
 
-const std::string kHostsimTool = std::string(ZR_BINARY_DIR) + "/tools/hostsim/hostsim";
-const std::string kZrtoolTool = std::string(ZR_BINARY_DIR) + "/tools/zrtool/zrtool";
+using test::kHostsim;
+using test::kZrtool;
+
 
 using test::TToolRun;
 
@@ -30,7 +32,7 @@ protected:
         if (const char* previous = std::getenv("TMPDIR")) previousTmp_ = previous;
         setenv("TMPDIR", dir_.c_str(), 1);
         db_ = dir_ + "/host.db";
-        ASSERT_EQ(Run({kHostsimTool, "init", "--db", db_, "--demo"}).exitCode, 0);
+        ASSERT_EQ(Run({kHostsim, "init", "--db", db_, "--demo"}).exitCode, 0);
         TToolRun job = Zrtool({"ipc", "GETJSON"});
         ASSERT_EQ(job.exitCode, 0) << job.err;
         jobFile_ = job.out.substr(0, job.out.find('\n'));
@@ -49,7 +51,7 @@ protected:
 
     // zrtool with the given arguments, served by hostsim on the demo database.
     TToolRun Zrtool(std::vector<std::string> args) {
-        std::vector<std::string> argv = {kHostsimTool, "run", "--db", db_, "--", kZrtoolTool};
+        std::vector<std::string> argv = {kHostsim, "run", "--db", db_, "--", kZrtool};
         argv.insert(argv.end(), args.begin(), args.end());
         return Run(argv);
     }
@@ -108,7 +110,7 @@ TEST_F(ZrtoolCalcTest, ComputeReducesTheDemoSeriesToItsIncrements) {
     EXPECT_NEAR(result.Values("BL.Tax.VolumenLow").AsNumber(), 84, 1e-9);
     EXPECT_NEAR(result.Values("BL.Tax.VolumenHigh").AsNumber(), 380, 1e-9);
     // What was printed is what the computation saved as "JHere.json".
-    EXPECT_EQ(run.out, test::ReadWholeFile(dir_ + "/BLTempDir/partpayments.report/JHere.json"));
+    EXPECT_EQ(run.out, test::ReadTestFile(dir_ + "/BLTempDir/partpayments.report/JHere.json"));
 }
 
 TEST_F(ZrtoolCalcTest, ComputeOfTheStandardSeriesAndFreeEntries) {
@@ -189,8 +191,8 @@ TEST_F(ZrtoolCalcTest, DetectFillsAnEmptyGridWithTheLinkedSeries) {
 }
 
 TEST_F(ZrtoolCalcTest, BadArgumentsAndFiles) {
-    EXPECT_EQ(Run({kZrtoolTool, "compute", "--job", jobFile_}).exitCode, 2);
-    TToolRun missing = Run({kZrtoolTool, "compute", "--job", dir_ + "/none.json", "--grid", Grid("ID\n"), "--db", dir_ + "/"});
+    EXPECT_EQ(Run({kZrtool, "compute", "--job", jobFile_}).exitCode, 2);
+    TToolRun missing = Run({kZrtool, "compute", "--job", dir_ + "/none.json", "--grid", Grid("ID\n"), "--db", dir_ + "/"});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("none.json"), std::string::npos);
     TToolRun column = Calc("compute", "ID\tNetto\n1\t2\n");

@@ -1,6 +1,7 @@
 // zrtool json fmt/compact: exactly the bytes the model saves or writes compact, and the model's message
 // for a document that does not parse.
-#include "data/UFastJSON.h"
+#include "data/json/UFastJSON.h"
+#include "support/TestFiles.h"
 
 #include "ToolProcess.h"
 
@@ -15,11 +16,12 @@
 namespace zr {
 namespace {
 
-const std::string kZrtoolBinary = std::string(ZR_BINARY_DIR) + "/tools/zrtool/zrtool";
+using test::kZrtool;
 
-using test::ReadWholeFile;
+
+using test::ReadTestFile;
 using test::TToolRun;
-using test::WriteWholeFile;
+using test::WriteTestFile;
 
 class ZrtoolJson : public ::testing::Test {
 protected:
@@ -34,7 +36,7 @@ protected:
     }
 
     TToolRun Zrtool(const std::vector<std::string>& words) {
-        std::vector<std::string> argv{kZrtoolBinary};
+        std::vector<std::string> argv{kZrtool};
         argv.insert(argv.end(), words.begin(), words.end());
         return test::RunTool(argv, folder_);
     }
@@ -48,18 +50,18 @@ const char* const kDocument =
     "\"Setup.TaxL\":7, \"x\":null, \"t\":TRUE, }";
 
 TEST_F(ZrtoolJson, FmtWritesExactlyTheSavedFile) {
-    WriteWholeFile(folder_ + "in.json", kDocument);
+    WriteTestFile(folder_ + "in.json", kDocument);
     TFastJSON document;
     document.Parse(kDocument);
     ASSERT_TRUE(document.SaveToFile(folder_ + "saved.json", false));
     const TToolRun run = Zrtool({"json", "fmt", folder_ + "in.json"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out, ReadWholeFile(folder_ + "saved.json"));
+    EXPECT_EQ(run.out, ReadTestFile(folder_ + "saved.json"));
 }
 
 TEST_F(ZrtoolJson, CompactWritesTheCompactText) {
-    WriteWholeFile(folder_ + "in.json", kDocument);
+    WriteTestFile(folder_ + "in.json", kDocument);
     TFastJSON document;
     document.Parse(kDocument);
     const TToolRun run = Zrtool({"json", "compact", folder_ + "in.json"});
@@ -69,17 +71,17 @@ TEST_F(ZrtoolJson, CompactWritesTheCompactText) {
 }
 
 TEST_F(ZrtoolJson, TextEndsAtTheFirstZeroByte) {
-    WriteWholeFile(folder_ + "in.json", std::string("[1,2]\0junk", 10));
+    WriteTestFile(folder_ + "in.json", std::string("[1,2]\0junk", 10));
     EXPECT_EQ(Zrtool({"json", "compact", folder_ + "in.json"}).out, "[1,2]");
 }
 
 TEST_F(ZrtoolJson, DocumentThatDoesNotParseShowsTheMessage) {
-    WriteWholeFile(folder_ + "in.json", "{\"Order\":[{\"a\":1},{\"b\":oops}]}");
+    WriteTestFile(folder_ + "in.json", "{\"Order\":[{\"a\":1},{\"b\":oops}]}");
     const TToolRun run = Zrtool({"json", "fmt", folder_ + "in.json"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "<TJsonValue>\"b\" parse error: oops ..\n");
-    WriteWholeFile(folder_ + "empty.json", "");
+    WriteTestFile(folder_ + "empty.json", "");
     const TToolRun empty = Zrtool({"json", "compact", folder_ + "empty.json"});
     EXPECT_EQ(empty.exitCode, 1);
     EXPECT_EQ(empty.err, "<TFastJSON>\"\" parse error:  ..\n");

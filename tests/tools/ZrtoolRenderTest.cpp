@@ -2,6 +2,7 @@
 // the error text of a failing template on standard error with the error document still written, and the
 // ways the database folder is found.
 #include "report/UDefaultTemplate.h"
+#include "support/TestFiles.h"
 #include "ToolProcess.h"
 
 #include <gtest/gtest.h>
@@ -14,12 +15,13 @@
 namespace zr {
 namespace {
 
-const std::string kZrtoolBinary = std::string(ZR_BINARY_DIR) + "/tools/zrtool/zrtool";
+using test::kZrtool;
+
 const std::string kData = std::string(ZR_TEST_DATA_DIR) + "/report/";
 
-using test::ReadWholeFile;
+using test::ReadTestFile;
 using test::TToolRun;
-using test::WriteWholeFile;
+using test::WriteTestFile;
 
 class ZrtoolRender : public ::testing::Test {
 protected:
@@ -36,7 +38,7 @@ protected:
 
     // Runs zrtool with a private temporary folder, so that no host of another test answers it.
     TToolRun Zrtool(const std::vector<std::string>& words) {
-        std::vector<std::string> argv{kZrtoolBinary};
+        std::vector<std::string> argv{kZrtool};
         argv.insert(argv.end(), words.begin(), words.end());
         return test::RunTool(argv, folder_, folder_ + "tmp");
     }
@@ -45,49 +47,49 @@ protected:
 };
 
 TEST_F(ZrtoolRender, WritesTheListingTheTemplatesHtmlAndAPdf) {
-    WriteWholeFile(folder_ + "template.pas", DefaultTemplateText());
+    WriteTestFile(folder_ + "template.pas", DefaultTemplateText());
     const TToolRun run = Zrtool({"render", "--job", kData + "demo-job.json", "--result", kData + "demo-result.json",
                             "--template", folder_ + "template.pas", "--out", folder_ + "v1.rvf", "--html",
                             folder_ + "v1.html", "--pdf", folder_ + "v1.pdf"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
     // The HTML is the template's own output, byte for byte (Windows-1252).
-    EXPECT_EQ(ReadWholeFile(folder_ + "v1.html"), ReadWholeFile(kData + "default-style1.html"));
-    const std::string rvf = ReadWholeFile(folder_ + "v1.rvf");
+    EXPECT_EQ(ReadTestFile(folder_ + "v1.html"), ReadTestFile(kData + "default-style1.html"));
+    const std::string rvf = ReadTestFile(folder_ + "v1.rvf");
     EXPECT_EQ(rvf.rfind("<!DOCTYPE HTML", 0), 0u);
     EXPECT_NE(rvf.find("Abz\xC3\xBCglich Steuern in Zahlungen"), std::string::npos);
     EXPECT_NE(rvf.find("2.891,00"), std::string::npos);
-    EXPECT_EQ(ReadWholeFile(folder_ + "v1.pdf").rfind("%PDF-", 0), 0u);
+    EXPECT_EQ(ReadTestFile(folder_ + "v1.pdf").rfind("%PDF-", 0), 0u);
 }
 
 TEST_F(ZrtoolRender, AScriptErrorGoesToStandardErrorAndIntoTheDocument) {
-    WriteWholeFile(folder_ + "template.pas", "begin\r\n  AddResult('a')\r\n  AddResult('b');\r\nend.\r\n");
+    WriteTestFile(folder_ + "template.pas", "begin\r\n  AddResult('a')\r\n  AddResult('b');\r\nend.\r\n");
     const TToolRun run = Zrtool({"render", "--job", kData + "demo-job.json", "--result", kData + "demo-result.json",
                             "--template", folder_ + "template.pas", "--out", folder_ + "v1.rvf"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err.rfind("Scriptfehler etwa hier: Col:3 Row:3\r\nbegin\r\n  AddResult('a')\r\n", 0), 0u) << run.err;
     EXPECT_NE(run.err.find("';' expected Code: begin"), std::string::npos) << run.err;
-    const std::string rvf = ReadWholeFile(folder_ + "v1.rvf");
+    const std::string rvf = ReadTestFile(folder_ + "v1.rvf");
     EXPECT_NE(rvf.find("Scriptfehler etwa hier: Col:3 Row:3"), std::string::npos);
     EXPECT_NE(rvf.find("font-family:'Tahoma'; font-size:12pt"), std::string::npos);
 }
 
 TEST_F(ZrtoolRender, TheUserTemplateOfTheJobsDatabaseFolderIsUsed) {
     const std::string db = folder_ + "db/";
-    WriteWholeFile(folder_ + "job.json", "{\"DBPath\": \"" + db + "\", \"Order\": [{\"PrintUID\": \"RE-7\", "
+    WriteTestFile(folder_ + "job.json", "{\"DBPath\": \"" + db + "\", \"Order\": [{\"PrintUID\": \"RE-7\", "
                                    "\"Adress\": [{\"ID\": 1}], \"Parts\": []}]}");
     const TToolRun first = Zrtool({"render", "--job", folder_ + "job.json", "--result", kData + "demo-result.json",
                               "--out", folder_ + "v1.rvf"});
     EXPECT_EQ(first.exitCode, 0) << first.err;
-    EXPECT_EQ(ReadWholeFile(db + "PartPayMents/Templates/defaulttemplate.pas"), DefaultTemplateText());
-    EXPECT_NE(ReadWholeFile(folder_ + "v1.rvf").find("Summe Zahlungen"), std::string::npos);
+    EXPECT_EQ(ReadTestFile(db + "PartPayMents/Templates/defaulttemplate.pas"), DefaultTemplateText());
+    EXPECT_NE(ReadTestFile(folder_ + "v1.rvf").find("Summe Zahlungen"), std::string::npos);
 
-    WriteWholeFile(db + "PartPayMents/Templates/defaulttemplate.pas",
+    WriteTestFile(db + "PartPayMents/Templates/defaulttemplate.pas",
              "begin\r\n  AddResult(JSONInvoiceDataAsString('PrintUID'));\r\nend.\r\n");
     const TToolRun second = Zrtool({"render", "--job", folder_ + "job.json", "--result", kData + "demo-result.json",
                                "--out", folder_ + "v1.rvf", "--html", folder_ + "v1.html"});
     EXPECT_EQ(second.exitCode, 0) << second.err;
-    EXPECT_EQ(ReadWholeFile(folder_ + "v1.html"), "RE-7");
+    EXPECT_EQ(ReadTestFile(folder_ + "v1.html"), "RE-7");
 }
 
 TEST_F(ZrtoolRender, WithoutADatabaseFolderTheTemplateOptionIsRequired) {

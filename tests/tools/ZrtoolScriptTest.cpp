@@ -1,5 +1,6 @@
 // zrtool script run FILE: the standard library plus Print; compile errors "ROW:COL: MESSAGE" on standard
 // error with exit 2, run-time errors the same with exit 3; output bytes as they are.
+#include "support/TestFiles.h"
 #include "ToolProcess.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,8 @@
 namespace zr {
 namespace {
 
-const std::string kZrtool = std::string(ZR_BINARY_DIR) + "/tools/zrtool/zrtool";
+using test::kZrtool;
+
 
 using test::TToolRun;
 

@@ -1,7 +1,8 @@
 // zrtool stream dump/encode: the dump format scripts rely on, the bytes encode writes, and the reader's
 // message on a damaged stream.
-#include "data/UDatasetDump.h"
-#include "data/UVirtualDataset.h"
+#include "data/table/UDatasetDump.h"
+#include "data/table/UVirtualDataset.h"
+#include "support/TestFiles.h"
 
 #include "ToolProcess.h"
 
@@ -15,11 +16,12 @@
 namespace zr {
 namespace {
 
-const std::string kZrtoolBinary = std::string(ZR_BINARY_DIR) + "/tools/zrtool/zrtool";
+using test::kZrtool;
 
-using test::ReadWholeFile;
+
+using test::ReadTestFile;
 using test::TToolRun;
-using test::WriteWholeFile;
+using test::WriteTestFile;
 
 const std::string kStructure =
     "\"ID\",\"3\",\"0\"\r\n\"ID_ORDER\",\"1\",\"20\"\r\n\"DATE\",\"9\",\"0\"\r\n\"WW_BRUTTO\",\"7\",\"0\"\r\n"
@@ -31,7 +33,7 @@ protected:
         std::string pattern = (std::filesystem::temp_directory_path() / "zr-stream-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         folder_ = pattern + "/";
-        WriteWholeFile(Path("struct"), kStructure);
+        WriteTestFile(Path("struct"), kStructure);
     }
     void TearDown() override {
         std::error_code ignored;
@@ -40,7 +42,7 @@ protected:
     std::string Path(const std::string& name) const { return folder_ + name; }
 
     TToolRun Zrtool(const std::vector<std::string>& words) {
-        std::vector<std::string> argv{kZrtoolBinary};
+        std::vector<std::string> argv{kZrtool};
         argv.insert(argv.end(), words.begin(), words.end());
         return test::RunTool(argv, folder_);
     }
@@ -74,7 +76,7 @@ const std::string kTwoRecordsDump =
     "-1\t\t\\N\t0.1\t\\N\t\\N\n";
 
 TEST_F(ZrtoolStream, DumpPrintsOneLinePerRecord) {
-    WriteWholeFile(Path("content"), TwoRecords());
+    WriteTestFile(Path("content"), TwoRecords());
     const TToolRun run = Zrtool({"stream", "dump", Path("struct"), Path("content")});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, kTwoRecordsDump);
@@ -82,19 +84,19 @@ TEST_F(ZrtoolStream, DumpPrintsOneLinePerRecord) {
 }
 
 TEST_F(ZrtoolStream, EncodeWritesTheBytesTheTableWrites) {
-    WriteWholeFile(Path("dump"), kTwoRecordsDump);
+    WriteTestFile(Path("dump"), kTwoRecordsDump);
     const TToolRun run = Zrtool({"stream", "encode", Path("struct"), Path("dump"), Path("out")});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_TRUE(ReadWholeFile(Path("out")) == TwoRecords()) << "encode is the inverse of dump";
-    WriteWholeFile(Path("crlf"), "4711\tx\t\\N\t1\tfalse\t\\N\r\n");
+    EXPECT_TRUE(ReadTestFile(Path("out")) == TwoRecords()) << "encode is the inverse of dump";
+    WriteTestFile(Path("crlf"), "4711\tx\t\\N\t1\tfalse\t\\N\r\n");
     EXPECT_EQ(Zrtool({"stream", "encode", Path("struct"), Path("crlf"), Path("out2")}).exitCode, 0);
     EXPECT_EQ(Zrtool({"stream", "dump", Path("struct"), Path("out2")}).out, "4711\tx\t\\N\t1\tfalse\t\\N\n");
 }
 
 TEST_F(ZrtoolStream, AnEmptyDumpGivesAStreamWithoutRecords) {
-    WriteWholeFile(Path("dump"), "");
+    WriteTestFile(Path("dump"), "");
     EXPECT_EQ(Zrtool({"stream", "encode", Path("struct"), Path("dump"), Path("out")}).exitCode, 0);
-    EXPECT_EQ(ReadWholeFile(Path("out")), std::string("TPF0\x01\x00", 6));
+    EXPECT_EQ(ReadTestFile(Path("out")), std::string("TPF0\x01\x00", 6));
     const TToolRun run = Zrtool({"stream", "dump", Path("struct"), Path("out")});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "");
@@ -103,13 +105,13 @@ TEST_F(ZrtoolStream, AnEmptyDumpGivesAStreamWithoutRecords) {
 TEST_F(ZrtoolStream, ADamagedStreamPrintsTheReadersMessage) {
     std::string bytes = TwoRecords();
     bytes.resize(bytes.size() - 3);
-    WriteWholeFile(Path("cut"), bytes);
+    WriteTestFile(Path("cut"), bytes);
     TToolRun run = Zrtool({"stream", "dump", Path("struct"), Path("cut")});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "SReadError\n");
 
-    WriteWholeFile(Path("wrong"), std::string("TPF0\x01\x01\x02\x00\x08\x06\x01x", 13));
+    WriteTestFile(Path("wrong"), std::string("TPF0\x01\x01\x02\x00\x08\x06\x01x", 13));
     run = Zrtool({"stream", "dump", Path("struct"), Path("wrong")});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err,
@@ -121,12 +123,12 @@ TEST_F(ZrtoolStream, BadInputFailsWithAMessage) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("missing"), std::string::npos) << run.err;
 
-    WriteWholeFile(Path("dump"), "1\tx\t\\N\t1\tfalse\t\\N\nnot a number\tx\t\\N\t1\tfalse\t\\N\n");
+    WriteTestFile(Path("dump"), "1\tx\t\\N\t1\tfalse\t\\N\nnot a number\tx\t\\N\t1\tfalse\t\\N\n");
     run = Zrtool({"stream", "encode", Path("struct"), Path("dump"), Path("out")});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, Path("dump") + ":2: invalid value 'not a number' for field 'ID'\n");
 
-    WriteWholeFile(Path("badstruct"), "\"X\",\"22\",\"0\"\r\n");
+    WriteTestFile(Path("badstruct"), "\"X\",\"22\",\"0\"\r\n");
     run = Zrtool({"stream", "dump", Path("badstruct"), Path("dump")});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "Feld 'X' ist von einem unbekannten Typ\n");

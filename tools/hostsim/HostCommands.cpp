@@ -1,14 +1,15 @@
 #include "HostCommands.h"
 
-#include "OrderBlobs.h"
-#include "OrderDocuments.h"
-#include "QueryResult.h"
-#include "data/UFastJSON.h"
-#include "data/UFolders.h"
+#include "data/files/UFileNames.h"
+#include "data/files/UFolders.h"
+#include "data/json/UFastJSON.h"
 #include "hostlink/UExchangeClient.h"
 #include "hostlink/UHostPath.h"
+#include "OrderBlobs.h"
+#include "OrderDocuments.h"
 #include "platform/UPlatformFiles.h"
 #include "platform/UProcessInfo.h"
+#include "QueryResult.h"
 #include "text/UCodePage.h"
 
 #include <cerrno>

@@ -1,6 +1,6 @@
 #include "OrderDocuments.h"
 
-#include "data/UFastJSON.h"
+#include "data/json/UFastJSON.h"
 #include "text/UCodePage.h"
 
 namespace hostsim {

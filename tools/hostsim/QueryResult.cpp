@@ -1,8 +1,8 @@
 #include "QueryResult.h"
 
+#include "data/table/UDatasetStructure.h"
+#include "data/table/UVirtualDataset.h"
 #include "HostDatabase.h"
-#include "data/UDatasetStructure.h"
-#include "data/UVirtualDataset.h"
 #include "text/UCodePage.h"
 #include "text/UDateTime.h"
 

@@ -1,7 +1,7 @@
 #include "RequestLog.h"
 
+#include "data/json/UFastJSON.h"
 #include "HostDatabase.h"
-#include "data/UFastJSON.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,9 +1,10 @@
 #include "ServiceRegistry.h"
 
+#include "data/files/UFileServices.h"
+#include "data/files/UFolders.h"
 #include "HostDatabase.h"
-#include "data/UFileServices.h"
-#include "data/UFolders.h"
 #include "platform/UPlatformFiles.h"
+#include "text/UTextUtils.h"
 
 #include <cstdio>
 #include <fcntl.h>

@@ -4,14 +4,15 @@
 //   hostsim run [OPTIONS] -- COMMAND...  serves while COMMAND runs as its child; exits with its status
 // OPTIONS: --db FILE (created when missing), --server NAME, --order ID, --version TEXT,
 //          --canpostjson TEXT, --dbpath TEXT, --metrics TEXT, --log FILE
+#include "data/files/UFileNames.h"
+#include "data/files/UFolders.h"
 #include "DemoData.h"
 #include "HostCommands.h"
 #include "HostDatabase.h"
-#include "HostServer.h"
-#include "RequestLog.h"
 #include "hostlink/UHostPath.h"
-#include "data/UFolders.h"
+#include "HostServer.h"
 #include "platform/UProcessInfo.h"
+#include "RequestLog.h"
 #include "text/UCodePage.h"
 
 #include <cerrno>

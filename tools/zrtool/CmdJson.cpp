@@ -1,7 +1,7 @@
 // zrtool json fmt|compact FILE: a document as the program saves it (formatted) or sends it (compact).
 #include "ZrToolCommand.h"
 
-#include "data/UFastJSON.h"
+#include "data/json/UFastJSON.h"
 
 #include <algorithm>
 #include <cstdio>

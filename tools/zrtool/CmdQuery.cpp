@@ -2,8 +2,8 @@
 // text, a line "--" and the records as dump lines (the format of "zrtool stream dump").
 #include "ZrToolCommand.h"
 
-#include "data/UDatasetDump.h"
-#include "data/UVirtualDataset.h"
+#include "data/table/UDatasetDump.h"
+#include "data/table/UVirtualDataset.h"
 #include "hostlink/UQueryClient.h"
 #include "text/UCodePage.h"
 

@@ -7,13 +7,15 @@
 // running host's answer to DBPATH; without either the command asks for --template.
 #include "ZrToolCommand.h"
 
-#include "data/UBLJSONObject.h"
-#include "data/UFastJSON.h"
-#include "data/UFileServices.h"
-#include "data/UFolders.h"
+#include "data/files/UFileNames.h"
+#include "data/files/UFileServices.h"
+#include "data/files/UFolders.h"
+#include "data/json/UBLJSONObject.h"
+#include "data/json/UFastJSON.h"
 #include "hostlink/UExchangeClient.h"
-#include "report/UReportRun.h"
 #include "report/render/UListingDocument.h"
+#include "report/UReportRun.h"
+#include "text/UTextUtils.h"
 
 #include <QGuiApplication>
 

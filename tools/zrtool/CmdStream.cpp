@@ -7,10 +7,10 @@
 // Failures print their message on standard error and exit with 1.
 #include "ZrToolCommand.h"
 
-#include "data/UDatasetDump.h"
-#include "data/UFileErrors.h"
-#include "data/UFileServices.h"
-#include "data/UVirtualDataset.h"
+#include "data/files/UFileErrors.h"
+#include "data/files/UFileServices.h"
+#include "data/table/UDatasetDump.h"
+#include "data/table/UVirtualDataset.h"
 #include "platform/UPlatformFiles.h"
 
 #include <cstdio>

@@ -23,13 +23,14 @@ struct Command {
     std::function<int(const Args&)> run;
 };
 
-// Registers a command; call from a static initialiser (see ZRTOOL_COMMAND).
+// Registers a command; called at static initialisation through a Registrar (below).
 void RegisterCommand(Command command);
 
 // Prints "usage: zrtool WORDS USAGE" on standard error and returns kExitUsage.
 int UsageError(const Command& command);
 int UsageError(const std::string& words, const std::string& usage);
 
+// A namespace-scope `Registrar name({words, usage, summary, run});` in a Cmd*.cpp registers that command.
 struct Registrar {
     explicit Registrar(Command command) { RegisterCommand(std::move(command)); }
 };

@@ -1,6 +1,6 @@
 #include "report/render/UListingDocument.h"
 
-#include "data/UFileServices.h"
+#include "data/files/UFileServices.h"
 #include "text/UCodePage.h"
 
 #include <QAbstractTextDocumentLayout>

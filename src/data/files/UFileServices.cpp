@@ -1,0 +1,209 @@
+#include "data/files/UFileServices.h"
+
+#include "data/files/UBetterFileStream.h"
+#include "data/files/UFileNames.h"
+#include "platform/UClock.h"
+#include "platform/UPlatformFiles.h"
+#include "text/UCodePage.h"
+#include "text/UTextUtils.h"
+
+#include <functional>
+
+namespace zr {
+namespace {
+
+constexpr int kSaveTries = 100;
+constexpr int kSavePauseMs = 100;
+constexpr int kCopyTries = 10;
+constexpr int kCopyPauseStepMs = 100;
+constexpr size_t kCopyBlockSize = 61440;
+
+// Runs `attempt(n)` for n = 1 .. tries until it returns without throwing; pauses `pauseMs(n)` after a
+// failed try n when another follows; the last try's failure is passed on.
+template <typename Attempt>
+auto RetryTries(int tries, const std::function<int(int)>& pauseMs, Attempt attempt) {
+    for (int n = 1;; ++n) {
+        try {
+            return attempt(n);
+        } catch (...) {
+            if (n >= tries) throw;
+        }
+        SleepMs(pauseMs(n));
+    }
+}
+
+int FixedSavePause(int) { return kSavePauseMs; }
+
+void EnsureFolderOf(const std::string& file) {
+    std::string folder = ExtractFilePath(file);
+    if (!folder.empty() && !FolderExistsEx(folder)) ForceFolders(folder);
+}
+
+void WriteWholeFile(std::string_view bytes, const std::string& file) {
+    EnsureFolderOf(file);
+    TBetterFileStream stream(file, TFileOpenMode::CreateNew, true);
+    stream.WriteBuffer(bytes);
+}
+
+void CopyOnce(const TNativeFile& source, const std::string& target) {
+    TBetterFileStream out(target, TFileOpenMode::CreateNew);
+    std::string block(kCopyBlockSize, '\0');
+    for (int64_t offset = 0;;) {
+        int64_t got = source.ReadAt(block.data(), block.size(), offset);
+        if (got < 0) throw EStreamError(kMsgStreamReadError);
+        if (got == 0) break;
+        out.WriteBuffer(std::string_view(block.data(), static_cast<size_t>(got)));
+        offset += got;
+    }
+}
+
+}  // namespace
+
+std::string FileErrorMessage(const char* pattern, const std::string& fileName) {
+    std::string message = pattern;
+    size_t at = message.find("%s");
+    if (at != std::string::npos) message.replace(at, 2, fileName);
+    return message;
+}
+
+bool ForceFolders(const std::string& path) {
+    if (path.empty()) throw EInOutError(kInOutPathNotFound, kMsgCannotCreateFolder);
+    std::string folder = path;
+    // All trailing separators go: the job folder of an empty key ends in two, and must still be made.
+    while (!folder.empty() && folder.back() == kPathDelim) folder.pop_back();
+    // Windows roots ("C:", "\\") are shorter than three characters; the POSIX root "/" is now empty.
+    bool root = kPathDelim == '\\' ? folder.size() < 3 : folder.empty();
+    if (root || FolderExistsEx(folder)) return true;
+    std::string parent = ExtractFilePath(folder);
+    if (parent == folder) return true;
+    // A relative single name has no parent to make first.
+    if (parent.empty()) return MakeFolder(folder);
+    return ForceFolders(parent) && MakeFolder(folder);
+}
+
+bool FolderExistsEx(const std::string& path) {
+    TPathAttributes attributes = ReadPathAttributes(path);
+    switch (attributes.status) {
+        case TAttrStatus::Missing:
+        case TAttrStatus::NetworkMissing:
+            return false;
+        case TAttrStatus::Unreadable:
+            return true;
+        case TAttrStatus::Read:
+            break;
+    }
+    if (attributes.link) return OpensAsFolder(path);
+    return attributes.folder;
+}
+
+void DeleteFolderTree(const std::string& path, bool removeFolder) {
+    std::string folder = EnsureTrailingBackslash(path);
+    std::vector<TFolderEntry> entries = ListFolder(folder);
+    // Links count as files here: removing one must never reach into the folder it points at.
+    for (const TFolderEntry& entry : entries) {
+        if (entry.folder) DeleteFolderTree(folder + entry.name, true);
+    }
+    for (const TFolderEntry& entry : entries) {
+        if (!entry.folder) RemoveFile(folder + entry.name);
+    }
+    if (removeFolder) RemoveFolder(folder);
+}
+
+bool FileExistsEx(const std::string& path) {
+    if (path.empty()) return false;
+    TPathAttributes attributes = ReadPathAttributes(path);
+    switch (attributes.status) {
+        case TAttrStatus::Missing:
+        case TAttrStatus::NetworkMissing:
+            return false;
+        case TAttrStatus::Unreadable:
+            return SearchFindsFile(path);
+        case TAttrStatus::Read:
+            break;
+    }
+    if (!attributes.link) return !attributes.folder;
+    return !attributes.folder && OpensAsFile(path);
+}
+
+std::string ReadFileBytes(const std::string& file) {
+    TNativeFile in = TNativeFile::OpenForReading(file);
+    if (!in.IsOpen()) throw EFOpenError(FileErrorMessage(kMsgCannotOpenFile, file));
+    std::string bytes;
+    bytes.reserve(static_cast<size_t>(in.Size()));
+    char block[65536];
+    for (int64_t offset = 0;;) {
+        int64_t got = in.ReadAt(block, sizeof block, offset);
+        if (got < 0) throw EStreamError(kMsgStreamReadError);
+        if (got == 0) break;
+        bytes.append(block, static_cast<size_t>(got));
+        offset += got;
+    }
+    return bytes;
+}
+
+bool CopyFileRetry(const std::string& source, const std::string& target) {
+    try {
+        EnsureFolderOf(target);
+        TNativeFile in = TNativeFile::OpenForReading(source);
+        if (!in.IsOpen()) return false;
+        // Copying a file onto itself would first empty it: the bytes are already where they should be.
+        if (in.IsSameFileAs(target)) return true;
+        RetryTries(kCopyTries, [](int n) { return n * kCopyPauseStepMs; }, [&](int) { CopyOnce(in, target); });
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void SaveLinesRetry(const std::vector<std::string>& lines, const std::string& file) {
+    std::string text = JoinLines(lines);
+    RetryTries(kSaveTries, FixedSavePause, [&](int) { WriteWholeFile(text, file); });
+}
+
+void LoadLinesRetry(std::vector<std::string>& lines, const std::string& file) {
+    if (!FileExistsEx(file)) return;
+    std::string bytes = RetryTries(kSaveTries, FixedSavePause, [&](int) { return ReadFileBytes(file); });
+    std::string_view view(bytes);
+    if (view.substr(0, 3) == "\xEF\xBB\xBF") {
+        lines = SplitLines(Utf8ToCp1252(view.substr(3)));
+    } else if (view.substr(0, 2) == "\xFF\xFE") {
+        lines = SplitLines(Utf16LeBytesToCp1252(view.substr(2)));
+    } else {
+        lines = SplitLines(view);
+    }
+}
+
+void SaveStreamRetry(std::string_view bytes, const std::string& file) {
+    RetryTries(kSaveTries, FixedSavePause, [&](int) { WriteWholeFile(bytes, file); });
+}
+
+void SaveWriterRetry(const std::function<void(TStream& target)>& write, const std::string& file) {
+    RetryTries(kSaveTries, FixedSavePause, [&](int) {
+        EnsureFolderOf(file);
+        TBetterFileStream stream(file, TFileOpenMode::CreateNew, true);
+        write(stream);
+    });
+}
+
+std::string SaveResourceToFile(std::string_view bytes, const std::string& file) {
+    std::string folder = ExtractFilePath(file);
+    std::string name = ExtractFileName(file);
+    return RetryTries(kSaveTries, FixedSavePause, [&](int n) {
+        std::string target = n == 1 ? file : folder + "[" + std::to_string(n - 1) + "]" + name;
+        WriteWholeFile(bytes, target);
+        return target;
+    });
+}
+
+bool DeleteFileRetry(const std::string& file) {
+    if (!FileExistsEx(file)) return true;
+    for (int n = 1; n <= kSaveTries; ++n) {
+        if (RemoveFile(file)) break;
+        if (n < kSaveTries) SleepMs(kSavePauseMs);
+    }
+    return !FileExistsEx(file);
+}
+
+bool DeleteFileIfExists(const std::string& file) { return FileExistsEx(file) && RemoveFile(file); }
+
+}  // namespace zr

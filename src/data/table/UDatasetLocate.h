@@ -1,0 +1,42 @@
+// The record test behind TVirtualDataSet::Locate: search values against the values of chosen fields.
+#pragma once
+
+#include "data/table/UDatasetRecord.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zr {
+
+class TLocateMatcher {
+public:
+    // `fields`: indexes of the compared fields. With no option the value, without its CR LF pairs, is
+    // the one search value; with any option (bit 0 case-insensitive, bit 1 partial) it is split as a
+    // comma-separated list. Numbers and dates are read in the user's locale once, here.
+    TLocateMatcher(const TRecordLayout& layout, std::vector<int> fields, std::string_view value, unsigned options);
+
+    // Whether every search value matches at least one of the compared fields.
+    bool Matches(const TRecord* record) const;
+
+private:
+    struct SearchValue {
+        std::string text;
+        std::string upper;                  // for the partial text test
+        double number = 0;                  // the text as a local number, 0 when it is none
+        std::optional<bool> truth;          // empty or null: false; no readable truth: never matches
+        std::optional<double> date, time, dateTime;
+    };
+
+    bool FieldMatches(const TRecord* record, int field, const SearchValue& value) const;
+    bool TextEquals(std::string_view fieldText, std::string_view value) const;
+
+    const TRecordLayout& layout_;
+    std::vector<int> fields_;
+    std::vector<SearchValue> values_;
+    bool caseInsensitive_;
+    bool partial_;
+};
+
+}  // namespace zr

@@ -1,0 +1,7 @@
+#include "USystemLocale.h"
+
+namespace zr {
+
+void InitFormatSettingsFromSystem() { InitFormatSettings(FormatSettingsFromSystem(ReadSystemLocale())); }
+
+}  // namespace zr
