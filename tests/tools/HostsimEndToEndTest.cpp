@@ -64,8 +64,9 @@ protected:
         pid_t pid = test::StartTool(argv, {}, dir_ + "/" + name + ".err");
         ASSERT_GT(pid, 0);
         servers_[name] = pid;
-        for (int i = 0; i < 1000 && !IsListed(name); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ASSERT_TRUE(IsListed(name)) << test::ReadTestFile(dir_ + "/" + name + ".err");
+        // The exchange-service file in the temporary root names the server once it is registered.
+        ASSERT_TRUE(test::WaitForCondition(TempRootFolder(), [&] { return IsListed(name); }, 10000))
+            << test::ReadTestFile(dir_ + "/" + name + ".err");
     }
     int StopServer(const std::string& name) {
         auto found = servers_.find(name);

@@ -1,16 +1,44 @@
-#include "support/TestFiles.h"
 #include "ToolProcess.h"
 
+#include "support/TestFiles.h"
+
+#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <poll.h>
 #include <spawn.h>
 #include <sstream>
+#include <sys/inotify.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
 namespace zr::test {
+
+bool WaitForCondition(const std::string& folder, const std::function<bool()>& condition, int timeoutMs) {
+    const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (watch < 0) return condition();
+    inotify_add_watch(watch, folder.c_str(), IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    // Checked after the watch is in place, so that a change between the check and the wait is not missed.
+    bool holds = condition();
+    while (!holds) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd ready{watch, POLLIN, 0};
+        if (poll(&ready, 1, static_cast<int>(left.count())) > 0) {
+            char events[4096];
+            while (read(watch, events, sizeof(events)) > 0) {
+            }
+        }
+        holds = condition();
+    }
+    close(watch);
+    return holds;
+}
+
 
 pid_t StartTool(const std::vector<std::string>& argv, const std::string& outFile, const std::string& errFile,
                 const std::string& tmpDir) {

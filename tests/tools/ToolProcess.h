@@ -2,6 +2,7 @@
 // it wrote to standard output and error.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -29,5 +30,9 @@ int WaitForTool(pid_t pid);
 // Runs argv to its end; its output is collected through two files in `scratchFolder`.
 TToolRun RunTool(const std::vector<std::string>& argv, const std::string& scratchFolder,
                  const std::string& tmpDir = {});
+
+// Waits until `condition` holds, re-checking it whenever something in `folder` changes (inotify), for at
+// most `timeoutMs`; returns whether it holds. No polling: a test waits exactly as long as the tool needs.
+bool WaitForCondition(const std::string& folder, const std::function<bool()>& condition, int timeoutMs);
 
 }  // namespace zr::test

@@ -562,15 +562,14 @@ int TBinaryStreamFormat::LoadContent(TVirtualDataSet& table, TStream& source) {
         while (!reader.EndOfList()) {
             reader.ReadInteger();
             for (int f = 0; f < fieldCount; ++f) {
-                // The null flag: tag 9 null, tag 8 a value follows. Anything else means the record ran out
-                // of values (or is damaged) where the table expects another field.
-                const TValueTag flag = reader.NextValue();
-                if (flag == vaTrue) {
-                    reader.ReadBoolean();
+                // The null flag is a boolean: tag 9 null, tag 8 a value follows. The end of the record's list
+                // here means the record ran out of values where the table expects another field: the list
+                // check reports that; any other value is no boolean.
+                if (reader.NextValue() == vaNull) reader.CheckValue(vaFalse);
+                if (reader.ReadBoolean()) {
                     buffer.SetNull(f);
                     continue;
                 }
-                reader.CheckValue(vaFalse);
                 const TFieldType type = layout.types[static_cast<size_t>(f)];
                 switch (plan[static_cast<size_t>(f)]) {
                     case ReadAs::Integer: buffer.SetInteger(f, WrapToFieldWidth(type, reader.ReadInteger())); break;

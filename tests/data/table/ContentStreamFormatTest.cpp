@@ -285,8 +285,11 @@ TEST(ContentStreamFormat, WrongValueTagsFailWithTheReadersMessages) {
         EXPECT_THROW_MSG(Load(*table, bytes), EReadError, Message(c.text, bytes.size(), 10));
     }
     auto table = test::MakeTable(Line("F", 3, 0));
+    // A value where the null flag belongs: the flag is a boolean.
     EXPECT_THROW_MSG(Load(*table, "TPF0" + Bytes({1, 1, 2, 0, 2, 5})), EReadError,
-                     Message("TXReader.CheckValue ValueType: 8", 10, 10));
+                     Message("TXReader.ReadBoolean", 10, 9));
+    EXPECT_THROW_MSG(Load(*table, "TPF0" + Bytes({1, 1, 2, 0, 6, 1, 'x'})), EReadError,
+                     Message("TXReader.ReadBoolean", 11, 9));
     EXPECT_THROW_MSG(Load(*table, "TPX0" + Bytes({1, 0})), EReadError, "TXReader.EReadError: SInvalidImage At 4");
     EXPECT_THROW_MSG(Load(*table, "TPF0" + Bytes({0})), EReadError, Message("TXReader.CheckValue ValueType: 1", 5, 5));
     EXPECT_THROW_MSG(Load(*table, "TPF0" + Bytes({1, 1, 2, 0, 9, 0})), EReadError, "SReadError");
