@@ -37,6 +37,8 @@ enum class FileOp {
     Create,      // opening or creating a file for writing
     Delete,      // deleting a file
     MakeDir,     // creating a folder
+    Replace,     // renaming a file over another
+    Flush,       // flushing a file's content to the disk
 };
 
 // Returns the errno value to fail `op` on `path` with, or 0 to let it run. Tests install one through
@@ -121,6 +123,8 @@ public:
     int64_t WriteAt(const void* buffer, size_t count, int64_t offset) const;
     int64_t Size() const;
     bool SetSize(int64_t size) const;
+    // Hands what was written to the disk itself (fsync, FlushFileBuffers); false when that failed.
+    bool FlushToDisk() const;
     // Whether `path` names this very file (so that writing it would overwrite what is being read).
     bool IsSameFileAs(const std::string& path) const;
 
@@ -129,6 +133,12 @@ private:
     explicit TNativeFile(intptr_t handle) : handle_(handle) {}
     intptr_t handle_ = kClosed;
 };
+
+// Renames `source` over `target` in one step (rename; on Windows MoveFileEx with replace and write-through):
+// `target` then is the old or the new file, never a mixture. A present target's permissions, read-only
+// included, carry over to the replacement. Both must lie on one volume. Returns false on failure, with
+// `source` left as it was.
+bool ReplaceFile(const std::string& source, const std::string& target);
 
 // Makes a present read-only file writable; returns whether it did, with what to restore in `saved`.
 bool ClearReadOnly(const std::string& path, uint32_t& saved);

@@ -212,11 +212,37 @@ bool TNativeFile::SetSize(int64_t size) const {
     return ftruncate(static_cast<int>(handle_), static_cast<off_t>(size)) == 0;
 }
 
+bool TNativeFile::FlushToDisk() const {
+    if (InjectedFileFault(FileOp::Flush, {}) != 0) return false;
+    while (fsync(static_cast<int>(handle_)) != 0) {
+        if (errno != EINTR) return false;
+    }
+    return true;
+}
+
 bool TNativeFile::IsSameFileAs(const std::string& path) const {
     struct stat mine {};
     struct stat other {};
     if (fstat(static_cast<int>(handle_), &mine) != 0 || stat(ToNativePath(path).c_str(), &other) != 0) return false;
     return mine.st_dev == other.st_dev && mine.st_ino == other.st_ino;
+}
+
+bool ReplaceFile(const std::string& source, const std::string& target) {
+    if (InjectedFileFault(FileOp::Replace, target) != 0) return false;
+    const std::string nativeSource = ToNativePath(source);
+    const std::string nativeTarget = ToNativePath(target);
+    struct stat old {};
+    if (stat(nativeTarget.c_str(), &old) == 0 && S_ISREG(old.st_mode)) chmod(nativeSource.c_str(), old.st_mode & 07777);
+    if (rename(nativeSource.c_str(), nativeTarget.c_str()) != 0) return false;
+    // The new name must reach the disk too, or a crash could bring back the old directory entry.
+    const size_t slash = nativeTarget.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : nativeTarget.substr(0, slash + 1);
+    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
+    return true;
 }
 
 bool ClearReadOnly(const std::string& path, uint32_t& saved) {

@@ -204,6 +204,11 @@ bool TNativeFile::SetSize(int64_t size) const {
     return SetFileInformationByHandle(AsHandle(handle_), FileEndOfFileInfo, &info, sizeof info) != FALSE;
 }
 
+bool TNativeFile::FlushToDisk() const {
+    if (InjectedFileFault(FileOp::Flush, {}) != 0) return false;
+    return FlushFileBuffers(AsHandle(handle_)) != FALSE;
+}
+
 bool TNativeFile::IsSameFileAs(const std::string& path) const {
     HANDLE other = CreateFileW(Cp1252ToWide(path).c_str(), 0,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
@@ -216,6 +221,22 @@ bool TNativeFile::IsSameFileAs(const std::string& path) const {
                 mine.nFileIndexHigh == theirs.nFileIndexHigh && mine.nFileIndexLow == theirs.nFileIndexLow;
     CloseHandle(other);
     return same;
+}
+
+bool ReplaceFile(const std::string& source, const std::string& target) {
+    if (InjectedFileFault(FileOp::Replace, target) != 0) return false;
+    const std::wstring wideSource = Cp1252ToWide(source);
+    const std::wstring wideTarget = Cp1252ToWide(target);
+    // A read-only target refuses to be replaced: its attributes go on the replacement instead.
+    const DWORD old = GetFileAttributesW(wideTarget.c_str());
+    const bool readOnly = old != INVALID_FILE_ATTRIBUTES && (old & FILE_ATTRIBUTE_READONLY) != 0;
+    if (readOnly) SetFileAttributesW(wideTarget.c_str(), old & ~FILE_ATTRIBUTE_READONLY);
+    if (!MoveFileExW(wideSource.c_str(), wideTarget.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        if (readOnly) SetFileAttributesW(wideTarget.c_str(), old);
+        return false;
+    }
+    if (readOnly) SetFileAttributesW(wideTarget.c_str(), old);
+    return true;
 }
 
 bool ClearReadOnly(const std::string& path, uint32_t& saved) {

@@ -44,6 +44,10 @@ int64_t TBetterFileStream::Seek(int64_t offset, TSeekOrigin origin) {
 
 int64_t TBetterFileStream::Size() const { return file_.Size(); }
 
+void TBetterFileStream::FlushToDisk() {
+    if (!file_.FlushToDisk()) throw EStreamError(kMsgStreamWriteError);
+}
+
 void TBetterFileStream::SetSize(int64_t size) {
     if (size < 0) size = 0;
     if (!file_.SetSize(size)) throw EStreamError(kMsgStreamWriteError);

@@ -34,6 +34,8 @@ public:
 
     // Writes all bytes at the position; throws EStreamError "Stream-Schreibfehler" when not all were written.
     void WriteBuffer(std::string_view bytes);
+    // Hands what was written to the disk itself; throws EStreamError "Stream-Schreibfehler" when that fails.
+    void FlushToDisk();
     const std::string& FileName() const { return fileName_; }
 
 private:

@@ -39,22 +39,39 @@ void EnsureFolderOf(const std::string& file) {
     if (!folder.empty() && !FolderExistsEx(folder)) ForceFolders(folder);
 }
 
-void WriteWholeFile(std::string_view bytes, const std::string& file) {
+// Every file is written beside its target, handed to the disk and renamed over the target in one step, so
+// that a crash at any moment leaves the old or the new file, never a torn or empty one.
+void ReplaceFileWith(const std::string& file, const std::function<void(TBetterFileStream& target)>& write) {
     EnsureFolderOf(file);
-    TBetterFileStream stream(file, TFileOpenMode::CreateNew, true);
-    stream.WriteBuffer(bytes);
+    const std::string temp = file + ".~" + NewTempNumber();
+    try {
+        {
+            TBetterFileStream stream(temp, TFileOpenMode::CreateNew);
+            write(stream);
+            stream.FlushToDisk();
+        }
+        if (!ReplaceFile(temp, file)) throw EFCreateError(FileErrorMessage(kMsgCannotCreateFile, file));
+    } catch (...) {
+        RemoveFile(temp);
+        throw;
+    }
+}
+
+void WriteWholeFile(std::string_view bytes, const std::string& file) {
+    ReplaceFileWith(file, [&](TBetterFileStream& target) { target.WriteBuffer(bytes); });
 }
 
 void CopyOnce(const TNativeFile& source, const std::string& target) {
-    TBetterFileStream out(target, TFileOpenMode::CreateNew);
-    std::string block(kCopyBlockSize, '\0');
-    for (int64_t offset = 0;;) {
-        int64_t got = source.ReadAt(block.data(), block.size(), offset);
-        if (got < 0) throw EStreamError(kMsgStreamReadError);
-        if (got == 0) break;
-        out.WriteBuffer(std::string_view(block.data(), static_cast<size_t>(got)));
-        offset += got;
-    }
+    ReplaceFileWith(target, [&](TBetterFileStream& out) {
+        std::string block(kCopyBlockSize, '\0');
+        for (int64_t offset = 0;;) {
+            int64_t got = source.ReadAt(block.data(), block.size(), offset);
+            if (got < 0) throw EStreamError(kMsgStreamReadError);
+            if (got == 0) break;
+            out.WriteBuffer(std::string_view(block.data(), static_cast<size_t>(got)));
+            offset += got;
+        }
+    });
 }
 
 }  // namespace
@@ -178,11 +195,7 @@ void SaveStreamRetry(std::string_view bytes, const std::string& file) {
 }
 
 void SaveWriterRetry(const std::function<void(TStream& target)>& write, const std::string& file) {
-    RetryTries(kSaveTries, FixedSavePause, [&](int) {
-        EnsureFolderOf(file);
-        TBetterFileStream stream(file, TFileOpenMode::CreateNew, true);
-        write(stream);
-    });
+    RetryTries(kSaveTries, FixedSavePause, [&](int) { ReplaceFileWith(file, [&](TBetterFileStream& target) { write(target); }); });
 }
 
 std::string SaveResourceToFile(std::string_view bytes, const std::string& file) {

@@ -1,5 +1,7 @@
 // The file services every module uses: existence tests, folder creation and removal, and copying,
 // writing, reading and deleting with retries for files that the host or other processes may hold open.
+// Every file they write is written beside its target, handed to the disk and renamed over the target, so a
+// crash at any moment leaves the old or the new file.
 // Paths are Windows-1252 texts; pauses between tries go through SleepMs (UClock.h).
 #pragma once
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <sys/stat.h>
@@ -319,6 +320,37 @@ TEST(SaveStreamRetryTest, WritesTheBytesExactly) {
     EXPECT_EQ(payload, ReadTestFile(dir / "sub/stream.bin"));
     SaveStreamRetry(std::string("\0", 1), dir / "sub/stream.bin");
     EXPECT_EQ(std::string("\0", 1), ReadTestFile(dir / "sub/stream.bin"));
+}
+
+// The names in a folder, for checking that a save leaves no work files behind.
+std::vector<std::string> NamesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(SaveStreamRetryTest, ReplacesTheFileWholeAndLeavesNoWorkFile) {
+    ScratchFolder dir;
+    SaveStreamRetry("old", dir / "target.txt");
+    SaveStreamRetry("new content", dir / "target.txt");
+    EXPECT_EQ("new content", ReadTestFile(dir / "target.txt"));
+    EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"target.txt"});
+}
+
+// A save that fails at any step, however often it is tried, leaves the previous file as it was.
+TEST(SaveStreamRetryTest, AFailedSaveKeepsTheOldFile) {
+    for (FileOp op : {FileOp::Create, FileOp::Flush, FileOp::Replace}) {
+        ScratchFolder dir;
+        SaveStreamRetry("old", dir / "target.txt");
+        {
+            ScopedFakeSleeper sleeper;
+            ScopedFileFaults faults(op, 1000);
+            EXPECT_THROW(SaveStreamRetry("new", dir / "target.txt"), std::exception) << static_cast<int>(op);
+        }
+        EXPECT_EQ("old", ReadTestFile(dir / "target.txt")) << static_cast<int>(op);
+        EXPECT_EQ(NamesIn(dir.Path()), std::vector<std::string>{"target.txt"}) << static_cast<int>(op);
+    }
 }
 
 TEST(SaveResourceToFileTest, UnblockedTargetKeepsItsName) {
