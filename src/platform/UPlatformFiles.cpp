@@ -28,6 +28,28 @@ ScopedFileFaults::State* gFaults = nullptr;
 
 }  // namespace
 
+TFileFailure FailureOfErrno(int error) {
+    switch (error) {
+        case 0: return TFileFailure::None;
+        case EBUSY:
+        case EAGAIN:
+        case EINTR:
+        case EMFILE:
+        case ENFILE:
+#if defined(ETXTBSY)
+        case ETXTBSY:
+#endif
+            return TFileFailure::Busy;
+        case EISDIR: return TFileFailure::NotAFile;
+        default: return TFileFailure::Lasting;
+    }
+}
+
+TNativeFile TNativeFile::Failed(TFileFailure* failure, TFileFailure reason) {
+    if (failure != nullptr) *failure = reason;
+    return TNativeFile();
+}
+
 int InjectedFileFault(FileOp op, const std::string& path) {
     if (!gFaultsActive.load(std::memory_order_acquire)) return 0;
     std::lock_guard<std::mutex> guard(gFaultLock);

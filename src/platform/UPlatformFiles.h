@@ -101,6 +101,16 @@ std::vector<TFolderEntry> ListFolder(const std::string& folder);
 
 // --- Open files ---
 
+// Why opening or replacing a file failed, as far as trying again is concerned.
+enum class TFileFailure {
+    None,
+    Busy,      // held by another process or briefly unavailable (a sharing violation, EBUSY): worth retrying
+    NotAFile,  // a folder, pipe, device or other non-regular file where a file is expected
+    Lasting,   // anything else (no such folder, no permission, a read-only file system): retrying cannot help
+};
+// The failure an injected fault's error number (an errno value, on both systems) stands for.
+TFileFailure FailureOfErrno(int error);
+
 // A file opened with read and write sharing; closed when destroyed.
 class TNativeFile {
 public:
@@ -111,10 +121,11 @@ public:
     TNativeFile(const TNativeFile&) = delete;
     TNativeFile& operator=(const TNativeFile&) = delete;
 
-    // Opens an existing file (never a folder) for reading.
-    static TNativeFile OpenForReading(const std::string& path);
+    // Opens an existing regular file for reading; a folder, pipe or device is refused without waiting on it.
+    // On failure the closed file is returned and `failure`, when given, says why.
+    static TNativeFile OpenForReading(const std::string& path, TFileFailure* failure = nullptr);
     // Opens for reading and writing, creating the file when missing; `truncate` empties it.
-    static TNativeFile OpenForWriting(const std::string& path, bool truncate);
+    static TNativeFile OpenForWriting(const std::string& path, bool truncate, TFileFailure* failure = nullptr);
 
     bool IsOpen() const { return handle_ != kClosed; }
     // Bytes read at `offset` into `buffer`; fewer than `count` only at the end; -1 on failure.
@@ -131,14 +142,16 @@ public:
 private:
     static constexpr intptr_t kClosed = -1;
     explicit TNativeFile(intptr_t handle) : handle_(handle) {}
+    // A closed file, with the reason told through `failure` when given.
+    static TNativeFile Failed(TFileFailure* failure, TFileFailure reason);
     intptr_t handle_ = kClosed;
 };
 
 // Renames `source` over `target` in one step (rename; on Windows MoveFileEx with replace and write-through):
 // `target` then is the old or the new file, never a mixture. A present target's permissions, read-only
 // included, carry over to the replacement. Both must lie on one volume. Returns false on failure, with
-// `source` left as it was.
-bool ReplaceFile(const std::string& source, const std::string& target);
+// `source` left as it was and `failure`, when given, saying why.
+bool ReplaceFile(const std::string& source, const std::string& target, TFileFailure* failure = nullptr);
 
 // Makes a present read-only file writable; returns whether it did, with what to restore in `saved`.
 bool ClearReadOnly(const std::string& path, uint32_t& saved);

@@ -158,23 +158,25 @@ TNativeFile& TNativeFile::operator=(TNativeFile&& other) noexcept {
     return *this;
 }
 
-TNativeFile TNativeFile::OpenForReading(const std::string& path) {
-    if (InjectedFileFault(FileOp::Read, path) != 0) return TNativeFile();
-    int fd = OpenRetryingInterrupts(ToNativePath(path), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return TNativeFile();
+TNativeFile TNativeFile::OpenForReading(const std::string& path, TFileFailure* failure) {
+    if (int fault = InjectedFileFault(FileOp::Read, path); fault != 0) return Failed(failure, FailureOfErrno(fault));
+    // Without O_NONBLOCK, opening a named pipe would wait for a writer that may never come.
+    int fd = OpenRetryingInterrupts(ToNativePath(path), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return Failed(failure, FailureOfErrno(errno));
     struct stat info {};
-    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         close(fd);
-        return TNativeFile();
+        return Failed(failure, TFileFailure::NotAFile);
     }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return TNativeFile(fd);
 }
 
-TNativeFile TNativeFile::OpenForWriting(const std::string& path, bool truncate) {
-    if (InjectedFileFault(FileOp::Create, path) != 0) return TNativeFile();
+TNativeFile TNativeFile::OpenForWriting(const std::string& path, bool truncate, TFileFailure* failure) {
+    if (int fault = InjectedFileFault(FileOp::Create, path); fault != 0) return Failed(failure, FailureOfErrno(fault));
     int flags = O_RDWR | O_CREAT | O_CLOEXEC | (truncate ? O_TRUNC : 0);
     int fd = OpenRetryingInterrupts(ToNativePath(path), flags, 0666);
-    return fd < 0 ? TNativeFile() : TNativeFile(fd);
+    return fd < 0 ? Failed(failure, FailureOfErrno(errno)) : TNativeFile(fd);
 }
 
 int64_t TNativeFile::ReadAt(void* buffer, size_t count, int64_t offset) const {
@@ -227,13 +229,19 @@ bool TNativeFile::IsSameFileAs(const std::string& path) const {
     return mine.st_dev == other.st_dev && mine.st_ino == other.st_ino;
 }
 
-bool ReplaceFile(const std::string& source, const std::string& target) {
-    if (InjectedFileFault(FileOp::Replace, target) != 0) return false;
+bool ReplaceFile(const std::string& source, const std::string& target, TFileFailure* failure) {
+    if (int fault = InjectedFileFault(FileOp::Replace, target); fault != 0) {
+        if (failure != nullptr) *failure = FailureOfErrno(fault);
+        return false;
+    }
     const std::string nativeSource = ToNativePath(source);
     const std::string nativeTarget = ToNativePath(target);
     struct stat old {};
     if (stat(nativeTarget.c_str(), &old) == 0 && S_ISREG(old.st_mode)) chmod(nativeSource.c_str(), old.st_mode & 07777);
-    if (rename(nativeSource.c_str(), nativeTarget.c_str()) != 0) return false;
+    if (rename(nativeSource.c_str(), nativeTarget.c_str()) != 0) {
+        if (failure != nullptr) *failure = FailureOfErrno(errno);
+        return false;
+    }
     // The new name must reach the disk too, or a crash could bring back the old directory entry.
     const size_t slash = nativeTarget.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : nativeTarget.substr(0, slash + 1);

@@ -22,6 +22,20 @@ std::string WideToCp1252(std::wstring_view text) {
 
 namespace {
 
+// Sharing and lock violations pass when the other process lets go of the file; so, on Windows, does the
+// access denial of a file that is being deleted or scanned.
+TFileFailure FailureOfLastError() {
+    switch (GetLastError()) {
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+        case ERROR_ACCESS_DENIED:
+        case ERROR_TOO_MANY_OPEN_FILES:
+            return TFileFailure::Busy;
+        default:
+            return TFileFailure::Lasting;
+    }
+}
+
 TAttrStatus StatusOfError(DWORD error) {
     switch (error) {
         case ERROR_FILE_NOT_FOUND:
@@ -140,20 +154,24 @@ TNativeFile& TNativeFile::operator=(TNativeFile&& other) noexcept {
     return *this;
 }
 
-TNativeFile TNativeFile::OpenForReading(const std::string& path) {
-    if (InjectedFileFault(FileOp::Read, path) != 0) return TNativeFile();
+TNativeFile TNativeFile::OpenForReading(const std::string& path, TFileFailure* failure) {
+    if (int fault = InjectedFileFault(FileOp::Read, path); fault != 0) return Failed(failure, FailureOfErrno(fault));
     HANDLE file = CreateFileW(Cp1252ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return TNativeFile();
+    if (file == INVALID_HANDLE_VALUE) return Failed(failure, FailureOfLastError());
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        CloseHandle(file);
+        return Failed(failure, TFileFailure::NotAFile);
+    }
     return TNativeFile(reinterpret_cast<intptr_t>(file));
 }
 
-TNativeFile TNativeFile::OpenForWriting(const std::string& path, bool truncate) {
-    if (InjectedFileFault(FileOp::Create, path) != 0) return TNativeFile();
+TNativeFile TNativeFile::OpenForWriting(const std::string& path, bool truncate, TFileFailure* failure) {
+    if (int fault = InjectedFileFault(FileOp::Create, path); fault != 0) return Failed(failure, FailureOfErrno(fault));
     HANDLE file = CreateFileW(Cp1252ToWide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, truncate ? CREATE_ALWAYS : OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return TNativeFile();
+    if (file == INVALID_HANDLE_VALUE) return Failed(failure, FailureOfLastError());
     return TNativeFile(reinterpret_cast<intptr_t>(file));
 }
 
@@ -223,8 +241,11 @@ bool TNativeFile::IsSameFileAs(const std::string& path) const {
     return same;
 }
 
-bool ReplaceFile(const std::string& source, const std::string& target) {
-    if (InjectedFileFault(FileOp::Replace, target) != 0) return false;
+bool ReplaceFile(const std::string& source, const std::string& target, TFileFailure* failure) {
+    if (int fault = InjectedFileFault(FileOp::Replace, target); fault != 0) {
+        if (failure != nullptr) *failure = FailureOfErrno(fault);
+        return false;
+    }
     const std::wstring wideSource = Cp1252ToWide(source);
     const std::wstring wideTarget = Cp1252ToWide(target);
     // A read-only target refuses to be replaced: its attributes go on the replacement instead.
@@ -232,6 +253,7 @@ bool ReplaceFile(const std::string& source, const std::string& target) {
     const bool readOnly = old != INVALID_FILE_ATTRIBUTES && (old & FILE_ATTRIBUTE_READONLY) != 0;
     if (readOnly) SetFileAttributesW(wideTarget.c_str(), old & ~FILE_ATTRIBUTE_READONLY);
     if (!MoveFileExW(wideSource.c_str(), wideTarget.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        if (failure != nullptr) *failure = FailureOfLastError();
         if (readOnly) SetFileAttributesW(wideTarget.c_str(), old);
         return false;
     }

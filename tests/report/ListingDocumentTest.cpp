@@ -98,7 +98,7 @@ TEST_F(ListingDocumentTest, TextStylesFollowTheListingsStyleTable) {
 
 TEST_F(ListingDocumentTest, RvfIsWrittenReplacingAnOldFileAndReadsBack) {
     const std::string path = Folder() + "v1.rvf";
-    test::WriteAll(path, std::string(100000, 'x'));
+    test::WriteTestFile(path, std::string(100000, 'x'));
     const auto document = BuildListingDocument("<table><tr><td>Summe Zahlungen</td><td>2.500,00</td></tr></table>",
                                                "Tahoma", 8);
     SaveListingDocument(*document, path);

@@ -37,9 +37,4 @@ void TempFolderTest::TearDown() {
     std::filesystem::remove_all(folder_, ignored);
 }
 
-void WriteAll(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
 }  // namespace zr::test

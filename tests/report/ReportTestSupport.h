@@ -24,7 +24,4 @@ private:
     std::string folder_;
 };
 
-// Replaces the file's content.
-void WriteAll(const std::string& path, const std::string& bytes);
-
 }  // namespace zr::test

@@ -199,16 +199,16 @@ TEST_F(RunTemplateTest, RunsTheUserTemplateOfTheDatabaseFolder) {
     EXPECT_NE(writer.html.find("Summe Zahlungen"), std::string::npos);
     EXPECT_TRUE(test::ReadTestFile(UserTemplateFile(Folder())).size() > 5000);
 
-    test::WriteAll(UserTemplateFile(Folder()), "begin\r\n  AddResult(JSONInvoiceDataAsString('PrintUID'));\r\nend.\r\n");
+    test::WriteTestFile(UserTemplateFile(Folder()), "begin\r\n  AddResult(JSONInvoiceDataAsString('PrintUID'));\r\nend.\r\n");
     RunTemplate(Folder(), host, Folder() + "v1.rvf", result, job);
     EXPECT_EQ(writer.html, "RE-2024-104");
 }
 
 TEST_F(RunTemplateTest, UsesFilesAreFoundBesideTheUserTemplate) {
     ReadTemplate(Folder(), nullptr);
-    test::WriteAll(Folder() + "PartPayMents/Templates/common.pas",
+    test::WriteTestFile(Folder() + "PartPayMents/Templates/common.pas",
                    "procedure Hello;\r\nbegin\r\n  AddResult('aus common.pas');\r\nend;\r\n");
-    test::WriteAll(UserTemplateFile(Folder()), "uses 'common.pas';\r\nbegin\r\n  Hello;\r\nend.\r\n");
+    test::WriteTestFile(UserTemplateFile(Folder()), "uses 'common.pas';\r\nbegin\r\n  Hello;\r\nend.\r\n");
     const TTemplateRunResult run = RunTemplate(Folder(), host, Folder() + "v1.rvf", result, job);
     EXPECT_EQ(run.errorText, "");
     EXPECT_EQ(writer.html, "aus common.pas");

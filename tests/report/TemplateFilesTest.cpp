@@ -4,6 +4,7 @@
 #include "data/files/UFileErrors.h"
 #include "data/files/UFileServices.h"
 #include "platform/UClock.h"
+#include "platform/UPlatformFiles.h"
 #include "report/UDefaultTemplate.h"
 #include "report/UTemplateFiles.h"
 
@@ -15,7 +16,7 @@ namespace zr {
 namespace {
 
 using test::ReadTestFile;
-using test::WriteAll;
+using test::WriteTestFile;
 
 class ReadTemplateTest : public test::TempFolderTest {
 protected:
@@ -53,8 +54,8 @@ TEST_F(ReadTemplateTest, FirstRunCreatesTheFolderWithTwoEqualCopiesOfTheDefault)
 
 TEST_F(ReadTemplateTest, UserTemplateIsKeptAndTheInstalledCopyRewritten) {
     ReadTemplate(Folder(), nullptr);
-    WriteAll(UserFile(), "begin\r\n  AddResult('mine');\r\nend.\r\n");
-    WriteAll(InstalledFile(), "changed by the user\r\n");
+    WriteTestFile(UserFile(), "begin\r\n  AddResult('mine');\r\nend.\r\n");
+    WriteTestFile(InstalledFile(), "changed by the user\r\n");
     std::vector<std::string> lines;
     ReadTemplate(Folder(), &lines);
     EXPECT_EQ(lines, (std::vector<std::string>{"begin", "  AddResult('mine');", "end."}));
@@ -66,7 +67,7 @@ TEST_F(ReadTemplateTest, EmptiedTemplateComesBackAsTheDefault) {
     // A truly empty file, and what editors leave when the user deletes everything.
     for (const std::string& emptied : {std::string(), std::string("\r\n"), std::string("  \r\n\t\r\n")}) {
         ReadTemplate(Folder(), nullptr);
-        WriteAll(UserFile(), emptied);
+        WriteTestFile(UserFile(), emptied);
         std::vector<std::string> lines{"stale"};
         ReadTemplate(Folder(), &lines);
         EXPECT_EQ(lines, DefaultTemplateLines()) << "file held [" << emptied << "]";
@@ -84,12 +85,20 @@ TEST_F(ReadTemplateTest, DeletedTemplateComesBack) {
 }
 
 TEST_F(ReadTemplateTest, AWriteThatKeepsFailingIsTriedAHundredTimesAndRaised) {
-    // A folder in the place of the installed copy makes every write fail.
-    std::filesystem::create_directories(InstalledFile());
+    // The installed copy stays held by another process: every write finds it busy.
     ScopedFakeSleeper sleeper;
+    ScopedFileFaults busy(FileOp::Create, 1000, InstalledFile());
     EXPECT_THROW(ReadTemplate(Folder(), nullptr), EFileError);
     EXPECT_EQ(sleeper.Calls(), 99);
     EXPECT_EQ(sleeper.TotalMs(), 9900);
+    EXPECT_FALSE(std::filesystem::exists(UserFile()));
+}
+
+TEST_F(ReadTemplateTest, AFolderInThePlaceOfTheCopyFailsAtOnce) {
+    std::filesystem::create_directories(InstalledFile());
+    ScopedFakeSleeper sleeper;
+    EXPECT_THROW(ReadTemplate(Folder(), nullptr), EFileError);
+    EXPECT_EQ(sleeper.Calls(), 0);
     EXPECT_FALSE(std::filesystem::exists(UserFile()));
 }
 

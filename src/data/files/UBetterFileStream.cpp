@@ -7,10 +7,11 @@ namespace zr {
 TBetterFileStream::TBetterFileStream(const std::string& fileName, TFileOpenMode mode, bool clearReadOnly)
     : fileName_(fileName) {
     if (clearReadOnly) restoreReadOnly_ = ClearReadOnly(fileName, savedAttributes_);
-    file_ = TNativeFile::OpenForWriting(fileName, mode == TFileOpenMode::CreateNew);
+    TFileFailure failure = TFileFailure::None;
+    file_ = TNativeFile::OpenForWriting(fileName, mode == TFileOpenMode::CreateNew, &failure);
     if (!file_.IsOpen()) {
         if (restoreReadOnly_) RestoreReadOnly(fileName, savedAttributes_);
-        throw EFCreateError(FileErrorMessage(kMsgCannotCreateFile, fileName));
+        throw EFCreateError(FileErrorMessage(kMsgCannotCreateFile, fileName), failure == TFileFailure::Busy);
     }
 }
 

@@ -9,16 +9,22 @@ namespace zr {
 constexpr const char* kMsgCannotCreateFolder = "Verzeichnis kann nicht erstellt werden";
 constexpr const char* kMsgCannotCreateFile = "Datei %s kann nicht erstellt werden";
 constexpr const char* kMsgCannotOpenFile = "Datei %s kann nicht ge\xF6" "ffnet werden";
+constexpr const char* kMsgNotAFile = "%s ist keine Datei";
 constexpr const char* kMsgStreamWriteError = "Stream-Schreibfehler";
 constexpr const char* kMsgStreamReadError = "Stream-Lesefehler";
 
 // The input/output error code of a path that cannot be found or made (ERROR_PATH_NOT_FOUND).
 constexpr int kInOutPathNotFound = 3;
 
-// Base of every failure of the file services.
+// Base of every failure of the file services. A busy failure (the file held by another process) may pass
+// and is worth another try; any other cannot pass by waiting.
 class EFileError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit EFileError(const std::string& message, bool busy = false) : std::runtime_error(message), busy_(busy) {}
+    bool Busy() const { return busy_; }
+
+private:
+    bool busy_;
 };
 
 // An input/output failure with its error code.

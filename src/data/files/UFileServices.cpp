@@ -8,6 +8,7 @@
 #include "text/UTextUtils.h"
 
 #include <functional>
+#include <optional>
 
 namespace zr {
 namespace {
@@ -18,15 +19,24 @@ constexpr int kCopyTries = 10;
 constexpr int kCopyPauseStepMs = 100;
 constexpr size_t kCopyBlockSize = 61440;
 
+// What a failed try may be followed by another for.
+enum class TRetryOn {
+    Busy,         // only a file held by another process: a folder in the way, a missing folder or a read-only
+                  // file system stay as they are however long the user waits, and fail at once
+    AnyFailure,   // every failure, for attempts that change what they try (another name each time)
+};
+
 // Runs `attempt(n)` for n = 1 .. tries until it returns without throwing; pauses `pauseMs(n)` after a
-// failed try n when another follows; the last try's failure is passed on.
+// failed try n when another follows; the last try's failure, or one not worth another try, is passed on.
 template <typename Attempt>
-auto RetryTries(int tries, const std::function<int(int)>& pauseMs, Attempt attempt) {
+auto RetryTries(int tries, const std::function<int(int)>& pauseMs, Attempt attempt, TRetryOn on = TRetryOn::Busy) {
     for (int n = 1;; ++n) {
         try {
             return attempt(n);
+        } catch (const EFileError& e) {
+            if (n >= tries || (on == TRetryOn::Busy && !e.Busy())) throw;
         } catch (...) {
-            if (n >= tries) throw;
+            if (n >= tries || on == TRetryOn::Busy) throw;
         }
         SleepMs(pauseMs(n));
     }
@@ -46,11 +56,19 @@ void ReplaceFileWith(const std::string& file, const std::function<void(TBetterFi
     const std::string temp = file + ".~" + NewTempNumber();
     try {
         {
-            TBetterFileStream stream(temp, TFileOpenMode::CreateNew);
-            write(stream);
-            stream.FlushToDisk();
+            std::optional<TBetterFileStream> stream;
+            try {
+                stream.emplace(temp, TFileOpenMode::CreateNew);
+            } catch (const EFCreateError& e) {
+                // The user knows the file by its own name, not by the work file's.
+                throw EFCreateError(FileErrorMessage(kMsgCannotCreateFile, file), e.Busy());
+            }
+            write(*stream);
+            stream->FlushToDisk();
         }
-        if (!ReplaceFile(temp, file)) throw EFCreateError(FileErrorMessage(kMsgCannotCreateFile, file));
+        TFileFailure failure = TFileFailure::None;
+        if (!ReplaceFile(temp, file, &failure))
+            throw EFCreateError(FileErrorMessage(kMsgCannotCreateFile, file), failure == TFileFailure::Busy);
     } catch (...) {
         RemoveFile(temp);
         throw;
@@ -143,8 +161,10 @@ bool FileExistsEx(const std::string& path) {
 }
 
 std::string ReadFileBytes(const std::string& file) {
-    TNativeFile in = TNativeFile::OpenForReading(file);
-    if (!in.IsOpen()) throw EFOpenError(FileErrorMessage(kMsgCannotOpenFile, file));
+    TFileFailure failure = TFileFailure::None;
+    TNativeFile in = TNativeFile::OpenForReading(file, &failure);
+    if (failure == TFileFailure::NotAFile) throw EFOpenError(FileErrorMessage(kMsgNotAFile, file));
+    if (!in.IsOpen()) throw EFOpenError(FileErrorMessage(kMsgCannotOpenFile, file), failure == TFileFailure::Busy);
     std::string bytes;
     bytes.reserve(static_cast<size_t>(in.Size()));
     char block[65536];
@@ -201,11 +221,14 @@ void SaveWriterRetry(const std::function<void(TStream& target)>& write, const st
 std::string SaveResourceToFile(std::string_view bytes, const std::string& file) {
     std::string folder = ExtractFilePath(file);
     std::string name = ExtractFileName(file);
-    return RetryTries(kSaveTries, FixedSavePause, [&](int n) {
-        std::string target = n == 1 ? file : folder + "[" + std::to_string(n - 1) + "]" + name;
-        WriteWholeFile(bytes, target);
-        return target;
-    });
+    return RetryTries(
+        kSaveTries, FixedSavePause,
+        [&](int n) {
+            std::string target = n == 1 ? file : folder + "[" + std::to_string(n - 1) + "]" + name;
+            WriteWholeFile(bytes, target);
+            return target;
+        },
+        TRetryOn::AnyFailure);
 }
 
 bool DeleteFileRetry(const std::string& file) {

@@ -2,6 +2,8 @@
 // writing, reading and deleting with retries for files that the host or other processes may hold open.
 // Every file they write is written beside its target, handed to the disk and renamed over the target, so a
 // crash at any moment leaves the old or the new file.
+// Only a file held by another process is tried again: any other failure (a folder in the way, a folder
+// that cannot be made, a read-only file system) is passed on at once.
 // Paths are Windows-1252 texts; pauses between tries go through SleepMs (UClock.h).
 #pragma once
 

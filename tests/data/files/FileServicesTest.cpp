@@ -2,6 +2,7 @@
 #include "data/files/UFileServices.h"
 #include "platform/UClock.h"
 #include "platform/UPlatformFiles.h"
+#include "support/TestExpect.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -151,16 +153,18 @@ TEST(ReadFileBytesTest, ReadsEveryByte) {
     EXPECT_EQ("", ReadFileBytes(dir / "empty"));
 }
 
-TEST(ReadFileBytesTest, MissingFileOrFolderFailsWithOpenError) {
+TEST(ReadFileBytesTest, MissingFileFailsWithOpenError) {
     ScratchFolder dir;
-    for (const std::string& path : {dir / "missing", dir.Path()}) {
-        try {
-            ReadFileBytes(path);
-            FAIL() << path;
-        } catch (const EFOpenError& e) {
-            EXPECT_EQ("Datei " + path + " kann nicht ge\xF6" "ffnet werden", e.what());
-        }
-    }
+    EXPECT_THROW_MSG(ReadFileBytes(dir / "missing"), EFOpenError,
+                     "Datei " + (dir / "missing") + " kann nicht ge\xF6" "ffnet werden");
+}
+
+// A folder, a named pipe or a device is refused at once: reading a pipe would wait for a writer forever.
+TEST(ReadFileBytesTest, AnythingButARegularFileIsNoFile) {
+    ScratchFolder dir;
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+    for (const std::string& path : {dir.Path(), dir / "pipe", std::string("/dev/zero")})
+        EXPECT_THROW_MSG(ReadFileBytes(path), EFOpenError, path + " ist keine Datei");
 }
 
 // --- CopyFileRetry ---
@@ -195,14 +199,25 @@ TEST(CopyFileRetryTest, RetriesWithGrowingPauses) {
     EXPECT_EQ("data", ReadTestFile(dir / "target"));
 }
 
-TEST(CopyFileRetryTest, GivesUpAfterTenTriesWithoutThrowing) {
+TEST(CopyFileRetryTest, GivesUpOnABusyTargetAfterTenTriesWithoutThrowing) {
     ScratchFolder dir;
     WriteTestFile(dir / "source", "data");
-    fs::create_directory(dir / "target");  // a folder where the file should go: every try fails
     ScopedFakeSleeper sleeper;
+    ScopedFileFaults faults(FileOp::Create, 1000, "target");
     EXPECT_FALSE(CopyFileRetry(dir / "source", dir / "target"));
+    EXPECT_EQ(10, faults.Injected());
     EXPECT_EQ(9, sleeper.Calls());  // pauses only between the ten tries
     EXPECT_EQ(100 + 200 + 300 + 400 + 500 + 600 + 700 + 800 + 900, sleeper.TotalMs());
+}
+
+TEST(CopyFileRetryTest, AFolderInTheWayFailsAtOnce) {
+    ScratchFolder dir;
+    WriteTestFile(dir / "source", "data");
+    fs::create_directory(dir / "target");
+    ScopedFakeSleeper sleeper;
+    EXPECT_FALSE(CopyFileRetry(dir / "source", dir / "target"));
+    EXPECT_EQ(0, sleeper.Calls());
+    EXPECT_TRUE(fs::is_directory(dir / "target"));
 }
 
 TEST(CopyFileRetryTest, MissingSourceFailsAtOnce) {
@@ -242,18 +257,34 @@ TEST(SaveLinesRetryTest, RetriesEvery100Ms) {
     EXPECT_EQ("a\r\n", ReadTestFile(dir / "file.txt"));
 }
 
-TEST(SaveLinesRetryTest, PassesOnTheHundredthFailure) {
+TEST(SaveLinesRetryTest, PassesOnTheHundredthBusyFailure) {
     ScratchFolder dir;
-    fs::create_directory(dir / "blocked");
     ScopedFakeSleeper sleeper;
-    try {
-        SaveLinesRetry({"a"}, dir / "blocked");
-        FAIL() << "no exception";
-    } catch (const EFCreateError& e) {
-        EXPECT_EQ("Datei " + (dir / "blocked") + " kann nicht erstellt werden", e.what());
-    }
+    ScopedFileFaults faults(FileOp::Create, 1000, "file.txt");
+    EXPECT_THROW_MSG(SaveLinesRetry({"a"}, dir / "file.txt"), EFCreateError,
+                     "Datei " + (dir / "file.txt") + " kann nicht erstellt werden");
+    EXPECT_EQ(100, faults.Injected());
     EXPECT_EQ(99, sleeper.Calls());
     EXPECT_EQ(9900, sleeper.TotalMs());
+}
+
+// What waiting cannot mend fails at the first try: a folder in the way, a folder that cannot be made
+// (a file stands where it should be), a file system that refuses writing.
+TEST(SaveLinesRetryTest, LastingFailuresAreNotRetried) {
+    ScratchFolder dir;
+    fs::create_directory(dir / "blocked");
+    WriteTestFile(dir / "plain", "x");
+    struct Case {
+        std::string file;
+        int injectedError;
+    } cases[] = {{dir / "blocked", 0}, {dir / "plain/sub/file.txt", 0}, {dir / "readonly.txt", EROFS}};
+    for (const Case& c : cases) {
+        ScopedFakeSleeper sleeper;
+        std::optional<ScopedFileFaults> faults;
+        if (c.injectedError != 0) faults.emplace(FileOp::Create, 1000, "readonly.txt", c.injectedError);
+        EXPECT_THROW_MSG(SaveLinesRetry({"a"}, c.file), EFCreateError, "Datei " + c.file + " kann nicht erstellt werden");
+        EXPECT_EQ(0, sleeper.Calls()) << c.file;
+    }
 }
 
 TEST(SaveLinesRetryTest, AReadOnlyFileIsWrittenAndStaysReadOnly) {
