@@ -530,6 +530,7 @@ void TJsonTree::DestroyChildren(TJsonBase& node) {
         size_t next;
         bool deleteWhenDone;
     };
+    const TJsonFreeBatch batch;
     std::vector<Frame> open;
     // Takes the container out of a value so that deleting the value deletes nothing below it.
     auto detach = [&open](TJsonValue& value) {
