@@ -2,8 +2,10 @@
 // nlohmann::json and RapidJSON, and the formatted write against nlohmann's dump(2), all on the same
 // bytes in the same run. Goals: parse <= 0.5 x nlohmann and <= 1.5 x RapidJSON, write <= 0.5 x nlohmann.
 // A parse is timed together with freeing the document, as the program always frees what it parses, and
-// the allocator runs with its defaults, as the program's does. At the end the memory a parse takes is
-// reported: the peak bytes held while the document is read, against the size of its text.
+// the allocator runs with its defaults, as the program's does; the paired runs count the page faults of
+// each side, since memory given back to the system between runs is faulted in again by whichever library
+// gets it next. At the end the memory a parse takes is reported: the peak bytes held while the document
+// is read, against the size of its text, and what stays held once it is freed.
 #include "data/json/UFastJSON.h"
 
 #include <benchmark/benchmark.h>
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <malloc.h>
 #include <new>
+#include <sys/resource.h>
 #include <thread>
 #include <memory>
 #include <vector>
@@ -141,22 +144,45 @@ struct Clock {
 
 double Seconds(double from, double to) { return to - from; }
 
+// Page faults of this thread so far. Memory that an allocator gives back to the system is faulted in
+// again by the next run; on a virtual machine one fault can cost as much as parsing several kilobytes, so
+// the counts are reported beside the times to show which side paid for them.
+long PageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
 // `ours` and `reference` each return the seconds of the step to be compared.
 template <typename Ours, typename Reference>
 void Paired(benchmark::State& state, Ours ours, Reference reference) {
     std::vector<double> ratios;
     double oursTotal = 0;
     double referenceTotal = 0;
+    long oursFaults = 0;
+    long referenceFaults = 0;
     bool oursFirst = true;
+    auto runOurs = [&] {
+        const long before = PageFaults();
+        const double seconds = ours();
+        oursFaults += PageFaults() - before;
+        return seconds;
+    };
+    auto runReference = [&] {
+        const long before = PageFaults();
+        const double seconds = reference();
+        referenceFaults += PageFaults() - before;
+        return seconds;
+    };
     for (auto _ : state) {
         double a = 0;
         double b = 0;
         if (oursFirst) {
-            a = ours();
-            b = reference();
+            a = runOurs();
+            b = runReference();
         } else {
-            b = reference();
-            a = ours();
+            b = runReference();
+            a = runOurs();
         }
         oursFirst = !oursFirst;
         ratios.push_back(a / b);
@@ -167,6 +193,8 @@ void Paired(benchmark::State& state, Ours ours, Reference reference) {
     state.counters["ratio"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
     state.counters["ours_ms"] = oursTotal * 1000 / static_cast<double>(ratios.size());
     state.counters["reference_ms"] = referenceTotal * 1000 / static_cast<double>(ratios.size());
+    state.counters["ours_faults"] = static_cast<double>(oursFaults) / static_cast<double>(ratios.size());
+    state.counters["reference_faults"] = static_cast<double>(referenceFaults) / static_cast<double>(ratios.size());
 }
 
 // Parsing the job text and freeing the document, both inside the timed region.
@@ -289,6 +317,7 @@ using CountedRapidDocument =
 struct ParseMemory {
     int64_t peak = 0;      // the most held at once while parsing
     int64_t document = 0;  // held by the finished document
+    int64_t kept = 0;      // still held by the thread once the document is freed, for its next documents
 };
 
 // Runs `parse` on a fresh thread; it must parse the job text into a document that lives until `parse`
@@ -300,6 +329,7 @@ ParseMemory MeasureParse(Parse parse) {
         tMemory = MemoryCount{true, 0, 0};
         parse([&] { result.document = tMemory.live; });
         result.peak = tMemory.peak;
+        result.kept = tMemory.live;
         tMemory.counting = false;
     }).join();
     return result;
@@ -309,9 +339,10 @@ void ReportParseMemory() {
     const std::string& text = JobText();
     const double size = static_cast<double>(text.size());
     auto print = [&](const char* label, const ParseMemory& memory) {
-        std::printf("%-40s peak %6.1f MB = %5.2f x text, document %6.1f MB = %5.2f x text\n", label,
-                    static_cast<double>(memory.peak) / 1e6, static_cast<double>(memory.peak) / size,
-                    static_cast<double>(memory.document) / 1e6, static_cast<double>(memory.document) / size);
+        std::printf("%-12s peak %5.1f MB = %4.2f x text, document %5.1f MB = %4.2f x text, kept after free %5.1f MB\n",
+                    label, static_cast<double>(memory.peak) / 1e6, static_cast<double>(memory.peak) / size,
+                    static_cast<double>(memory.document) / 1e6, static_cast<double>(memory.document) / size,
+                    static_cast<double>(memory.kept) / 1e6);
     };
     const ParseMemory ours = MeasureParse([&](auto parsed) {
         zr::TFastJSON document;
