@@ -1,8 +1,11 @@
 // The JSON model on a job document of about 5 MB (one order with 20,000 positions): parsing against
 // nlohmann::json and RapidJSON, and the formatted write against nlohmann's dump(2), all on the same
 // bytes in the same run. Goals: parse <= 0.5 x nlohmann and <= 1.5 x RapidJSON, write <= 0.5 x nlohmann.
-// The BM_Parse* runs build and free the tree; the paired runs that give the ratios time building alone
-// (and, for information, building and freeing against RapidJSON, whose pool frees in one go).
+// A parse is timed together with freeing the document, as the program always frees what it parses, and
+// the allocator runs with its defaults, as the program's does; the paired runs count the page faults of
+// each side, since memory given back to the system between runs is faulted in again by whichever library
+// gets it next. At the end the memory a parse takes is reported: the peak bytes held while the document
+// is read, against the size of its text, and what stays held once it is freed.
 #include "data/json/UFastJSON.h"
 
 #include <benchmark/benchmark.h>
@@ -13,6 +16,9 @@
 #include <ctime>
 #include <cstdio>
 #include <malloc.h>
+#include <new>
+#include <sys/resource.h>
+#include <thread>
 #include <memory>
 #include <vector>
 #include <map>
@@ -138,22 +144,45 @@ struct Clock {
 
 double Seconds(double from, double to) { return to - from; }
 
-// `ours` and `reference` each return the seconds of the step to be compared (set up and tear down untimed).
+// Page faults of this thread so far. Memory that an allocator gives back to the system is faulted in
+// again by the next run; on a virtual machine one fault can cost as much as parsing several kilobytes, so
+// the counts are reported beside the times to show which side paid for them.
+long PageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+// `ours` and `reference` each return the seconds of the step to be compared.
 template <typename Ours, typename Reference>
 void Paired(benchmark::State& state, Ours ours, Reference reference) {
     std::vector<double> ratios;
     double oursTotal = 0;
     double referenceTotal = 0;
+    long oursFaults = 0;
+    long referenceFaults = 0;
     bool oursFirst = true;
+    auto runOurs = [&] {
+        const long before = PageFaults();
+        const double seconds = ours();
+        oursFaults += PageFaults() - before;
+        return seconds;
+    };
+    auto runReference = [&] {
+        const long before = PageFaults();
+        const double seconds = reference();
+        referenceFaults += PageFaults() - before;
+        return seconds;
+    };
     for (auto _ : state) {
         double a = 0;
         double b = 0;
         if (oursFirst) {
-            a = ours();
-            b = reference();
+            a = runOurs();
+            b = runReference();
         } else {
-            b = reference();
-            a = ours();
+            b = runReference();
+            a = runOurs();
         }
         oursFirst = !oursFirst;
         ratios.push_back(a / b);
@@ -164,59 +193,52 @@ void Paired(benchmark::State& state, Ours ours, Reference reference) {
     state.counters["ratio"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
     state.counters["ours_ms"] = oursTotal * 1000 / static_cast<double>(ratios.size());
     state.counters["reference_ms"] = referenceTotal * 1000 / static_cast<double>(ratios.size());
+    state.counters["ours_faults"] = static_cast<double>(oursFaults) / static_cast<double>(ratios.size());
+    state.counters["reference_faults"] = static_cast<double>(referenceFaults) / static_cast<double>(ratios.size());
 }
 
-// Building the tree only (freeing it untimed), or building and freeing it.
-double TimeZrParse(bool withFree) {
+// Parsing the job text and freeing the document, both inside the timed region.
+double TimeZrParseAndFree() {
     const std::string& text = JobText();
-    auto document = std::make_unique<zr::TFastJSON>();
     const double start = Clock::now();
-    document->Parse(text);
-    double end = Clock::now();
-    benchmark::DoNotOptimize(document.get());
-    document.reset();
-    if (withFree) end = Clock::now();
-    return Seconds(start, end);
+    {
+        zr::TFastJSON document;
+        document.Parse(text);
+        benchmark::DoNotOptimize(document);
+    }
+    return Seconds(start, Clock::now());
 }
 
-double TimeNlohmannParse(bool withFree) {
+double TimeNlohmannParseAndFree() {
     const std::string& text = JobText();
-    auto document = std::make_unique<nlohmann::json>();
     const double start = Clock::now();
-    *document = nlohmann::json::parse(text);
-    double end = Clock::now();
-    benchmark::DoNotOptimize(document.get());
-    document.reset();
-    if (withFree) end = Clock::now();
-    return Seconds(start, end);
+    {
+        nlohmann::json document = nlohmann::json::parse(text);
+        benchmark::DoNotOptimize(document);
+    }
+    return Seconds(start, Clock::now());
 }
 
-double TimeRapidJsonParse(bool withFree) {
+double TimeRapidJsonParseAndFree() {
     const std::string& text = JobText();
-    auto document = std::make_unique<rapidjson::Document>();
     const double start = Clock::now();
-    document->Parse(text.data(), text.size());
-    double end = Clock::now();
-    benchmark::DoNotOptimize(document.get());
-    document.reset();
-    if (withFree) end = Clock::now();
-    return Seconds(start, end);
+    {
+        rapidjson::Document document;
+        document.Parse(text.data(), text.size());
+        benchmark::DoNotOptimize(document);
+    }
+    return Seconds(start, Clock::now());
 }
 
 void BM_PairedParseVsNlohmann(benchmark::State& state) {
-    Paired(state, [] { return TimeZrParse(false); }, [] { return TimeNlohmannParse(false); });
+    Paired(state, TimeZrParseAndFree, TimeNlohmannParseAndFree);
 }
 BENCHMARK(BM_PairedParseVsNlohmann)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 void BM_PairedParseVsRapidJson(benchmark::State& state) {
-    Paired(state, [] { return TimeZrParse(false); }, [] { return TimeRapidJsonParse(false); });
+    Paired(state, TimeZrParseAndFree, TimeRapidJsonParseAndFree);
 }
 BENCHMARK(BM_PairedParseVsRapidJson)->Unit(benchmark::kMillisecond)->Iterations(41);
-
-void BM_PairedParseAndFreeVsRapidJson(benchmark::State& state) {
-    Paired(state, [] { return TimeZrParse(true); }, [] { return TimeRapidJsonParse(true); });
-}
-BENCHMARK(BM_PairedParseAndFreeVsRapidJson)->Unit(benchmark::kMillisecond)->Iterations(41);
 
 void BM_PairedWriteVsNlohmann(benchmark::State& state) {
     static zr::TFastJSON* ours = [] {
@@ -241,6 +263,106 @@ void BM_PairedWriteVsNlohmann(benchmark::State& state) {
         });
 }
 BENCHMARK(BM_PairedWriteVsNlohmann)->Unit(benchmark::kMillisecond)->Iterations(21);
+
+// ---- Memory of a parse. Every allocation of a thread that counts adds its usable size to the thread's
+// live bytes, every free subtracts it; the peak is what the parse held at its largest. The parse runs on
+// a new thread, so nothing that earlier parses left for reuse (the node chunks and scratch stacks a thread
+// keeps) hides what a first parse needs.
+
+struct MemoryCount {
+    bool counting = false;
+    int64_t live = 0;
+    int64_t peak = 0;
+};
+thread_local MemoryCount tMemory;
+
+void CountAllocated(void* block) {
+    if (block == nullptr || !tMemory.counting) return;
+    tMemory.live += static_cast<int64_t>(malloc_usable_size(block));
+    tMemory.peak = std::max(tMemory.peak, tMemory.live);
+}
+
+void CountFreed(void* block) {
+    if (block != nullptr && tMemory.counting) tMemory.live -= static_cast<int64_t>(malloc_usable_size(block));
+}
+
+// RapidJSON allocates with malloc through its allocator classes: this one counts the same way.
+struct CountingRapidAllocator {
+    static const bool kNeedFree = true;
+    void* Malloc(size_t size) {
+        if (size == 0) return nullptr;
+        void* block = std::malloc(size);
+        CountAllocated(block);
+        return block;
+    }
+    void* Realloc(void* block, size_t, size_t newSize) {
+        if (newSize == 0) {
+            Free(block);
+            return nullptr;
+        }
+        CountFreed(block);
+        void* moved = std::realloc(block, newSize);
+        CountAllocated(moved);
+        return moved;
+    }
+    static void Free(void* block) {
+        CountFreed(block);
+        std::free(block);
+    }
+};
+using CountedRapidDocument =
+    rapidjson::GenericDocument<rapidjson::UTF8<>, rapidjson::MemoryPoolAllocator<CountingRapidAllocator>,
+                               CountingRapidAllocator>;
+
+struct ParseMemory {
+    int64_t peak = 0;      // the most held at once while parsing
+    int64_t document = 0;  // held by the finished document
+    int64_t kept = 0;      // still held by the thread once the document is freed, for its next documents
+};
+
+// Runs `parse` on a fresh thread; it must parse the job text into a document that lives until `parse`
+// returns, and call `parsed` once the document is complete.
+template <typename Parse>
+ParseMemory MeasureParse(Parse parse) {
+    ParseMemory result;
+    std::thread([&] {
+        tMemory = MemoryCount{true, 0, 0};
+        parse([&] { result.document = tMemory.live; });
+        result.peak = tMemory.peak;
+        result.kept = tMemory.live;
+        tMemory.counting = false;
+    }).join();
+    return result;
+}
+
+void ReportParseMemory() {
+    const std::string& text = JobText();
+    const double size = static_cast<double>(text.size());
+    auto print = [&](const char* label, const ParseMemory& memory) {
+        std::printf("%-12s peak %5.1f MB = %4.2f x text, document %5.1f MB = %4.2f x text, kept after free %5.1f MB\n",
+                    label, static_cast<double>(memory.peak) / 1e6, static_cast<double>(memory.peak) / size,
+                    static_cast<double>(memory.document) / 1e6, static_cast<double>(memory.document) / size,
+                    static_cast<double>(memory.kept) / 1e6);
+    };
+    const ParseMemory ours = MeasureParse([&](auto parsed) {
+        zr::TFastJSON document;
+        document.Parse(text);
+        parsed();
+    });
+    std::printf("\nmemory of one parse of the job document (%zu bytes):\n", text.size());
+    print("zr", ours);
+    print("nlohmann", MeasureParse([&](auto parsed) {
+              nlohmann::json document = nlohmann::json::parse(text);
+              parsed();
+          }));
+    print("RapidJSON", MeasureParse([&](auto parsed) {
+              CountedRapidDocument document;
+              document.Parse(text.data(), text.size());
+              parsed();
+          }));
+    const double ratio = static_cast<double>(ours.peak) / size;
+    std::printf("%-40s %6.3f  (goal <= 4.00: %s)\n", "zr parse peak / text size", ratio, ratio <= 4 ? "met" : "NOT met");
+}
 
 // Collects the paired ratios for the summary at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -271,21 +393,48 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    // All three libraries allocate heavily. Left to its defaults, the allocator hands freed memory back to
-    // the system between runs, and a run then mostly measures page faults, depending on what the run
-    // before it left behind; with memory kept, every library runs on warm memory.
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     std::printf("job document: %zu bytes\n", JobText().size());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nratios (zr / reference, median of paired runs in this process):\n");
-    reporter.Print("parse / nlohmann parse", "BM_PairedParseVsNlohmann", 0.5);
-    reporter.Print("parse / RapidJSON parse", "BM_PairedParseVsRapidJson", 1.5);
-    reporter.Print("parse+free / RapidJSON parse+free", "BM_PairedParseAndFreeVsRapidJson", 0);
+    reporter.Print("parse+free / nlohmann parse+free", "BM_PairedParseVsNlohmann", 0.5);
+    reporter.Print("parse+free / RapidJSON parse+free", "BM_PairedParseVsRapidJson", 1.5);
     reporter.Print("formatted write / nlohmann dump(2)", "BM_PairedWriteVsNlohmann", 0.5);
+    ReportParseMemory();
     benchmark::Shutdown();
     return 0;
 }
+
+// Every allocation through operator new is counted while a thread counts (only in the memory report; the
+// timed runs pay one test of a thread-local flag). The array, nothrow and sized forms of the standard
+// library call these.
+void* operator new(size_t size) {
+    void* block = std::malloc(size == 0 ? 1 : size);
+    if (block == nullptr) throw std::bad_alloc();
+    CountAllocated(block);
+    return block;
+}
+
+void operator delete(void* block) noexcept {
+    CountFreed(block);
+    std::free(block);
+}
+
+void operator delete(void* block, size_t) noexcept { operator delete(block); }
+
+void* operator new(size_t size, std::align_val_t alignment) {
+    const size_t align = static_cast<size_t>(alignment);
+    void* block = std::aligned_alloc(align, (size + align - 1) / align * align);
+    if (block == nullptr) throw std::bad_alloc();
+    CountAllocated(block);
+    return block;
+}
+
+void operator delete(void* block, std::align_val_t) noexcept {
+    CountFreed(block);
+    std::free(block);
+}
+
+void operator delete(void* block, size_t, std::align_val_t alignment) noexcept { operator delete(block, alignment); }

@@ -1,6 +1,7 @@
 // The JSON document model: a tree of nodes that own their children, a lenient parser that follows the
-// piece-splitting rules of the documents the host writes, a writer with its own escaping and indentation,
-// typed accessors that convert between kinds, and file loading and saving with a ".~json" backup twin.
+// piece-splitting rules of the documents the host writes (UJsonParser.h), typed accessors that convert
+// between kinds, and file loading and saving with a ".~json" backup twin. Writing, compact or formatted,
+// lives in UJsonWriter.h.
 // Member names are compared ignoring the case of A-Z only; dotted names ("Setup.TaxL") are single names.
 // All texts are Windows-1252 bytes. Failures throw EJsonError (UJsonErrors.h) or EListError.
 #pragma once
@@ -19,6 +20,8 @@
 namespace zr {
 
 class TStream;
+class TJsonWriter;
+class TJSONFormatter;
 class TJsonValue;
 class TJsonPair;
 class TJsonObject;
@@ -46,62 +49,6 @@ const char* JsonKindName(TJsonValueKind kind);
 // What the root of a document is.
 enum TJsonStructType : uint8_t { jsNone, jsArray, jsObject };
 
-// Pretty-printing state: line break and indentation level (never below 0).
-class TJSONFormatter {
-public:
-    // CR LF and level 2, the layout of every saved document.
-    TJSONFormatter() = default;
-    TJSONFormatter(std::string lineBreak, int level) : lineBreak_(std::move(lineBreak)), level_(level < 0 ? 0 : level) {}
-    const std::string& LineBreak() const { return lineBreak_; }
-    int Level() const { return level_; }
-    void IncLevel() { ++level_; }
-    void DecLevel() { if (level_ > 0) --level_; }
-    // Blanks for a level: 1..4 that many, 5 six, 6 seven, any other level none.
-    static std::string_view IndentationFor(int level);
-    std::string_view Indentation() const { return IndentationFor(level_); }
-
-private:
-    std::string lineBreak_ = "\r\n";
-    int level_ = 2;
-};
-
-// Where written JSON text goes: through a buffer, appended to a text or handed to a stream or a file.
-class TJsonWriter {
-public:
-    // Appends to `target` (at every Flush and when the writer ends); "nothing written yet" holds while
-    // `target` is empty.
-    explicit TJsonWriter(std::string& target);
-    // Hands the bytes to `flush` whenever the next piece would not fit into `bufferSize` bytes, and on
-    // Flush; `alreadyWritten` tells whether the destination held bytes before (the formatter then starts
-    // with a line break).
-    TJsonWriter(std::function<void(std::string_view)> flush, bool alreadyWritten, size_t bufferSize = 16384);
-    // Flushes what is left into a text target; a stream or file must be flushed by the caller.
-    ~TJsonWriter();
-    TJsonWriter(const TJsonWriter&) = delete;
-    TJsonWriter& operator=(const TJsonWriter&) = delete;
-
-    void Write(std::string_view bytes);
-    void Put(char c) { *Reserve(1) = c; Commit(1); }
-    // Room for at least `count` bytes at the write position; Commit(n) after writing n of them there.
-    char* Reserve(size_t count) { return capacity_ - used_ >= count ? data_ + used_ : MakeRoom(count); }
-    void Commit(size_t count) { used_ += count; }
-    bool NothingWritten() const { return !alreadyWritten_ && flushed_ == 0 && used_ == 0; }
-    // Hands the buffered bytes on; throws what the stream or file throws.
-    void Flush();
-
-private:
-    char* MakeRoom(size_t count);
-
-    std::string* target_ = nullptr;
-    std::function<void(std::string_view)> flush_;
-    std::string buffer_;
-    char* data_ = nullptr;
-    size_t used_ = 0;
-    size_t capacity_ = 0;
-    size_t flushed_ = 0;
-    bool alreadyWritten_ = false;
-};
-
 // Base of every node. A node belongs to its owner (none for a root or a free-standing node) and owns its
 // children; destroying a node destroys its subtree (without recursion, so depth is unlimited).
 class TJsonBase {
@@ -122,7 +69,7 @@ public:
     // Replaces the content by the parsed `text`; throws EJsonError "<Class>"name" parse error: ...". A parse
     // that fails half-way keeps the elements and members before the failing one.
     virtual void Parse(std::string_view text) = 0;
-    // Writes the node as JSON: compact without a formatter, else formatted.
+    // Writes the node as JSON: compact without a formatter, else formatted (UJsonWriter.h).
     virtual void WriteTo(TJsonWriter& out, TJSONFormatter* formatter) const;
     // Deep copy of `source` (see each class for what it accepts); throws "assign error: <src> to <target>".
     virtual void Assign(const TJsonBase* source) = 0;

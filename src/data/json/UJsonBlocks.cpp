@@ -41,6 +41,14 @@ thread_local ThreadBlocks tBlocks;
 // Set when this thread's state is gone (thread exit): chunks emptied later go straight back.
 thread_local bool tBlocksGone = false;
 
+// The frees of the current chunk not yet subtracted from its balance (TJsonFreeBatch).
+struct PendingFrees {
+    int batches = 0;
+    ChunkHeader* chunk = nullptr;
+    int64_t count = 0;
+};
+thread_local PendingFrees tPending;
+
 ChunkHeader* ChunkOf(void* block) {
     return reinterpret_cast<ChunkHeader*>(reinterpret_cast<uintptr_t>(block) & ~(uintptr_t{kChunkBytes} - 1));
 }
@@ -64,6 +72,15 @@ void ReleaseChunk(ChunkHeader* chunk) {
         }
     }
     DeleteChunk(chunk);
+}
+
+void SettlePending(PendingFrees& pending) {
+    ChunkHeader* chunk = pending.chunk;
+    if (chunk == nullptr) return;
+    const int64_t count = pending.count;
+    pending.chunk = nullptr;
+    pending.count = 0;
+    if (chunk->balance.fetch_sub(count, std::memory_order_acq_rel) - count == 0) ReleaseChunk(chunk);
 }
 
 void Retire(ChunkHeader* chunk, int64_t handedOut) {
@@ -132,7 +149,29 @@ void JsonFreeBlock(void* block, size_t bytes) noexcept {
         return;
     }
     ChunkHeader* chunk = ChunkOf(block);
+    PendingFrees& pending = tPending;
+    if (pending.batches > 0) {
+        if (chunk != pending.chunk) {
+            SettlePending(pending);
+            pending.chunk = chunk;
+        }
+        ++pending.count;
+        return;
+    }
     if (chunk->balance.fetch_sub(1, std::memory_order_acq_rel) - 1 == 0) ReleaseChunk(chunk);
+#endif
+}
+
+TJsonFreeBatch::TJsonFreeBatch() noexcept {
+#ifndef ZR_FUZZING
+    ++tPending.batches;
+#endif
+}
+
+TJsonFreeBatch::~TJsonFreeBatch() {
+#ifndef ZR_FUZZING
+    PendingFrees& pending = tPending;
+    if (--pending.batches == 0) SettlePending(pending);
 #endif
 }
 

@@ -12,4 +12,16 @@ void* JsonAllocateBlock(size_t bytes);
 // `bytes` is the size the block was allocated with.
 void JsonFreeBlock(void* block, size_t bytes) noexcept;
 
+// While one exists on a thread, that thread's frees of blocks of one chunk are counted and settled with
+// the chunk in one step when the frees move on to another chunk and when the last batch ends: freeing a
+// subtree meets its blocks in the order they were made, so a chunk is settled once instead of once per
+// block. Chunks are reused no earlier than without a batch.
+class TJsonFreeBatch {
+public:
+    TJsonFreeBatch() noexcept;
+    ~TJsonFreeBatch();
+    TJsonFreeBatch(const TJsonFreeBatch&) = delete;
+    TJsonFreeBatch& operator=(const TJsonFreeBatch&) = delete;
+};
+
 }  // namespace zr

@@ -1,6 +1,7 @@
 // Writing documents: escaping and unescaping byte for byte, the number format, the compact form and
 // the formatted layout with its indentation table.
 #include "data/json/UFastJSON.h"
+#include "data/json/UJsonWriter.h"
 #include "data/json/UJsonText.h"
 #include "platform/UStream.h"
 #include "text/UFormat.h"
