@@ -1,6 +1,5 @@
 #include "data/json/UFastJSON.h"
 
-#include "data/files/UBetterFileStream.h"
 #include "data/files/UFileNames.h"
 #include "data/files/UFileServices.h"
 #include "data/json/UJsonParser.h"
@@ -459,16 +458,9 @@ void TFastJSON::LoadFromFile(const std::string& fileName, bool useBackup, bool r
 
 bool TFastJSON::SaveToFile(const std::string& fileName, bool makeBackup) const {
     try {
-        // A bare file name has no folder to create; it is written where the process runs.
-        const std::string folder = ExtractFilePath(fileName);
-        if (!folder.empty()) ForceFolders(folder);
-        {
-            TBetterFileStream file(fileName, TFileOpenMode::CreateNew);
-            TJsonWriter out([&file](std::string_view bytes) { file.WriteBuffer(bytes); }, false, 16 * 1024);
-            TJSONFormatter formatter;
-            WriteTo(out, &formatter);
-            out.Flush();
-        }
+        // Through the file services: written beside the target and renamed over it, so that a crash leaves
+        // the previous document or the new one. A bare file name is written where the process runs.
+        SaveWriterRetry([this](TStream& file) { SaveToStream(file); }, fileName);
         if (makeBackup) return CopyFileRetry(fileName, JsonBackupFileName(fileName));
         return true;
     } catch (const std::exception&) {
