@@ -1,10 +1,12 @@
 // The in-memory table against the floor of what its work costs, measured in the same run:
 //   load   LoadContentFile of 1,000,000 query-like records from a mapped file / one pass summing the same
 //          mapped bytes (goal <= 5)
-//   save   SaveContentToFile of the same table / one fwrite of as many bytes (goal <= 4)
+//   save   SaveContentToFile of the same table / fwrite of as many bytes from one reused buffer of the
+//          save's own buffer size (goal <= 4)
 //   sort   Sort by a text field in natural order / std::stable_sort of the same record pointers with the
 //          same comparison (goal <= 1.5)
 // Each pair runs five times; the ratios use the medians and are printed at the end.
+#include "data/table/UContentStream.h"
 #include "data/table/UDatasetSort.h"
 #include "data/table/UVirtualDataset.h"
 #include "platform/UMappedFile.h"
@@ -135,13 +137,28 @@ void BM_SaveToFile(benchmark::State& state) {
     state.counters["MB/s"] = benchmark::Counter(static_cast<double>(data.fileBytes) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// The floor of the save: as many bytes written from one buffer of the size the save itself writes through,
+// allocated once and reused for every chunk and every run. One buffer of the whole file's size, read from
+// main memory rather than the cache, made this floor five to eight times slower than the write itself.
 void BM_FwriteSameBytes(benchmark::State& state) {
     Data& data = TheData();
     const std::string target = WorkFolder() + "written.content";
-    const std::string bytes(data.fileBytes, 'x');
+    static const std::string chunk = [] {
+        std::string bytes(kContentFileBufferSize, 'x');
+        std::FILE* content = std::fopen(TheData().file.c_str(), "rb");
+        if (content) {
+            bytes.resize(std::fread(bytes.data(), 1, bytes.size(), content));
+            std::fclose(content);
+        }
+        return bytes;
+    }();
     for (auto _ : state) {
         FILE* file = std::fopen(target.c_str(), "wb");
-        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        for (size_t left = data.fileBytes; left > 0;) {
+            const size_t n = std::min(left, chunk.size());
+            std::fwrite(chunk.data(), 1, n, file);
+            left -= n;
+        }
         std::fclose(file);
     }
     state.counters["MB/s"] = benchmark::Counter(static_cast<double>(data.fileBytes) / 1e6, benchmark::Counter::kIsIterationInvariantRate);

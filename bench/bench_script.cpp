@@ -32,6 +32,10 @@ const TWorkload kWorkloads[] = {
     {"formatfloat", nullptr},  // the number formats differ by language
 };
 
+// The system's CPython, by its full path: a python3 found first on PATH may be a self-built one (pyenv and
+// the like) with other build options, which would make the figures depend on whose shell runs them.
+const std::string kPython = "/usr/bin/python3";
+
 // workload -> interpreter -> fastest iteration; the minimum is the figure least disturbed by other load.
 std::map<std::string, std::map<std::string, double>> gSeconds;
 
@@ -79,11 +83,13 @@ void BM_Ours(benchmark::State& state, const TWorkload& w) {
     Record(w.name, "zr", fastest);
 }
 
-// Runs an interpreter on its script; the script prints its result and "cpu SECONDS".
-void BM_Process(benchmark::State& state, const TWorkload& w, const std::string& interpreter, const std::string& ext) {
+// Runs an interpreter (`program`, recorded as `interpreter`) on its script; the script prints its result and
+// "cpu SECONDS".
+void BM_Process(benchmark::State& state, const TWorkload& w, const std::string& interpreter, const std::string& program,
+                const std::string& ext) {
     double fastest = 0;
     for (auto _ : state) {
-        std::string command = interpreter + " '" + kScripts + w.name + ext + "' 2>/dev/null";
+        std::string command = program + " '" + kScripts + w.name + ext + "' 2>/dev/null";
         FILE* pipe = popen(command.c_str(), "r");
         if (!pipe) {
             state.SkipWithError("cannot start the interpreter");
@@ -139,10 +145,10 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark((std::string("zr/") + w.name).c_str(), [&w](benchmark::State& s) { BM_Ours(s, w); })
             ->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((std::string("python3/") + w.name).c_str(),
-                                     [&w](benchmark::State& s) { BM_Process(s, w, "python3", ".py"); })
+                                     [&w](benchmark::State& s) { BM_Process(s, w, "python3", kPython, ".py"); })
             ->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((std::string("lua5.4/") + w.name).c_str(),
-                                     [&w](benchmark::State& s) { BM_Process(s, w, "lua5.4", ".lua"); })
+                                     [&w](benchmark::State& s) { BM_Process(s, w, "lua5.4", "lua5.4", ".lua"); })
             ->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);

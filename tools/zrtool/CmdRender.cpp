@@ -1,152 +1,45 @@
-// zrtool render: runs a report template over a job and a result document and writes the listing document
-// (".rvf"), and on request the template's HTML and a PDF, so that a template author sees the printed
-// listing without a transfer. Templates run without dialog classes here: zrtool never links Qt Widgets.
-//
-// The template is FILE when --template is given. Otherwise it is the user template of the job's database
-// folder, which is the job document's "DBPath" (root or order object) when it carries one, else the
-// running host's answer to DBPATH; without either the command asks for --template.
+// zrtool render: listed here, run by the executable zrtool-render beside zrtool (render/). The renderer
+// needs Qt Gui, whose libraries take longer to load than any other command takes to run; so zrtool links
+// none of it and replaces itself with zrtool-render, which then owns the exit status and both outputs.
+#include "render/ListingRender.h"
 #include "ZrToolCommand.h"
 
-#include "data/files/UFileNames.h"
-#include "data/files/UFileServices.h"
-#include "data/files/UFolders.h"
-#include "data/json/UBLJSONObject.h"
-#include "data/json/UFastJSON.h"
-#include "hostlink/UExchangeClient.h"
-#include "report/render/UListingDocument.h"
-#include "report/UReportRun.h"
-#include "text/UTextUtils.h"
+#include <unistd.h>
 
-#include <QGuiApplication>
-
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
-#include <map>
-#include <memory>
+#include <string>
+#include <vector>
 
 namespace zrtool {
 namespace {
 
-constexpr const char* kUsage =
-    "--job JOBFILE --result RESULTFILE [--template FILE] --out OUTFILE [--html HTMLFILE] [--pdf PDFFILE]";
-
-// Keeps the HTML handed to the document, then lays it out and saves it as the Qt writer does.
-class TCapturingWriter : public zr::TQtListingWriter {
-public:
-    void WriteListing(const std::string& html, const std::string& fontName, int fontSize,
-                      const std::string& outputPath) override {
-        this->html = html;
-        zr::TQtListingWriter::WriteListing(html, fontName, fontSize, outputPath);
-    }
-    std::string html;
-};
-
-// The text of `key` in a JSON object value, "" when the value is no object or has no such member.
-std::string MemberText(const zr::TJsonValue* value, const char* key) {
-    const zr::TJsonObject* object = value ? value->ObjectOrNull() : nullptr;
-    const zr::TJsonValue* member = object ? object->Find(key) : nullptr;
-    if (!member || member->ObjectOrNull() || member->ArrayOrNull()) return std::string();
-    return member->AsString();
-}
-
-// The database folder: the job's "DBPath", else the host's DBPATH answer; "" when neither is there.
-std::string FindDatabaseFolder(zr::TBLJSONObject& job) {
-    std::string folder;
-    zr::TFastJSON& document = job.Document();
-    if (document.StructType() == zr::jsObject) {
-        const zr::TJsonValue* member = document.RootObject().Find("DBPath");
-        if (member && !member->ObjectOrNull() && !member->ArrayOrNull()) folder = member->AsString();
-    }
-    if (folder.empty()) folder = MemberText(job.Order(), "DBPath");
-    if (folder.empty()) folder = zr::ReadIPCValueSync(zr::kCmdDBPath);
-    return folder.empty() ? folder : zr::EnsureTrailingBackslash(folder);
-}
-
-bool ParseOptions(const Args& args, std::map<std::string, std::string>& options) {
-    static const char* const known[] = {"--job", "--result", "--template", "--out", "--html", "--pdf"};
-    for (size_t i = 0; i < args.size(); i += 2) {
-        bool ok = false;
-        for (const char* name : known) ok = ok || args[i] == name;
-        if (!ok || i + 1 >= args.size() || options.count(args[i])) return false;
-        options[args[i]] = args[i + 1];
-    }
-    return options.count("--job") && options.count("--result") && options.count("--out");
+// The path of `name` in the folder of this executable (from /proc/self/exe); `name` alone when unknown.
+std::string SiblingExecutable(const std::string& name) {
+    std::vector<char> buffer(4096);
+    const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (length <= 0 || static_cast<size_t>(length) >= buffer.size()) return name;
+    const std::string self(buffer.data(), static_cast<size_t>(length));
+    const size_t slash = self.rfind('/');
+    return slash == std::string::npos ? name : self.substr(0, slash + 1) + name;
 }
 
 int Render(const Args& args) {
-    std::map<std::string, std::string> options;
-    if (!ParseOptions(args, options)) return UsageError("render", kUsage);
-
-    if (!zr::FileExistsEx(options["--job"])) {
-        std::cerr << "zrtool render: no job document " << options["--job"] << "\n";
-        return kExitFailure;
-    }
-    if (!zr::FileExistsEx(options["--result"])) {
-        std::cerr << "zrtool render: no result document " << options["--result"] << "\n";
-        return kExitFailure;
-    }
-    zr::TBLJSONObject job;
-    try {
-        job.Load(options["--job"], false);
-    } catch (const std::exception&) {
-        // A job without order or address still renders; the template then reads those as empty.
-    }
-    zr::TFastJSON result;
-    result.LoadFromFile(options["--result"]);
-
-    std::string script;
-    std::string fileName;
-    if (options.count("--template")) {
-        fileName = options["--template"];
-        if (!zr::FileExistsEx(fileName)) {
-            std::cerr << "zrtool render: no template " << fileName << "\n";
-            return kExitFailure;
-        }
-        std::vector<std::string> lines;
-        zr::LoadLinesRetry(lines, fileName);
-        script = zr::JoinLines(lines);
-    }
-
-    std::string dbPath;
-    if (!options.count("--template")) {
-        dbPath = FindDatabaseFolder(job);
-        if (dbPath.empty()) {
-            std::cerr << "zrtool render: the job names no database folder and no host answers DBPATH; "
-                         "give --template FILE\n";
-            return kExitUsage;
-        }
-    }
-
-    // Layout needs a GUI application, not a display. Qt's own notes about the session (no runtime
-    // folder and the like) would only clutter the error output that authors read.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << message.toStdString() << "\n";
-    });
-    int argc = 1;
-    char name[] = "zrtool";
-    char* argv[] = {name, nullptr};
-    QGuiApplication application(argc, argv);
-
-    TCapturingWriter writer;
-    zr::TTemplateHost host;
-    host.writer = &writer;
-    const zr::TTemplateRunResult run =
-        options.count("--template") ? zr::RunTemplateText(script, fileName, host, options["--out"], result, job)
-                                    : zr::RunTemplate(dbPath, host, options["--out"], result, job);
-
-    if (options.count("--html")) zr::SaveStreamRetry(writer.html, options["--html"]);
-    if (options.count("--pdf")) zr::SaveListingPdf(*writer.LastDocument(), options["--pdf"]);
-    if (!run.errorText.empty()) {
-        // The bytes as they are (Windows-1252), as the other commands print script texts.
-        const std::string text = run.errorText + "\n";
-        std::fwrite(text.data(), 1, text.size(), stderr);
-        return kExitFailure;
-    }
-    return kExitOk;
+    const std::string program = SiblingExecutable(kRenderExecutable);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    std::cout.flush();
+    std::fflush(nullptr);
+    execv(program.c_str(), argv.data());
+    const int error = errno;
+    std::cerr << "zrtool render: cannot start " << program << ": " << std::strerror(error) << "\n";
+    return kExitFailure;
 }
 
-Registrar render({{"render"}, kUsage, "render the listing of a template over a job and a result document", Render});
+Registrar render({{"render"}, kRenderUsage, kRenderSummary, Render});
 
 }  // namespace
 }  // namespace zrtool

@@ -36,11 +36,6 @@ void PrintHelp(std::ostream& out) {
 
 void RegisterCommand(Command command) { Registry().push_back(std::move(command)); }
 
-int UsageError(const std::string& words, const std::string& usage) {
-    std::cerr << "usage: zrtool " << words << (usage.empty() ? "" : " " + usage) << "\n";
-    return kExitUsage;
-}
-
 int UsageError(const Command& command) { return UsageError(Words(command), command.usage); }
 
 }  // namespace zrtool

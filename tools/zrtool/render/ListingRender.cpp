@@ -1,0 +1,151 @@
+// zrtool render, the part that loads the renderer: runs a report template over a job and a result document
+// and writes the listing document (".rvf"), and on request the template's HTML and a PDF, so that a template
+// author sees the printed listing without a transfer. It is the executable zrtool-render, which zrtool starts
+// for "zrtool render": only this command needs Qt Gui, and loading it costs every other command more than its
+// own work. Templates run without dialog classes here: the tools never link Qt Widgets.
+//
+// The template is FILE when --template is given. Otherwise it is the user template of the job's database
+// folder, which is the job document's "DBPath" (root or order object) when it carries one, else the
+// running host's answer to DBPATH; without either the command asks for --template.
+#include "render/ListingRender.h"
+#include "ZrToolCommand.h"
+
+#include "data/files/UFileNames.h"
+#include "data/files/UFileServices.h"
+#include "data/files/UFolders.h"
+#include "data/json/UBLJSONObject.h"
+#include "data/json/UFastJSON.h"
+#include "hostlink/UExchangeClient.h"
+#include "report/render/UListingDocument.h"
+#include "report/UReportRun.h"
+#include "text/UTextUtils.h"
+
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <memory>
+
+namespace zrtool {
+namespace {
+
+// Keeps the HTML handed to the document, then lays it out and saves it as the Qt writer does.
+class TCapturingWriter : public zr::TQtListingWriter {
+public:
+    void WriteListing(const std::string& html, const std::string& fontName, int fontSize,
+                      const std::string& outputPath) override {
+        this->html = html;
+        zr::TQtListingWriter::WriteListing(html, fontName, fontSize, outputPath);
+    }
+    std::string html;
+};
+
+// The text of `key` in a JSON object value, "" when the value is no object or has no such member.
+std::string MemberText(const zr::TJsonValue* value, const char* key) {
+    const zr::TJsonObject* object = value ? value->ObjectOrNull() : nullptr;
+    const zr::TJsonValue* member = object ? object->Find(key) : nullptr;
+    if (!member || member->ObjectOrNull() || member->ArrayOrNull()) return std::string();
+    return member->AsString();
+}
+
+// The database folder: the job's "DBPath", else the host's DBPATH answer; "" when neither is there.
+std::string FindDatabaseFolder(zr::TBLJSONObject& job) {
+    std::string folder;
+    zr::TFastJSON& document = job.Document();
+    if (document.StructType() == zr::jsObject) {
+        const zr::TJsonValue* member = document.RootObject().Find("DBPath");
+        if (member && !member->ObjectOrNull() && !member->ArrayOrNull()) folder = member->AsString();
+    }
+    if (folder.empty()) folder = MemberText(job.Order(), "DBPath");
+    if (folder.empty()) folder = zr::ReadIPCValueSync(zr::kCmdDBPath);
+    return folder.empty() ? folder : zr::EnsureTrailingBackslash(folder);
+}
+
+bool ParseOptions(const Args& args, std::map<std::string, std::string>& options) {
+    static const char* const known[] = {"--job", "--result", "--template", "--out", "--html", "--pdf"};
+    for (size_t i = 0; i < args.size(); i += 2) {
+        bool ok = false;
+        for (const char* name : known) ok = ok || args[i] == name;
+        if (!ok || i + 1 >= args.size() || options.count(args[i])) return false;
+        options[args[i]] = args[i + 1];
+    }
+    return options.count("--job") && options.count("--result") && options.count("--out");
+}
+
+}  // namespace
+
+int RenderListing(const Args& args) {
+    std::map<std::string, std::string> options;
+    if (!ParseOptions(args, options)) return UsageError("render", kRenderUsage);
+
+    if (!zr::FileExistsEx(options["--job"])) {
+        std::cerr << "zrtool render: no job document " << options["--job"] << "\n";
+        return kExitFailure;
+    }
+    if (!zr::FileExistsEx(options["--result"])) {
+        std::cerr << "zrtool render: no result document " << options["--result"] << "\n";
+        return kExitFailure;
+    }
+    zr::TBLJSONObject job;
+    try {
+        job.Load(options["--job"], false);
+    } catch (const std::exception&) {
+        // A job without order or address still renders; the template then reads those as empty.
+    }
+    zr::TFastJSON result;
+    result.LoadFromFile(options["--result"]);
+
+    std::string script;
+    std::string fileName;
+    if (options.count("--template")) {
+        fileName = options["--template"];
+        if (!zr::FileExistsEx(fileName)) {
+            std::cerr << "zrtool render: no template " << fileName << "\n";
+            return kExitFailure;
+        }
+        std::vector<std::string> lines;
+        zr::LoadLinesRetry(lines, fileName);
+        script = zr::JoinLines(lines);
+    }
+
+    std::string dbPath;
+    if (!options.count("--template")) {
+        dbPath = FindDatabaseFolder(job);
+        if (dbPath.empty()) {
+            std::cerr << "zrtool render: the job names no database folder and no host answers DBPATH; "
+                         "give --template FILE\n";
+            return kExitUsage;
+        }
+    }
+
+    // Layout needs a GUI application, not a display. Qt's own notes about the session (no runtime
+    // folder and the like) would only clutter the error output that authors read.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << message.toStdString() << "\n";
+    });
+    int argc = 1;
+    char name[] = "zrtool";
+    char* argv[] = {name, nullptr};
+    QGuiApplication application(argc, argv);
+
+    TCapturingWriter writer;
+    zr::TTemplateHost host;
+    host.writer = &writer;
+    const zr::TTemplateRunResult run =
+        options.count("--template") ? zr::RunTemplateText(script, fileName, host, options["--out"], result, job)
+                                    : zr::RunTemplate(dbPath, host, options["--out"], result, job);
+
+    if (options.count("--html")) zr::SaveStreamRetry(writer.html, options["--html"]);
+    if (options.count("--pdf")) zr::SaveListingPdf(*writer.LastDocument(), options["--pdf"]);
+    if (!run.errorText.empty()) {
+        // The bytes as they are (Windows-1252), as the other commands print script texts.
+        const std::string text = run.errorText + "\n";
+        std::fwrite(text.data(), 1, text.size(), stderr);
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+}  // namespace zrtool

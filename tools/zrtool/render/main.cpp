@@ -1,0 +1,16 @@
+// zrtool-render: the executable behind "zrtool render", started by zrtool with the arguments after the word
+// "render". Exit status and output are those of the command.
+#include "render/ListingRender.h"
+
+#include <exception>
+#include <iostream>
+
+int main(int argc, char** argv) {
+    const zrtool::Args args(argv + 1, argv + argc);
+    try {
+        return zrtool::RenderListing(args);
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << "\n";
+        return zrtool::kExitFailure;
+    }
+}
