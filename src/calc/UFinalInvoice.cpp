@@ -41,16 +41,17 @@ struct TPositionPart {
 double FieldFloat(const TVirtualDataSet& record, std::string_view name) { return record.FieldByName(name).AsFloat(); }
 
 // Reads only the three columns the sums need, position by position: a long invoice is never held as a
-// table of texts.
-TPositionPart SumPositions(const TVirtualDataSet& record) {
+// table of texts. `blob` is the buffer for the inflated table, reused from invoice to invoice.
+TPositionPart SumPositions(const TVirtualDataSet& record, std::string& blob) {
     TPositionPart part;
     part.rateL = FieldFloat(record, "steuer_low_set");
     part.rateH = FieldFloat(record, "steuer_high_set");
     const TField* dataNetto = record.FindField("data_netto");
     const bool netAmounts = dataNetto && dataNetto->AsBoolean();
     int k = 0;
+    ReadBlobField(record, "Datas", blob);
     const int count = ForEachPosition(
-        ReadBlobField(record, "Datas"), {pcRowType, pcSteuer, pcSummeBetrag}, [&](const TPositionTable::Row& row) {
+        blob, {pcRowType, pcSteuer, pcSummeBetrag}, [&](const TPositionTable::Row& row) {
             ++k;
             if (!IsAmountRowType(row[pcRowType])) return;
             const double amount = ParseAmount(row[pcSummeBetrag]);
@@ -234,14 +235,14 @@ private:
     TPositionPart& PartOfCurrentRecord() {
         const int recNo = listed_->RecNo();
         auto found = parts_.find(recNo);
-        if (found == parts_.end()) found = parts_.emplace(recNo, SumPositions(*listed_)).first;
+        if (found == parts_.end()) found = parts_.emplace(recNo, SumPositions(*listed_, blob_)).first;
         return found->second;
     }
 
     // The entries of the current record for its element: read again when an earlier element dropped them.
     const std::vector<TPositionEntry>& EntriesOfCurrentRecord(TPositionPart& part) {
         if (!part.entriesKept) {
-            part.entries = SumPositions(*listed_).entries;
+            part.entries = SumPositions(*listed_, blob_).entries;
             part.entriesKept = true;
         }
         return part.entries;
@@ -278,7 +279,7 @@ private:
             const TBookmark here = listed_->GetBookmark();
             try {
                 listed_->GotoBookmark(lastPreviousBookmark_);
-                FillPreviousDocument(SumPositions(*listed_), lastPreviousIdOrder_, previous);
+                FillPreviousDocument(SumPositions(*listed_, blob_), lastPreviousIdOrder_, previous);
             } catch (...) {
                 listed_->GotoBookmark(here);
                 throw;
@@ -376,6 +377,7 @@ private:
     const TPositionPart* lastPrevious_ = nullptr;  // points into parts_, whose nodes never move
     TBookmark lastPreviousBookmark_{};
     std::string lastPreviousIdOrder_;
+    std::string blob_;  // the inflated position table being read
 };
 
 }  // namespace
@@ -391,7 +393,8 @@ void ComputePreviousInvoice(TVirtualDataSet& listed, TFastJSON& previous) {
     const TBookmark here = listed.GetBookmark();
     try {
         listed.Prior();
-        FillPreviousDocument(SumPositions(listed), listed.FieldByName("ID_ORDER").AsString(), previous);
+        std::string blob;
+        FillPreviousDocument(SumPositions(listed, blob), listed.FieldByName("ID_ORDER").AsString(), previous);
         SaveDocument(previous, kPreviousFileName);
     } catch (...) {
         listed.GotoBookmark(here);
