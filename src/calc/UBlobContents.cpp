@@ -17,7 +17,8 @@ InflateResult TryInflate(std::string_view in, int windowBits, bool mustConsumeAl
     if (inflateInit2(&zs, windowBits) != Z_OK) return InflateResult::NotThisFormat;
     out.clear();
     // Position tables and RTF headers deflate by roughly 4 to 8; start there and grow.
-    size_t capacity = std::min(maxSize, std::max<size_t>(4096, in.size() * 4));
+    // A reused buffer starts at the size it already has.
+    size_t capacity = std::min(maxSize, std::max({size_t{4096}, in.size() * 4, out.capacity()}));
     out.resize(capacity);
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
     zs.avail_in = static_cast<uInt>(in.size());
@@ -75,16 +76,19 @@ std::string Deflate(std::string_view data, int level, int windowBits) {
 
 }  // namespace
 
-std::string InflateBlob(std::string_view stored, size_t maxSize) {
-    if (stored.empty()) return {};
-    if (stored.size() > UINT_MAX) return std::string(stored);  // beyond zlib's counters; never compressed
+void InflateBlob(std::string_view stored, std::string& out, size_t maxSize) {
+    out.clear();
+    if (stored.empty()) return;
+    if (stored.size() > UINT_MAX) {  // beyond zlib's counters; never compressed
+        out.assign(stored);
+        return;
+    }
     const auto byte = [&](size_t i) { return static_cast<unsigned char>(stored[i]); };
     // The zlib and gzip headers are checked here first: the common uncompressed blob then costs
     // nothing but the raw deflate attempt, which usually fails within its first bytes.
     const bool zlibHeader = stored.size() >= 2 && (byte(0) & 0x0F) == Z_DEFLATED && (byte(0) >> 4) <= 7 &&
                             ((byte(0) << 8) | byte(1)) % 31 == 0;
     const bool gzipHeader = stored.size() >= 2 && byte(0) == 0x1F && byte(1) == 0x8B;
-    std::string out;
     struct Attempt {
         int windowBits;
         bool mustConsumeAll;
@@ -93,12 +97,18 @@ std::string InflateBlob(std::string_view stored, size_t maxSize) {
     for (Attempt a : {Attempt{MAX_WBITS, false}, Attempt{16 + MAX_WBITS, false}, Attempt{-MAX_WBITS, true}}) {
         if ((a.windowBits == MAX_WBITS && !zlibHeader) || (a.windowBits == 16 + MAX_WBITS && !gzipHeader)) continue;
         switch (TryInflate(stored, a.windowBits, a.mustConsumeAll, maxSize, out)) {
-            case InflateResult::Ok: return out;
-            case InflateResult::TooLarge: return {};
+            case InflateResult::Ok: return;
+            case InflateResult::TooLarge: out.clear(); return;
             case InflateResult::NotThisFormat: break;
         }
     }
-    return std::string(stored);
+    out.assign(stored);
+}
+
+std::string InflateBlob(std::string_view stored, size_t maxSize) {
+    std::string out;
+    InflateBlob(stored, out, maxSize);
+    return out;
 }
 
 std::string DeflateZlib(std::string_view data, int level) { return Deflate(data, level, MAX_WBITS); }

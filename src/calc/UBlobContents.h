@@ -16,6 +16,8 @@ constexpr size_t kMaxInflatedBlobSize = 64u * 1024u * 1024u;
 // empty string. Raw deflate counts only when it uses up the input exactly, so plain text
 // that happens to start like a deflate block is not mistaken for one.
 std::string InflateBlob(std::string_view stored, size_t maxSize = kMaxInflatedBlobSize);
+// The same into `out`, whose buffer is reused: a reader of many blobs then allocates once.
+void InflateBlob(std::string_view stored, std::string& out, size_t maxSize = kMaxInflatedBlobSize);
 
 // Compression for producers of blobs (hostsim, tests, benchmarks).
 std::string DeflateZlib(std::string_view data, int level = 6);

@@ -10,6 +10,7 @@
 #include "data/json/UBLJSONObject.h"
 #include "data/json/UFastJSON.h"
 #include "data/table/UVirtualDataset.h"
+#include "text/UAmountText.h"
 #include "text/UCodePage.h"
 #include "text/UFormat.h"
 
@@ -34,31 +35,37 @@ struct TPositionPart {
     double net = 0, gross = 0, tax = 0;
     TTaxSums classes;
     std::vector<TPositionEntry> entries;
+    bool entriesKept = true;  // false once its element has written and dropped them
 };
 
 double FieldFloat(const TVirtualDataSet& record, std::string_view name) { return record.FieldByName(name).AsFloat(); }
 
-TPositionPart SumPositions(const TVirtualDataSet& record) {
+// Reads only the three columns the sums need, position by position: a long invoice is never held as a
+// table of texts. `blob` is the buffer for the inflated table, reused from invoice to invoice.
+TPositionPart SumPositions(const TVirtualDataSet& record, std::string& blob) {
     TPositionPart part;
     part.rateL = FieldFloat(record, "steuer_low_set");
     part.rateH = FieldFloat(record, "steuer_high_set");
-    const TPositionTable table = ReadPositionTable(record);
-    part.hasPositions = !table.Empty();
     const TField* dataNetto = record.FindField("data_netto");
     const bool netAmounts = dataNetto && dataNetto->AsBoolean();
-    part.entries.reserve(static_cast<size_t>(table.PositionCount()));
-    for (int k = 1; k <= table.PositionCount(); ++k) {
-        if (!IsAmountRow(table, k)) continue;
-        const double net = PositionNet(netAmounts, table, k);
-        const double rate = PositionRate(table, k);
-        const double gross = GrossFromNet(net, rate);
-        part.net += net;
-        part.gross += gross;
-        part.entries.push_back({net, gross, rate, k});
-        const double tax = TaxFromNet(net, rate);
-        part.tax += tax;
-        ClassifyTax(part.rateL, part.rateH, rate, tax, part.classes);
-    }
+    int k = 0;
+    ReadBlobField(record, "Datas", blob);
+    const int count = ForEachPosition(
+        blob, {pcRowType, pcSteuer, pcSummeBetrag}, [&](const TPositionTable::Row& row) {
+            ++k;
+            if (!IsAmountRowType(row[pcRowType])) return;
+            const double amount = ParseAmount(row[pcSummeBetrag]);
+            const double rate = ParseAmount(row[pcSteuer]);
+            const double net = netAmounts ? amount : NetFromGross(amount, rate);
+            const double gross = GrossFromNet(net, rate);
+            part.net += net;
+            part.gross += gross;
+            part.entries.push_back({net, gross, rate, k});
+            const double tax = TaxFromNet(net, rate);
+            part.tax += tax;
+            ClassifyTax(part.rateL, part.rateH, rate, tax, part.classes);
+        });
+    part.hasPositions = count > 0;
     return part;
 }
 
@@ -70,13 +77,18 @@ struct TEntry {
 };
 
 void WriteEntries(TJsonArray& items, const std::vector<TPositionEntry>& positions, const std::vector<TEntry>& extra) {
+    // Position entries are copies of one pattern: a copy's member list is allocated at its final size,
+    // where adding the members one by one leaves the outgrown lists behind in the document's blocks,
+    // about a tenth of a position's memory in a long series.
+    TJsonValue pattern;
+    for (const char* name : {"Netto", "Brutto", "Tax", "TaxVolumen", "Row"}) pattern.AsObject().AddMember(name, 0.0);
     for (const auto& p : positions) {
-        TJsonObject& o = items.AddValue().AsObject();
-        o.AddMember("Netto", p.net);
-        o.AddMember("Brutto", p.gross);
-        o.AddMember("Tax", p.rate);
-        o.AddMember("TaxVolumen", p.gross - p.net);
-        o.AddMember("Row", static_cast<int32_t>(p.row));
+        TJsonObject& o = items.AddCopy(pattern).AsObject();
+        o.Members(0).Value().SetAsNumber(p.net);
+        o.Members(1).Value().SetAsNumber(p.gross);
+        o.Members(2).Value().SetAsNumber(p.rate);
+        o.Members(3).Value().SetAsNumber(p.gross - p.net);
+        o.Members(4).Value().SetAsInteger(static_cast<int32_t>(p.row));
     }
     for (const auto& e : extra) {
         TJsonObject& o = items.AddValue().AsObject();
@@ -218,11 +230,22 @@ public:
     }
 
 private:
-    const TPositionPart& PartOfCurrentRecord() {
+    // The sums of the current record, read once per run. Its entries are kept only until its element has
+    // written them (WrittenEntries): a run over a long series then holds one invoice's entries at a time.
+    TPositionPart& PartOfCurrentRecord() {
         const int recNo = listed_->RecNo();
         auto found = parts_.find(recNo);
-        if (found == parts_.end()) found = parts_.emplace(recNo, SumPositions(*listed_)).first;
+        if (found == parts_.end()) found = parts_.emplace(recNo, SumPositions(*listed_, blob_)).first;
         return found->second;
+    }
+
+    // The entries of the current record for its element: read again when an earlier element dropped them.
+    const std::vector<TPositionEntry>& EntriesOfCurrentRecord(TPositionPart& part) {
+        if (!part.entriesKept) {
+            part.entries = SumPositions(*listed_, blob_).entries;
+            part.entriesKept = true;
+        }
+        return part.entries;
     }
 
     // The previous invoice of the current record, as ComputePreviousInvoice finds it. Its document is
@@ -236,6 +259,7 @@ private:
             listed_->Prior();
             const TPositionPart& part = PartOfCurrentRecord();
             lastPrevious_ = &part;
+            lastPreviousBookmark_ = listed_->GetBookmark();
             lastPreviousIdOrder_ = listed_->FieldByName("ID_ORDER").AsString();
             listed_->GotoBookmark(here);
             return part;
@@ -248,7 +272,20 @@ private:
     void SaveLastPrevious() {
         if (!lastPrevious_) return;
         TFastJSON previous;
-        FillPreviousDocument(*lastPrevious_, lastPreviousIdOrder_, previous);
+        if (lastPrevious_->entriesKept) {
+            FillPreviousDocument(*lastPrevious_, lastPreviousIdOrder_, previous);
+        } else {
+            // Its entries went with its own element; one invoice is read again rather than all kept.
+            const TBookmark here = listed_->GetBookmark();
+            try {
+                listed_->GotoBookmark(lastPreviousBookmark_);
+                FillPreviousDocument(SumPositions(*listed_, blob_), lastPreviousIdOrder_, previous);
+            } catch (...) {
+                listed_->GotoBookmark(here);
+                throw;
+            }
+            listed_->GotoBookmark(here);
+        }
         SaveDocument(previous, kPreviousFileName);
     }
 
@@ -269,7 +306,7 @@ private:
         element.Values("Pos").SetAsString(grid_.Cell("Pos", r));
         element.Values("Date").SetAsString(grid_.Cell("Date", r));
 
-        const TPositionPart& part = PartOfCurrentRecord();
+        TPositionPart& part = PartOfCurrentRecord();
         TElementSums sums{part.net, part.gross, part.tax, part.classes};
         std::vector<TEntry> extra;
         const TAkontoEntry akonto = ReadAkontoEntry(rec);
@@ -296,7 +333,9 @@ private:
         total.net += sums.net;
         total.gross += sums.gross;
         WriteSums(element, r, idOrder, sums);
-        WriteEntries(element.Values("Items").AsArray(), part.entries, extra);
+        WriteEntries(element.Values("Items").AsArray(), EntriesOfCurrentRecord(part), extra);
+        std::vector<TPositionEntry>().swap(part.entries);
+        part.entriesKept = false;
         total.classes.L += sums.classes.L;
         total.classes.H += sums.classes.H;
     }
@@ -336,7 +375,9 @@ private:
     const TBLJSONObject& job_;
     std::map<int, TPositionPart> parts_;  // by record number; the records keep their order during a run
     const TPositionPart* lastPrevious_ = nullptr;  // points into parts_, whose nodes never move
+    TBookmark lastPreviousBookmark_{};
     std::string lastPreviousIdOrder_;
+    std::string blob_;  // the inflated position table being read
 };
 
 }  // namespace
@@ -352,7 +393,8 @@ void ComputePreviousInvoice(TVirtualDataSet& listed, TFastJSON& previous) {
     const TBookmark here = listed.GetBookmark();
     try {
         listed.Prior();
-        FillPreviousDocument(SumPositions(listed), listed.FieldByName("ID_ORDER").AsString(), previous);
+        std::string blob;
+        FillPreviousDocument(SumPositions(listed, blob), listed.FieldByName("ID_ORDER").AsString(), previous);
         SaveDocument(previous, kPreviousFileName);
     } catch (...) {
         listed.GotoBookmark(here);

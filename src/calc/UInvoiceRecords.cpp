@@ -48,10 +48,19 @@ const std::string& PickItem(const TColumnItem& column, size_t index) {
 
 }  // namespace
 
-std::string ReadBlobField(const TVirtualDataSet& record, std::string_view fieldName) {
+void ReadBlobField(const TVirtualDataSet& record, std::string_view fieldName, std::string& out) {
     const TField* field = record.FindField(fieldName);
-    if (!field || record.IsEmpty() || field->IsNull()) return {};
-    return InflateBlob(field->AsString());
+    if (!field || record.IsEmpty() || field->IsNull()) {
+        out.clear();
+        return;
+    }
+    InflateBlob(field->AsString(), out);
+}
+
+std::string ReadBlobField(const TVirtualDataSet& record, std::string_view fieldName) {
+    std::string out;
+    ReadBlobField(record, fieldName, out);
+    return out;
 }
 
 TPositionTable ReadPositionTable(const TVirtualDataSet& record) { return LoadPositionTable(ReadBlobField(record, "Datas")); }

@@ -15,6 +15,8 @@ class TBLJSONObject;
 // The bytes of a blob field of the current record, inflated (InflateBlob); empty when the field is
 // missing, null or unreadable.
 std::string ReadBlobField(const TVirtualDataSet& record, std::string_view fieldName);
+// The same into `out`, whose buffer is reused.
+void ReadBlobField(const TVirtualDataSet& record, std::string_view fieldName, std::string& out);
 
 // The current record's position table ("Datas").
 TPositionTable ReadPositionTable(const TVirtualDataSet& record);

@@ -61,16 +61,16 @@ void AppendUnescaped(std::string& out, std::string_view raw) {
     }
 }
 
-// Calls emit(index, value) for each field of a line. Fields are separated by commas outside quotes;
-// a field's value is what its double-quoted parts hold ("" standing for one quote); other characters
-// outside quotes are ignored.
-template <typename Emit>
-void ForEachField(std::string_view line, Emit&& emit) {
+// Calls emit(index, value) for each field of a line whose index `wanted` accepts; the other fields are
+// only stepped over. Fields are separated by commas outside quotes; a field's value is what its
+// double-quoted parts hold ("" standing for one quote); other characters outside quotes are ignored.
+// `value` and `quoted` are the caller's, so that their buffers serve every line of a table.
+template <typename Wanted, typename Emit>
+void ForEachField(std::string_view line, std::string& value, std::string& quoted, Wanted&& wanted, Emit&& emit) {
     int index = 0;
-    std::string value;
-    std::string quoted;
     size_t i = 0;
     while (true) {
+        const bool keep = wanted(index);
         value.clear();
         while (i < line.size() && line[i] != ',') {
             if (line[i] != '"') {
@@ -83,23 +83,30 @@ void ForEachField(std::string_view line, Emit&& emit) {
                 // The common case, a run without quotes, is taken in one piece.
                 size_t q = line.find('"', i);
                 if (q == std::string_view::npos) q = line.size();
-                quoted.append(line.substr(i, q - i));
+                if (keep) quoted.append(line.substr(i, q - i));
                 i = q;
                 if (i >= line.size()) break;
                 if (i + 1 < line.size() && line[i + 1] == '"') {
-                    quoted.push_back('"');
+                    if (keep) quoted.push_back('"');
                     i += 2;
                     continue;
                 }
                 ++i;  // closing quote
                 break;
             }
-            AppendUnescaped(value, quoted);
+            if (keep) AppendUnescaped(value, quoted);
         }
-        emit(index++, value);
+        if (keep) emit(index, value);
+        ++index;
         if (i >= line.size()) break;
         ++i;  // the comma
     }
+}
+
+template <typename Emit>
+void ForEachField(std::string_view line, Emit&& emit) {
+    std::string value, quoted;
+    ForEachField(line, value, quoted, [](int) { return true; }, emit);
 }
 
 // The text of a header line: its first field when it is quoted, else the line trimmed.
@@ -159,13 +166,17 @@ int TPositionTable::ColumnByFieldName(std::string_view fieldName) {
     return -1;
 }
 
-TPositionTable LoadPositionTable(std::string_view text) {
-    TPositionTable table;
+namespace {
+
+// Reads the header of the format and then calls onRow per position with the cells of the columns
+// `wanted` accepts. Returns the number of positions.
+template <typename Wanted, typename OnRow>
+int ReadPositions(std::string_view text, Wanted&& wanted, TPositionTable::Row& row, OnRow&& onRow) {
     LineReader lines(text);
     std::string_view line;
     bool started = false;
     while (!started && lines.Next(line)) started = HeaderLineText(line) == kDataDefStart;
-    if (!started) return table;
+    if (!started) return 0;
 
     // Stored columns up to the end marker; each maps to a reading column or is dropped (-1).
     std::vector<int> target;
@@ -182,21 +193,47 @@ TPositionTable LoadPositionTable(std::string_view text) {
         if (column >= 0) mappedAlready[column] = true;
         target.push_back(column);
     }
-    if (!ended || !lines.Next(line)) return table;  // the caption line is skipped
+    if (!ended || !lines.Next(line)) return 0;  // the caption line is skipped
+    // Stored fields whose column is dropped or not wanted are not copied.
+    std::vector<char> keep(target.size());
+    for (size_t i = 0; i < target.size(); ++i) keep[i] = target[i] >= 0 && wanted(target[i]);
 
     const char decimalSeparator = FormatSettings().DecimalSeparator;
+    std::string value, quoted;
+    int count = 0;
     while (lines.Next(line)) {
-        TPositionTable::Row row;
-        ForEachField(line, [&](int index, std::string& value) {
-            if (static_cast<size_t>(index) >= target.size()) return;
-            int column = target[static_cast<size_t>(index)];
-            if (column < 0) return;
-            if (IsNumberColumn(column)) ApplyDecimalRule(value, decimalSeparator);
-            row[static_cast<size_t>(column)] = value;
-        });
-        table.AddRow(std::move(row));
+        for (int c = 0; c < kPositionColumnCount; ++c)
+            if (wanted(c)) row[static_cast<size_t>(c)].clear();
+        ForEachField(
+            line, value, quoted,
+            [&](int index) { return static_cast<size_t>(index) < keep.size() && keep[static_cast<size_t>(index)]; },
+            [&](int index, std::string& v) {
+                const int column = target[static_cast<size_t>(index)];
+                if (IsNumberColumn(column)) ApplyDecimalRule(v, decimalSeparator);
+                row[static_cast<size_t>(column)].assign(v);
+            });
+        ++count;
+        onRow(row);
     }
+    return count;
+}
+
+}  // namespace
+
+TPositionTable LoadPositionTable(std::string_view text) {
+    TPositionTable table;
+    TPositionTable::Row row;
+    ReadPositions(text, [](int) { return true; }, row, [&](TPositionTable::Row& r) { table.AddRow(std::move(r)); });
     return table;
+}
+
+int ForEachPosition(std::string_view text, std::initializer_list<TPositionColumn> wanted,
+                    const std::function<void(const TPositionTable::Row&)>& onRow) {
+    bool want[kPositionColumnCount] = {};
+    for (TPositionColumn c : wanted)
+        if (c >= 0 && c < kPositionColumnCount) want[c] = true;
+    TPositionTable::Row row;
+    return ReadPositions(text, [&](int c) { return want[c]; }, row, [&](const TPositionTable::Row& r) { onRow(r); });
 }
 
 std::string WritePositionTable(const std::vector<std::string>& fieldNames, const std::vector<std::string>& captions,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,13 @@ private:
 // no position lines, gives an empty table; the reader never fails. Values of the floating-point and
 // currency columns get the decimal-separator rule of the format with the locale in force now.
 TPositionTable LoadPositionTable(std::string_view text);
+
+// Reads the same format position by position without keeping the table: `onRow` gets each position's
+// cells (indexed by TPositionColumn) with only the `wanted` columns filled, the others empty; the row is
+// reused for the next position. Same reading rules as LoadPositionTable; returns the number of positions.
+// A reader that needs a few columns of a long table then neither holds it nor copies the other cells.
+int ForEachPosition(std::string_view text, std::initializer_list<TPositionColumn> wanted,
+                    const std::function<void(const TPositionTable::Row&)>& onRow);
 
 // Writes the grid text format: the stored field names in order, captions, then one line per row with a
 // value per field name and, last, the row's second-line text (missing values are written empty).
