@@ -11,6 +11,7 @@
 #include "HostDatabase.h"
 #include "hostlink/UHostPath.h"
 #include "HostServer.h"
+#include "platform/UConsole.h"
 #include "platform/UProcessInfo.h"
 #include "RequestLog.h"
 #include "text/UCodePage.h"
@@ -187,7 +188,7 @@ int main(int argc, char** argv) {
             return Serve(options, child);
         }
     } catch (const std::exception& e) {
-        std::cerr << "hostsim: " << e.what() << "\n";
+        zr::PrintConsoleError(std::string("hostsim: ") + e.what());
         return 1;
     }
     return Usage();

@@ -16,12 +16,14 @@
 #include "calc/UInvoiceQueries.h"
 #include "calc/UInvoiceRecords.h"
 #include "data/files/UFileNames.h"
+#include "data/files/UFileServices.h"
 #include "data/files/UFolders.h"
 #include "data/grid/UDataGrid.h"
 #include "data/json/UBLJSONObject.h"
 #include "data/json/UFastJSON.h"
 #include "data/table/UVirtualDataset.h"
 #include "hostlink/UExchangeClient.h"
+#include "platform/UPlatformFiles.h"
 #include "text/UCodePage.h"
 #include "text/UTextConvert.h"
 #include "text/UTextUtils.h"
@@ -66,20 +68,16 @@ std::vector<std::string> SplitTabs(const std::string& line) {
     }
 }
 
+// The grid file is UTF-8 text, one row a line; a missing file, a folder or a pipe is refused with the file
+// services' message.
 zr::TDataGrid ReadGridFile(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("Gitterdatei nicht lesbar: " + file);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(zr::Utf8ToCp1252(line));
-    }
+    std::vector<std::string> lines = zr::SplitLines(zr::Utf8ToCp1252(zr::ReadFileBytes(zr::FromNativePath(file))));
     zr::TDataGrid grid(zr::FinalInvoiceGridColumns());
     if (lines.empty()) return grid;
     std::vector<int> columns;
     for (const std::string& name : SplitTabs(lines[0])) {
         int col = grid.ColumnByFieldName(name);
-        if (col < 0) throw std::runtime_error("Unbekannte Spalte in der Gitterdatei: " + zr::Cp1252ToUtf8(name));
+        if (col < 0) throw std::runtime_error("Unbekannte Spalte in der Gitterdatei: " + name);
         columns.push_back(col);
     }
     std::vector<std::vector<std::string>> rows;
@@ -216,12 +214,11 @@ int Detect(const Args& args) {
     return kExitOk;
 }
 
-// Messages of the calculation are Windows-1252; the terminal gets UTF-8.
 int Guarded(int (*command)(const Args&), const Args& args) {
     try {
         return command(args);
     } catch (const std::exception& e) {
-        std::cerr << zr::Cp1252ToUtf8(e.what()) << "\n";
+        PrintError(e.what());
         return kExitFailure;
     }
 }

@@ -5,9 +5,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iostream>
-#include <sstream>
 
 namespace zrtool {
 namespace {
@@ -16,23 +13,15 @@ namespace {
 // unlike the model's own file loads, and writes the document to standard output, nothing added.
 int PrintDocument(const Args& args, const char* words, bool formatted) {
     if (args.size() != 1) return UsageError(words, "FILE");
-    std::ifstream in(args[0], std::ios::binary);
-    if (!in) {
-        std::cerr << "zrtool: cannot read " << args[0] << "\n";
-        return kExitFailure;
-    }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    std::string text = bytes.str();
+    std::string text;
+    if (!ReadInputFile(args[0], text)) return kExitFailure;
     text.resize(std::min(text.size(), text.find('\0')));
 
     zr::TFastJSON document;
     try {
         document.Parse(text);
     } catch (const zr::EJsonError& e) {
-        // The model's message as it is (Windows-1252), like every message of the program.
-        const std::string line = std::string(e.what()) + "\n";
-        std::fwrite(line.data(), 1, line.size(), stderr);
+        PrintError(e.what());
         return kExitFailure;
     }
     const std::string out = document.ToText(formatted);

@@ -30,7 +30,7 @@ int RunQueryCommand(const Args& args) {
     std::string error;
     zr::RunQuery(table, sql, error, dbPath);
     if (!error.empty()) {
-        std::cerr << zr::Cp1252ToUtf8(error) << "\n";
+        PrintError(error);
         return kExitFailure;
     }
     // The structure text ends every line with CR LF; the dump lines are this tool's own, one per line.

@@ -4,28 +4,18 @@
 #include "script/UScriptEngine.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iostream>
-#include <sstream>
 
 namespace zrtool {
 namespace {
 
-void PrintError(const zr::TScriptError& e) {
-    // The bytes of the message as they are (Windows-1252), like the script's own output.
-    std::string line = std::to_string(e.row) + ":" + std::to_string(e.col) + ": " + e.message + "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
+void PrintScriptError(const zr::TScriptError& e) {
+    PrintError(std::to_string(e.row) + ":" + std::to_string(e.col) + ": " + e.message);
 }
 
 int RunScript(const Args& args) {
     if (args.size() != 1) return UsageError("script run", "FILE");
-    std::ifstream in(args[0], std::ios::binary);
-    if (!in) {
-        std::cerr << "zrtool: cannot read " << args[0] << "\n";
-        return kExitFailure;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
+    std::string text;
+    if (!ReadInputFile(args[0], text)) return kExitFailure;
 
     zr::TScriptEngine engine;
     engine.RegisterFunction("procedure Print(const S: string)", [](const std::string&, zr::TScriptArgs& a) {
@@ -33,14 +23,14 @@ int RunScript(const Args& args) {
         std::fwrite(line.data(), 1, line.size(), stdout);
         return zr::TScriptValue();
     });
-    if (zr::TScriptError e = engine.Compile(text.str(), args[0])) {
-        PrintError(e);
+    if (zr::TScriptError e = engine.Compile(text, args[0])) {
+        PrintScriptError(e);
         return 2;
     }
     zr::TScriptError e = engine.Run();
     std::fflush(stdout);
     if (e) {
-        PrintError(e);
+        PrintScriptError(e);
         return 3;
     }
     return kExitOk;

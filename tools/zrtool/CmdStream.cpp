@@ -22,11 +22,6 @@ namespace {
 constexpr const char* kDumpUsage = "STRUCTFILE STREAMFILE";
 constexpr const char* kEncodeUsage = "STRUCTFILE DUMPFILE OUTFILE";
 
-void WriteError(const std::string& message) {
-    const std::string line = message + "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
-}
-
 // The table of the structure in `structureFile`; throws the file or table failure.
 std::unique_ptr<zr::TVirtualDataSet> TableOf(const std::string& structureFile) {
     return zr::TVirtualDataSet::CreateFromStructure(zr::ReadFileBytes(zr::FromNativePath(structureFile)));
@@ -38,13 +33,13 @@ int RunDump(const Args& args) {
     const std::string streamFile = zr::FromNativePath(args[1]);
     // The program reads a missing result file as no records; a script asking for one wants to know.
     if (!zr::FileExistsEx(streamFile)) {
-        WriteError(zr::FileErrorMessage(zr::kMsgCannotOpenFile, streamFile));
+        PrintError(zr::FileErrorMessage(zr::kMsgCannotOpenFile, streamFile));
         return kExitFailure;
     }
     try {
         table->LoadContentFile(streamFile);
     } catch (const zr::EReadError& e) {
-        WriteError(e.what());
+        PrintError(e.what());
         return kExitFailure;
     }
     std::string out;
@@ -79,7 +74,7 @@ int RunEncode(const Args& args) {
         try {
             zr::ParseDumpLine(line, *table);
         } catch (const zr::EDatabaseError& e) {
-            WriteError(args[1] + ":" + std::to_string(lineNumber) + ": " + e.what());
+            PrintError(args[1] + ":" + std::to_string(lineNumber) + ": " + e.what());
             return kExitFailure;
         }
         table->Post();

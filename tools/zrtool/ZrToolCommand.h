@@ -26,6 +26,12 @@ struct Command {
 // Registers a command; called at static initialisation through a Registrar (below).
 void RegisterCommand(Command command);
 
+// The whole of an input file named on the command line. A missing file, a folder, a pipe or a device is
+// reported on standard error (the file services' German message) and false returned; nothing waits.
+bool ReadInputFile(const std::string& path, std::string& bytes);
+// Writes a message of the program (Windows-1252) to standard error in the terminal's character set.
+void PrintError(const std::string& message);
+
 // Prints "usage: zrtool WORDS USAGE" on standard error and returns kExitUsage.
 int UsageError(const Command& command);
 int UsageError(const std::string& words, const std::string& usage);

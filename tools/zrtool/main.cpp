@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     try {
         return best->run(rest);
     } catch (const std::exception& e) {
-        std::cerr << e.what() << "\n";
+        PrintError(e.what());
         return kExitFailure;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "data/table/UVirtualDataset.h"
 #include "text/UCharClass.h"
+#include "text/UTextUtils.h"
 
 #include <charconv>
 #include <vector>
@@ -12,9 +13,11 @@ namespace {
 
 constexpr std::string_view kNullText = "\\N";
 constexpr char kHexDigits[] = "0123456789abcdef";
+constexpr size_t kQuotedValueLength = 200;
 
 [[noreturn]] void Invalid(const TField& field, std::string_view text) {
-    throw EDatabaseError("invalid value '" + std::string(text) + "' for field '" + field.FieldName() + "'");
+    // A few hundred bytes say which value it is; a whole damaged line of megabytes would bury the message.
+    throw EDatabaseError("invalid value '" + ShortenText(text, kQuotedValueLength) + "' for field '" + field.FieldName() + "'");
 }
 
 }  // namespace

@@ -93,8 +93,16 @@ int RenderListing(const Args& args) {
     } catch (const std::exception&) {
         // A job without order or address still renders; the template then reads those as empty.
     }
+    // A result document that does not parse would render an empty listing as if all were well.
     zr::TFastJSON result;
-    result.LoadFromFile(options["--result"]);
+    std::string resultText;
+    if (!ReadInputFile(options["--result"], resultText)) return kExitFailure;
+    try {
+        result.Parse(resultText.substr(0, resultText.find('\0')));
+    } catch (const std::exception& e) {
+        PrintError("Ergebnisdokument " + options["--result"] + " nicht lesbar: " + e.what());
+        return kExitFailure;
+    }
 
     std::string script;
     std::string fileName;
@@ -140,9 +148,7 @@ int RenderListing(const Args& args) {
     if (options.count("--html")) zr::SaveStreamRetry(writer.html, options["--html"]);
     if (options.count("--pdf")) zr::SaveListingPdf(*writer.LastDocument(), options["--pdf"]);
     if (!run.errorText.empty()) {
-        // The bytes as they are (Windows-1252), as the other commands print script texts.
-        const std::string text = run.errorText + "\n";
-        std::fwrite(text.data(), 1, text.size(), stderr);
+        PrintError(run.errorText);
         return kExitFailure;
     }
     return kExitOk;

@@ -3,14 +3,13 @@
 #include "render/ListingRender.h"
 
 #include <exception>
-#include <iostream>
 
 int main(int argc, char** argv) {
     const zrtool::Args args(argv + 1, argv + argc);
     try {
         return zrtool::RenderListing(args);
     } catch (const std::exception& e) {
-        std::cerr << e.what() << "\n";
+        zrtool::PrintError(e.what());
         return zrtool::kExitFailure;
     }
 }
