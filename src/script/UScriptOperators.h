@@ -63,7 +63,8 @@ inline auto IntFastPath(TTok op, int64_t x, int64_t y, FInt integer, FBool boole
         default: return other();
     }
 }
-// Whether op has an integer fast path.
+// Whether op has an integer fast path: tries it on 0 and 1, which cannot fail, so the switch above stays
+// the only list of those operators.
 inline bool HasIntFastPath(TTok op) {
     return IntFastPath(op, 0, 1, [](int64_t) { return true; }, [](bool) { return true; }, [] { return false; });
 }
