@@ -10,5 +10,10 @@ scripts/setup-deps.sh clang libclang-rt-14-dev
 cmake --build build-fuzz --target "$name"
 corpus="fuzz/corpus/${name#fuzz_}"
 work="build-fuzz/corpus/${name#fuzz_}"
-mkdir -p "$work" "$corpus"
-"build-fuzz/fuzz/$name" -max_total_time="$seconds" -print_final_stats=1 "$work" "$corpus"
+mkdir -p "$work"
+# libFuzzer writes what it finds into the first directory only; the others are read, subfolders included.
+seeds=()
+if [ -d "$corpus" ]; then seeds+=("$corpus"); fi
+# The golden scripts are the script target's seeds, read where they are rather than kept as copies.
+if [ "$name" = fuzz_script ]; then seeds+=(tests/golden/script); fi
+"build-fuzz/fuzz/$name" -max_total_time="$seconds" -print_final_stats=1 "$work" "${seeds[@]}"

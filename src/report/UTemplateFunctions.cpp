@@ -11,81 +11,15 @@
 #include "text/UTextConvert.h"
 #include "text/UTextUtils.h"
 
-#include <array>
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <iterator>
 
 namespace zr {
 namespace {
 
 TScriptData* gCurrent = nullptr;
-
-enum TFunctionId : size_t {
-    fnAddResult,
-    fnISOToDateTime,
-    fnFloatThis,
-    fnRowCount,
-    fnStrReplaceCI,
-    fnSameFloat,
-    fnFormatDateEx,
-    fnJSONCountOrders,
-    fnJSONCountOrderItems,
-    fnJSONDataAsString,
-    fnJSONDataAsInteger,
-    fnJSONDataAsDouble,
-    fnJSONDataAsDateTime,
-    fnJSONDataAsBoolean,
-    fnJSONAdressDataAsString,
-    fnJSONInvoiceDataAsString,
-    fnDefaultFontSize,
-    fnDefaultFontName,
-    fnAnsiContainsText,
-    fnAnsiPosText,
-    fnAnsiFastSameText,
-    fnCount
-};
-
-constexpr const char* kKeyRangeIndexHint = "(const Key: string; const Range: Integer = 0; const Index: Integer = -1)";
-
-// Declarations and hints are the texts templates and the editor have always used; keep them verbatim.
-const std::vector<TTemplateFunction> kFunctions = {
-    {"AddResult", "procedure AddResult(const Value:string)", "(Value:string)"},
-    {"ISOToDateTime", "function ISOToDateTime(Value:string; Format:string) :TDateTime",
-     "(Value:string; Format:string):TDateTime"},
-    {"FloatThis", "function FloatThis(Value:string) :double", "(Value:string):Double"},
-    {"RowCount", "function RowCount:Integer", ""},
-    {"StrReplaceCI", "function StrReplaceCI(const Value,Found,Replace :string):string",
-     "(const Value,Found,Replace:string)"},
-    {"SameFloat", "function SameFloat(const A, B: Double; const Epsilon: Double = 0.1):Boolean",
-     "(const A, B: Double; const Epsilon: Double = 0.1)"},
-    {"FormatDateEx", "function FormatDateEx(const Value: string; const Format: string = 'dd.mm.yy'): string;",
-     "(const Value: string; const Format: string = dd.mm.yy)"},
-    {"JSONCountOrders", "function JSONCountOrders: Integer", "Anzahl Auftr\xE4" "ge"},
-    {"JSONCountOrderItems", "function JSONCountOrderItems: Integer", "Anzahl Positionen"},
-    {"JSONDataAsString",
-     "function JSONDataAsString(const Key: string; const Range: Integer=0 ; const Index: Integer = -1): string",
-     "(const Key: string; const Range: Integer = 0 ; const Index: Integer = -1)"},
-    {"JSONDataAsInteger",
-     "function JSONDataAsInteger(const Key: string; const Range: Integer=0; const Index: Integer = -1): Integer",
-     kKeyRangeIndexHint},
-    {"JSONDataAsDouble",
-     "function JSONDataAsDouble(const Key: string; const Range: Integer=0; const Index: Integer = -1): Double",
-     kKeyRangeIndexHint},
-    {"JSONDataAsDateTime",
-     "function JSONDataAsDateTime(const Key: string; const Range: Integer=0; const Index: Integer = -1): TDateTime",
-     kKeyRangeIndexHint},
-    {"JSONDataAsBoolean",
-     "function JSONDataAsBoolean(const Key: string; const Range: Integer=0; const Index: Integer = -1): Boolean",
-     kKeyRangeIndexHint},
-    {"JSONAdressDataAsString", "function JSONAdressDataAsString(const Key: string): string", "(const Key: string)"},
-    {"JSONInvoiceDataAsString", "function JSONInvoiceDataAsString(const Key: string): string",
-     "(const Key: string)"},
-    {"DefaultFontSize", "procedure DefaultFontSize (Value:Integer)", ""},
-    {"DefaultFontName", "procedure DefaultFontName (Value:string)", ""},
-    {"AnsiContainsText", "function AnsiContainsText (Text,SubText:string):Boolean", "(Text,SubText:string):Boolean"},
-    {"AnsiPosText", "function AnsiPosText (Text,SubText:string):Integer", "(Text,SubText:string):Integer"},
-    {"AnsiFastSameText", "function AnsiFastSameText(const AText, ASubText: string): Integer;", ""},
-};
 
 // The dispatcher's own defaults for arguments missing from the list.
 constexpr const char* kDefaultKey = "";
@@ -134,78 +68,103 @@ TDateTime LenientDateTime(const std::string& text) {
     return 0;
 }
 
-TScriptValue Dispatch(size_t id, const TScriptArgs& args) {
-    switch (id) {
-    case fnAddResult:
-        Data().output += TextArg(args, 0);
-        return TScriptValue();
-    case fnISOToDateTime: {
-        const TDateTime value = JsonTextToDateTime(TextArg(args, 0));
-        const std::string format = TextArg(args, 1, kDefaultDateFormat);
-        if (format.empty()) return TScriptValue::Real(value);
-        return TScriptValue::Str(FormatDateTime(format, value));
-    }
-    case fnFloatThis:
-        return TScriptValue::Real(ParseAmount(TextArg(args, 0)));
-    case fnRowCount:
-        return TScriptValue::Int(0);
-    case fnStrReplaceCI:
-        return TScriptValue::Str(ReplaceTextIgnoreCase(TextArg(args, 0), TextArg(args, 1), TextArg(args, 2)));
-    case fnSameFloat:
-        return TScriptValue::Bool(std::fabs(RealArg(args, 0, 0) - RealArg(args, 1, 0)) <
-                                  RealArg(args, 2, kDefaultEpsilon));
-    case fnFormatDateEx: {
-        const std::string value = TextArg(args, 0);
-        TDateTime date = 0;
-        if (!TryStrToDate(value, date)) return TScriptValue::Str(value);
-        return TScriptValue::Str(FormatDateTime(TextArg(args, 1, kDefaultDateFormat), date));
-    }
-    case fnJSONCountOrders:
-        return TScriptValue::Int(Data().result->Values("Items").AsArray().Count());
-    case fnJSONCountOrderItems:
-        // Reaches the positions as if the root "Items" were an object; see SelectTemplateValue.
-        return TScriptValue::Int(Data().result->Values("Items").AsObject().Values("Items").AsArray().Count());
-    case fnJSONDataAsString:
-        return TScriptValue::Str(SelectedValue(args).AsString());
-    case fnJSONDataAsInteger:
-        return TScriptValue::Int(SelectedValue(args).AsInteger());
-    case fnJSONDataAsDouble:
-        return TScriptValue::Real(SelectedValue(args).AsNumber());
-    case fnJSONDataAsDateTime:
-        return TScriptValue::Real(LenientDateTime(SelectedValue(args).AsString()));
-    case fnJSONDataAsBoolean:
-        return TScriptValue::Bool(SelectedValue(args).AsBoolean());
-    case fnJSONAdressDataAsString:
-        return TScriptValue::Str(JobText(Data().jobAddress, TextArg(args, 0, kDefaultKey)));
-    case fnJSONInvoiceDataAsString:
-        return TScriptValue::Str(JobText(Data().jobOrder, TextArg(args, 0, kDefaultKey)));
-    case fnDefaultFontSize: {
-        const int64_t size = IntArg(args, 0, 0);
-        Data().defaultFontSize = static_cast<int>(std::clamp<int64_t>(size, INT_MIN, INT_MAX));
-        return TScriptValue();
-    }
-    case fnDefaultFontName:
-        Data().defaultFontName = TextArg(args, 0);
-        return TScriptValue();
-    case fnAnsiContainsText: {
-        const std::string text = TextArg(args, 0), sub = TextArg(args, 1);
-        if (text.empty() || sub.empty()) return TScriptValue::Bool(false);
-        return TScriptValue::Bool(FindIgnoringCase(text, sub) != std::string::npos);
-    }
-    case fnAnsiPosText: {
-        const std::string text = TextArg(args, 0), sub = TextArg(args, 1);
-        if (text.empty() || sub.empty()) return TScriptValue::Int(-1);
-        const size_t at = FindIgnoringCase(text, sub);
-        return TScriptValue::Int(at == std::string::npos ? 0 : static_cast<int64_t>(at) + 1);
-    }
-    case fnAnsiFastSameText: {
-        const std::string a = TextArg(args, 0), b = TextArg(args, 1);
-        return TScriptValue::Bool(!a.empty() && !b.empty() && SameText(a, b));
-    }
-    default:
-        return TScriptValue::Int(0);
-    }
-}
+using A = const TScriptArgs&;
+using V = TScriptValue;
+
+constexpr const char* kKeyRangeIndexHint = "(const Key: string; const Range: Integer = 0; const Index: Integer = -1)";
+
+// Declarations and hints are the texts templates and the editor have always used; keep them verbatim.
+// A row's position is its index for CallTemplateFunction(size_t), which registration relies on.
+constexpr TTemplateFunction kFunctions[] = {
+    {"AddResult", "procedure AddResult(const Value:string)", "(Value:string)",
+     [](A args) {
+         Data().output += TextArg(args, 0);
+         return V();
+     }},
+    {"ISOToDateTime", "function ISOToDateTime(Value:string; Format:string) :TDateTime",
+     "(Value:string; Format:string):TDateTime",
+     [](A args) {
+         const TDateTime value = JsonTextToDateTime(TextArg(args, 0));
+         const std::string format = TextArg(args, 1, kDefaultDateFormat);
+         if (format.empty()) return V::Real(value);
+         return V::Str(FormatDateTime(format, value));
+     }},
+    {"FloatThis", "function FloatThis(Value:string) :double", "(Value:string):Double",
+     [](A args) { return V::Real(ParseAmount(TextArg(args, 0))); }},
+    {"RowCount", "function RowCount:Integer", "", [](A) { return V::Int(0); }},
+    {"StrReplaceCI", "function StrReplaceCI(const Value,Found,Replace :string):string",
+     "(const Value,Found,Replace:string)",
+     [](A args) { return V::Str(ReplaceTextIgnoreCase(TextArg(args, 0), TextArg(args, 1), TextArg(args, 2))); }},
+    {"SameFloat", "function SameFloat(const A, B: Double; const Epsilon: Double = 0.1):Boolean",
+     "(const A, B: Double; const Epsilon: Double = 0.1)",
+     [](A args) {
+         return V::Bool(std::fabs(RealArg(args, 0, 0) - RealArg(args, 1, 0)) < RealArg(args, 2, kDefaultEpsilon));
+     }},
+    {"FormatDateEx", "function FormatDateEx(const Value: string; const Format: string = 'dd.mm.yy'): string;",
+     "(const Value: string; const Format: string = dd.mm.yy)",
+     [](A args) {
+         const std::string value = TextArg(args, 0);
+         TDateTime date = 0;
+         if (!TryStrToDate(value, date)) return V::Str(value);
+         return V::Str(FormatDateTime(TextArg(args, 1, kDefaultDateFormat), date));
+     }},
+    {"JSONCountOrders", "function JSONCountOrders: Integer", "Anzahl Auftr\xE4" "ge",
+     [](A) { return V::Int(Data().result->Values("Items").AsArray().Count()); }},
+    {"JSONCountOrderItems", "function JSONCountOrderItems: Integer", "Anzahl Positionen",
+     [](A) {
+         // Reaches the positions as if the root "Items" were an object; see SelectTemplateValue.
+         return V::Int(Data().result->Values("Items").AsObject().Values("Items").AsArray().Count());
+     }},
+    {"JSONDataAsString",
+     "function JSONDataAsString(const Key: string; const Range: Integer=0 ; const Index: Integer = -1): string",
+     "(const Key: string; const Range: Integer = 0 ; const Index: Integer = -1)",
+     [](A args) { return V::Str(SelectedValue(args).AsString()); }},
+    {"JSONDataAsInteger",
+     "function JSONDataAsInteger(const Key: string; const Range: Integer=0; const Index: Integer = -1): Integer",
+     kKeyRangeIndexHint, [](A args) { return V::Int(SelectedValue(args).AsInteger()); }},
+    {"JSONDataAsDouble",
+     "function JSONDataAsDouble(const Key: string; const Range: Integer=0; const Index: Integer = -1): Double",
+     kKeyRangeIndexHint, [](A args) { return V::Real(SelectedValue(args).AsNumber()); }},
+    {"JSONDataAsDateTime",
+     "function JSONDataAsDateTime(const Key: string; const Range: Integer=0; const Index: Integer = -1): TDateTime",
+     kKeyRangeIndexHint, [](A args) { return V::Real(LenientDateTime(SelectedValue(args).AsString())); }},
+    {"JSONDataAsBoolean",
+     "function JSONDataAsBoolean(const Key: string; const Range: Integer=0; const Index: Integer = -1): Boolean",
+     kKeyRangeIndexHint, [](A args) { return V::Bool(SelectedValue(args).AsBoolean()); }},
+    {"JSONAdressDataAsString", "function JSONAdressDataAsString(const Key: string): string", "(const Key: string)",
+     [](A args) { return V::Str(JobText(Data().jobAddress, TextArg(args, 0, kDefaultKey))); }},
+    {"JSONInvoiceDataAsString", "function JSONInvoiceDataAsString(const Key: string): string",
+     "(const Key: string)", [](A args) { return V::Str(JobText(Data().jobOrder, TextArg(args, 0, kDefaultKey))); }},
+    {"DefaultFontSize", "procedure DefaultFontSize (Value:Integer)", "",
+     [](A args) {
+         const int64_t size = IntArg(args, 0, 0);
+         Data().defaultFontSize = static_cast<int>(std::clamp<int64_t>(size, INT_MIN, INT_MAX));
+         return V();
+     }},
+    {"DefaultFontName", "procedure DefaultFontName (Value:string)", "",
+     [](A args) {
+         Data().defaultFontName = TextArg(args, 0);
+         return V();
+     }},
+    {"AnsiContainsText", "function AnsiContainsText (Text,SubText:string):Boolean", "(Text,SubText:string):Boolean",
+     [](A args) {
+         const std::string text = TextArg(args, 0), sub = TextArg(args, 1);
+         if (text.empty() || sub.empty()) return V::Bool(false);
+         return V::Bool(FindIgnoringCase(text, sub) != std::string::npos);
+     }},
+    {"AnsiPosText", "function AnsiPosText (Text,SubText:string):Integer", "(Text,SubText:string):Integer",
+     [](A args) {
+         const std::string text = TextArg(args, 0), sub = TextArg(args, 1);
+         if (text.empty() || sub.empty()) return V::Int(-1);
+         const size_t at = FindIgnoringCase(text, sub);
+         return V::Int(at == std::string::npos ? 0 : static_cast<int64_t>(at) + 1);
+     }},
+    {"AnsiFastSameText", "function AnsiFastSameText(const AText, ASubText: string): Integer;", "",
+     [](A args) {
+         const std::string a = TextArg(args, 0), b = TextArg(args, 1);
+         return V::Bool(!a.empty() && !b.empty() && SameText(a, b));
+     }},
+};
 
 }  // namespace
 
@@ -213,7 +172,7 @@ TScriptDataScope::TScriptDataScope(TScriptData& data) : previous_(gCurrent) { gC
 TScriptDataScope::~TScriptDataScope() { gCurrent = previous_; }
 TScriptData* CurrentScriptData() { return gCurrent; }
 
-const std::vector<TTemplateFunction>& TemplateFunctions() { return kFunctions; }
+std::span<const TTemplateFunction> TemplateFunctions() { return kFunctions; }
 
 TJsonValue& SelectTemplateValue(TFastJSON& result, std::string_view key, int64_t range, int64_t index) {
     if (range != 1 && range != 2) return result.Values(key);
@@ -227,7 +186,8 @@ TJsonValue& SelectTemplateValue(TFastJSON& result, std::string_view key, int64_t
 
 TScriptValue CallTemplateFunction(size_t index, const TScriptArgs& args) {
     try {
-        return Dispatch(index, args);
+        if (index >= std::size(kFunctions)) return TScriptValue::Int(0);
+        return kFunctions[index].handler(args);
     } catch (const EScriptError&) {
         throw;
     } catch (const EListError& e) {
@@ -240,7 +200,7 @@ TScriptValue CallTemplateFunction(size_t index, const TScriptArgs& args) {
 }
 
 TScriptValue CallTemplateFunction(std::string_view name, const TScriptArgs& args) {
-    for (size_t i = 0; i < kFunctions.size(); ++i) {
+    for (size_t i = 0; i < std::size(kFunctions); ++i) {
         if (SameTextAscii(name, kFunctions[i].name)) return CallTemplateFunction(i, args);
     }
     return TScriptValue::Int(0);

@@ -6,9 +6,9 @@
 
 #include "script/UScriptValue.h"
 
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace zr {
 
@@ -39,14 +39,16 @@ private:
 // The script data of the run going on, or null outside a run.
 TScriptData* CurrentScriptData();
 
-// One library function: its name, the declaration it is registered under, the editor's completion hint.
+// One library function: its name, the declaration it is registered under, the editor's completion hint,
+// and the code that serves it (called by the dispatcher, which turns its failures into script errors).
 struct TTemplateFunction {
     const char* name;
     const char* declaration;
     const char* hint;  // "" when the editor shows none
+    TScriptValue (*handler)(const TScriptArgs& args);
 };
 // The library, in the order the editor lists it.
-const std::vector<TTemplateFunction>& TemplateFunctions();
+std::span<const TTemplateFunction> TemplateFunctions();
 
 // The dispatcher: calls the library function `name` (case ignored) with `args`. A name it does not know
 // gives 0. Missing arguments take the dispatcher's own defaults: Key "", Range -1 (the root), Index 0,

@@ -591,6 +591,11 @@ private:
     const TScriptType* BinaryType(TTok op, const TScriptType* a, const TScriptType* b, bool& shortCircuit) {
         shortCircuit = false;
         bool var = (IsVar(a) && (IsScalar(b) || IsObj(b))) || (IsVar(b) && (IsScalar(a) || IsObj(a)));
+        if (IsComparison(op)) {
+            bool ok = var || (IsNum(a) && IsNum(b)) || (IsStr(a) && IsStr(b)) || (IsBool(a) && IsBool(b)) ||
+                      (IsObj(a) && IsObj(b) && (op == TTok::Eq || op == TTok::Ne));
+            return ok ? BooleanType() : nullptr;
+        }
         switch (op) {
             case TTok::Plus:
                 if (IsStr(a) && IsStr(b)) return StringType();
@@ -621,16 +626,6 @@ private:
                 if (IsInt(a) && IsInt(b)) return IntResult(a, b);
                 if ((IsVar(a) || IsBool(a) || IsInt(a)) && (IsVar(b) || IsBool(b) || IsInt(b))) return VariantType();
                 return nullptr;
-            case TTok::Eq:
-            case TTok::Ne:
-            case TTok::Lt:
-            case TTok::Le:
-            case TTok::Gt:
-            case TTok::Ge: {
-                bool ok = var || (IsNum(a) && IsNum(b)) || (IsStr(a) && IsStr(b)) || (IsBool(a) && IsBool(b)) ||
-                          (IsObj(a) && IsObj(b) && (op == TTok::Eq || op == TTok::Ne));
-                return ok ? BooleanType() : nullptr;
-            }
             default: return nullptr;
         }
     }

@@ -141,23 +141,9 @@ struct TBinaryNode final : TExprNode {
     TScriptValue Eval(TScriptRuntime& rt) override {
         TScriptValue a = left->Eval(rt);
         TScriptValue b = right->Eval(rt);
-        if (a.IsInt() && b.IsInt()) {
-            int64_t x = a.AsIntRaw(), y = b.AsIntRaw();
-            switch (op) {
-                case TTok::Plus: return TScriptValue::Int(WrapAdd(x, y));
-                case TTok::Minus: return TScriptValue::Int(WrapSub(x, y));
-                case TTok::Star: return TScriptValue::Int(WrapMul(x, y));
-                case TTok::KwDiv: return TScriptValue::Int(IntDiv(x, y));
-                case TTok::KwMod: return TScriptValue::Int(IntMod(x, y));
-                case TTok::Eq: return TScriptValue::Bool(x == y);
-                case TTok::Ne: return TScriptValue::Bool(x != y);
-                case TTok::Lt: return TScriptValue::Bool(x < y);
-                case TTok::Le: return TScriptValue::Bool(x <= y);
-                case TTok::Gt: return TScriptValue::Bool(x > y);
-                case TTok::Ge: return TScriptValue::Bool(x >= y);
-                default: break;
-            }
-        } else if (a.IsReal() && b.IsReal()) {
+        if (a.IsInt() && b.IsInt())
+            return IntBinaryOp(op, a.AsIntRaw(), b.AsIntRaw(), [&] { return BinaryOrCompareOp(op, a, b); });
+        if (a.IsReal() && b.IsReal()) {
             double x = a.AsRealRaw(), y = b.AsRealRaw();
             switch (op) {
                 case TTok::Plus: return TScriptValue::Real(x + y);
@@ -166,39 +152,13 @@ struct TBinaryNode final : TExprNode {
                 default: break;
             }
         }
-        switch (op) {
-            case TTok::Eq:
-            case TTok::Ne:
-            case TTok::Lt:
-            case TTok::Le:
-            case TTok::Gt:
-            case TTok::Ge: return TScriptValue::Bool(CompareOp(op, a, b));
-            default: return BinaryOp(op, a, b);
-        }
+        return BinaryOrCompareOp(op, a, b);
     }
     bool EvalBool(TScriptRuntime& rt) override {
-        switch (op) {
-            case TTok::Eq:
-            case TTok::Ne:
-            case TTok::Lt:
-            case TTok::Le:
-            case TTok::Gt:
-            case TTok::Ge: break;
-            default: return Truth(Eval(rt));
-        }
+        if (!IsComparison(op)) return Truth(Eval(rt));
         TScriptValue a = left->Eval(rt);
         TScriptValue b = right->Eval(rt);
-        if (a.IsInt() && b.IsInt()) {
-            int64_t x = a.AsIntRaw(), y = b.AsIntRaw();
-            switch (op) {
-                case TTok::Eq: return x == y;
-                case TTok::Ne: return x != y;
-                case TTok::Lt: return x < y;
-                case TTok::Le: return x <= y;
-                case TTok::Gt: return x > y;
-                default: return x >= y;
-            }
-        }
+        if (a.IsInt() && b.IsInt()) return IntCompare(op, a.AsIntRaw(), b.AsIntRaw());
         return CompareOp(op, a, b);
     }
     TTok op;
@@ -223,44 +183,17 @@ struct TBinaryIntConstNode final : TExprNode {
     TScriptValue Eval(TScriptRuntime& rt) override {
         TScriptValue temp;
         const TScriptValue* a = Left(rt, temp);
-        if (a->IsInt()) {
-            int64_t x = a->AsIntRaw();
-            switch (op) {
-                case TTok::Plus: return TScriptValue::Int(WrapAdd(x, constant));
-                case TTok::Minus: return TScriptValue::Int(WrapSub(x, constant));
-                case TTok::Star: return TScriptValue::Int(WrapMul(x, constant));
-                case TTok::KwDiv: return TScriptValue::Int(IntDiv(x, constant));
-                case TTok::KwMod: return TScriptValue::Int(IntMod(x, constant));
-                default: return TScriptValue::Bool(Compare(x));
-            }
-        }
+        if (a->IsInt()) return IntBinaryOp(op, a->AsIntRaw(), constant, [&] { return Slow(*a); });
         return Slow(*a);
     }
     bool EvalBool(TScriptRuntime& rt) override {
         TScriptValue temp;
         const TScriptValue* a = Left(rt, temp);
-        if (a->IsInt() && IsComparison()) return Compare(a->AsIntRaw());
+        if (a->IsInt() && IsComparison(op)) return IntCompare(op, a->AsIntRaw(), constant);
         return Truth(Slow(*a));
     }
-    bool IsComparison() const {
-        return op == TTok::Eq || op == TTok::Ne || op == TTok::Lt || op == TTok::Le || op == TTok::Gt || op == TTok::Ge;
-    }
-    bool Compare(int64_t x) const {
-        switch (op) {
-            case TTok::Eq: return x == constant;
-            case TTok::Ne: return x != constant;
-            case TTok::Lt: return x < constant;
-            case TTok::Le: return x <= constant;
-            case TTok::Gt: return x > constant;
-            default: return x >= constant;
-        }
-    }
-    TScriptValue Slow(const TScriptValue& a) {
-        TScriptValue b = TScriptValue::Int(constant);
-        if (IsComparison()) return TScriptValue::Bool(CompareOp(op, a, b));
-        return BinaryOp(op, a, b);
-    }
-    TTok op;
+    TScriptValue Slow(const TScriptValue& a) const { return BinaryOrCompareOp(op, a, TScriptValue::Int(constant)); }
+    TTok op;  // one of HasIntFastPath: MakeBinary builds this node for those only
     TExprPtr left;
     TScriptValue* slot;
     int64_t constant;
@@ -1030,10 +963,8 @@ TExprPtr MakeUnary(TTok op, TExprPtr operand, const TScriptType* type, TAstPos p
 TExprPtr MakeBinary(TTok op, TExprPtr left, TExprPtr right, const TScriptType* type, TAstPos pos, bool shortCircuit) {
     if (shortCircuit && (op == TTok::KwAnd || op == TTok::KwOr))
         return std::make_unique<TShortCircuitNode>(op == TTok::KwAnd, std::move(left), std::move(right), pos);
-    bool fast = op == TTok::Plus || op == TTok::Minus || op == TTok::Star || op == TTok::KwDiv || op == TTok::KwMod ||
-                op == TTok::Eq || op == TTok::Ne || op == TTok::Lt || op == TTok::Le || op == TTok::Gt || op == TTok::Ge;
     auto* constant = dynamic_cast<TConstNode*>(right.get());
-    if (fast && constant && constant->value.IsInt()) {
+    if (HasIntFastPath(op) && constant && constant->value.IsInt()) {
         int64_t k = constant->value.AsIntRaw();
         if (auto* var = dynamic_cast<TVarNode*>(left.get()))
             return std::make_unique<TBinaryIntConstNode<true>>(op, nullptr, var->slot, k, std::move(left), type, pos);

@@ -2,6 +2,7 @@
 
 #include "UScriptError.h"
 #include "UScriptMessages.h"
+#include "UScriptOperators.h"
 #include "text/UCodePage.h"
 
 #include <algorithm>
@@ -392,8 +393,7 @@ private:
         TDepth guard(*this);
         auto left = Simple();
         TTok k = Cur().kind;
-        if (k == TTok::Eq || k == TTok::Ne || k == TTok::Lt || k == TTok::Gt || k == TTok::Le || k == TTok::Ge ||
-            k == TTok::KwIn || k == TTok::KwIs) {
+        if (IsComparison(k) || k == TTok::KwIn || k == TTok::KwIs) {
             TAstPos pos = Pos();
             Next();
             auto right = Simple();

@@ -219,6 +219,33 @@ TEST_F(ScriptDialogsTest, TheExtraClassesStartAsTheirOriginalsDo) {
     EXPECT_EQ(out, "0,00|0|1.234,50|heute|Los|Tahoma|9");
 }
 
+TEST_F(ScriptDialogsTest, EveryControlShowsTheTextItIsGiven) {
+    struct TCase {
+        const char* cls;
+        const char* text;      // written to Caption
+        const char* readBack;  // what Text reads afterwards
+    };
+    const TCase cases[] = {
+        {"TForm", "Titel", "Titel"},
+        {"TLabel", "Name:", "Name:"},
+        {"TEdit", "Eingabe", "Eingabe"},
+        {"TButton", "OK", "OK"},
+        {"TCheckBox", "Mit Steuer", "Mit Steuer"},
+        {"TComboBox", "frei", "frei"},
+        {"TMemo", "Zeile", "Zeile\r\n"},
+        {"TPanel", "Summe", "Summe"},
+        {"TFlatbutton", "Los", "Los"},
+        {"TDCDateEdit", "05.03.2024", "05.03.2024"},
+        {"TI_CFloatEdit", "12,50", "12,50"},
+    };
+    for (const TCase& c : cases) {
+        const std::string out = Run(std::string("var C: ") + c.cls + ";\nbegin\n  C := " + c.cls +
+                                    ".Create(nil);\n  C.Caption := '" + c.text +
+                                    "';\n  AddResult(C.Text);\n  C.Free;\nend.");
+        EXPECT_EQ(out, c.readBack) << c.cls;
+    }
+}
+
 TEST_F(ScriptDialogsTest, FloatEditIsRightAlignedBoldAndTheFlatButtonHasItsColour) {
     WhenFormOpens([](QDialog& form) {
         auto* edit = Find<QLineEdit>(form, "Float1");

@@ -204,6 +204,9 @@ TEST_F(TemplateFunctionsTest, DispatcherAnswersZeroForAnUnknownName) {
     const TScriptValue value = CallTemplateFunction("NoSuchFunction", {TScriptValue::Str("x")});
     EXPECT_TRUE(value.IsInt());
     EXPECT_EQ(value.ToInt(), 0);
+    const TScriptValue beyond = CallTemplateFunction(TemplateFunctions().size(), {TScriptValue::Str("x")});
+    EXPECT_TRUE(beyond.IsInt());
+    EXPECT_EQ(beyond.ToInt(), 0);
 }
 
 TEST_F(TemplateFunctionsTest, DispatcherFailuresAreScriptRunTimeErrors) {
@@ -237,6 +240,7 @@ TEST(TemplateFunctionTable, DeclarationsAndHintsAreTheOnesTemplatesKnow) {
     EXPECT_STREQ(functions[9].hint, "(const Key: string; const Range: Integer = 0 ; const Index: Integer = -1)");
     EXPECT_STREQ(functions[16].declaration, "procedure DefaultFontSize (Value:Integer)");
     EXPECT_STREQ(functions[20].declaration, "function AnsiFastSameText(const AText, ASubText: string): Integer;");
+    for (const auto& f : functions) EXPECT_NE(f.handler, nullptr) << f.name;
     // Every declaration is accepted by the engine (RegisterTemplateFunctions throws otherwise) and the
     // editor's list shows them with their hints.
     TScriptEngine engine;

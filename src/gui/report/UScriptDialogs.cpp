@@ -22,6 +22,7 @@
 #include <QShortcut>
 
 #include <exception>
+#include <iterator>
 #include <memory>
 
 namespace zr {
@@ -138,27 +139,12 @@ std::string ItemsText(TControlObject& c) {
 void SetItemsText(TControlObject& c, const std::string& text) {
     c.context->stringList->FindProperty("Text")->setter(*c.items, V::Str(text));
 }
+// The row of a kind in the table of control kinds below.
+struct TControlKind;
+const TControlKind& Describe(TKind kind);
+
 // The script's item list into the widget (only when it changed).
-void PushItems(TControlObject& c) {
-    if (!c.items || !c.widget) return;
-    const std::string text = ItemsText(c);
-    if (text == c.syncedItems) return;
-    c.syncedItems = text;
-    if (c.kind == TKind::ComboBox) {
-        auto* combo = c.As<QComboBox>();
-        const QSignalBlocker block(combo);
-        const int index = combo->currentIndex();
-        const QString edit = combo->currentText();
-        combo->clear();
-        for (const std::string& line : SplitLines(text)) combo->addItem(Q(line));
-        combo->setCurrentIndex(index < combo->count() ? index : -1);
-        if (combo->isEditable() && combo->currentIndex() < 0) combo->setEditText(edit);
-    } else if (c.kind == TKind::Memo) {
-        std::string plain = text;
-        if (plain.size() >= 2 && plain.compare(plain.size() - 2, 2, "\r\n") == 0) plain.resize(plain.size() - 2);
-        c.As<QPlainTextEdit>()->setPlainText(Q(plain));
-    }
-}
+void PushItems(TControlObject& c);
 // What the user typed in a memo back into its lines.
 void PullLines(TControlObject& c) {
     if (c.kind != TKind::Memo || !c.items || !c.widget) return;
@@ -199,152 +185,195 @@ void ButtonClicked(TControlObject& button) {
     FinishModal(form);
 }
 
-// --- Widgets ---
+// --- Kinds of control ---
 
-QWidget* MakeWidget(TKind kind, const TContextPtr& context) {
-    switch (kind) {
-    case TKind::Form: {
-        auto* dialog = new QDialog(context->owner);
-        dialog->resize(320, 240);
-        return dialog;
-    }
-    case TKind::Label: return new QLabel();
-    case TKind::Edit: return new QLineEdit();
-    case TKind::Button: {
-        auto* button = new QPushButton();
-        button->setAutoDefault(false);
-        return button;
-    }
-    case TKind::CheckBox: return new QCheckBox();
-    case TKind::ComboBox: {
-        auto* combo = new QComboBox();
-        combo->setEditable(true);  // csDropDown
-        return combo;
-    }
-    case TKind::Memo: return new QPlainTextEdit();
-    case TKind::Panel: {
-        auto* panel = new QLabel();
-        panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-        panel->setAlignment(Qt::AlignCenter);
-        return panel;
-    }
-    case TKind::FlatButton: {
-        auto* button = new QPushButton();
-        button->setAutoDefault(false);
-        button->setFlat(true);
-        QColor color;
-        ToQColor(kFlatButtonColor, color);
-        button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; border: none; }").arg(color.name()));
-        button->setFont(QFont(QStringLiteral("Tahoma"), 9));
-        return button;
-    }
-    case TKind::DateEdit: {
-        auto* edit = new QDateEdit(QDate::currentDate());
-        edit->setCalendarPopup(true);
-        edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        return edit;
-    }
-    case TKind::FloatEdit: {
-        auto* edit = new QLineEdit(Q(FormatFloat(kFloatEditFormat, 0)));
-        edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        QFont font(QStringLiteral("Tahoma"));
-        font.setBold(true);
-        edit->setFont(font);
-        return edit;
-    }
-    }
-    return nullptr;
+// Where the kinds of control differ: one row per kind, in the order of TKind.
+struct TControlKind {
+    TKind kind;
+    const char* className;   // the script class
+    const char* parentName;  // and its parent
+    QWidget* (*create)(const TDialogContext& context);
+    // Hands the widget's user signal to the script's event; null for controls without one. `self` is
+    // to be captured: the connection keeps the object alive as long as its widget, so a handler's
+    // Sender does not dangle.
+    void (*connect)(const TScriptPtr<TControlObject>& self);
+    std::string (*text)(TControlObject& c);  // the caption or text the control shows
+    void (*setText)(TControlObject& c, const std::string& text);
+    // Shows the item list (TComboBox.Items, TMemo.Lines); null for controls without one.
+    void (*showItems)(TControlObject& c, const std::string& text);
+    bool field;  // an entry field: Color fills the field, not the background
+};
+
+QPushButton* NewPushButton() {
+    auto* button = new QPushButton();
+    button->setAutoDefault(false);
+    return button;
 }
 
-void Connect(TControlObject& c) {
-    // The connection keeps the object alive as long as its widget: a handler's Sender must not dangle.
-    TScriptPtr<TControlObject> self(&c);
-    switch (c.kind) {
-    case TKind::Button:
-    case TKind::FlatButton:
-        QObject::connect(c.As<QPushButton>(), &QPushButton::clicked, [self] { ButtonClicked(*self); });
-        break;
-    case TKind::CheckBox:
-        QObject::connect(c.As<QCheckBox>(), &QCheckBox::clicked, [self] { Fire(*self, self->onClick); });
-        break;
-    case TKind::Edit:
-    case TKind::FloatEdit:
-        QObject::connect(c.As<QLineEdit>(), &QLineEdit::textEdited, [self] { Fire(*self, self->onChange); });
-        break;
-    case TKind::ComboBox:
-        QObject::connect(c.As<QComboBox>(), QOverload<int>::of(&QComboBox::activated),
-                         [self] { Fire(*self, self->onChange); });
-        break;
-    case TKind::Memo:
-        QObject::connect(c.As<QPlainTextEdit>(), &QPlainTextEdit::textChanged, [self] {
-            if (self->widget && self->widget->isVisible()) Fire(*self, self->onChange);
-        });
-        break;
-    case TKind::DateEdit:
-        QObject::connect(c.As<QDateEdit>(), &QDateEdit::userDateChanged, [self] { Fire(*self, self->onChange); });
-        break;
-    default:
-        break;
-    }
+std::string LabelText(TControlObject& c) { return S(c.As<QLabel>()->text()); }
+std::string ButtonText(TControlObject& c) { return S(c.As<QAbstractButton>()->text()); }
+void SetButtonText(TControlObject& c, const std::string& text) { c.As<QAbstractButton>()->setText(Q(text)); }
+std::string LineText(TControlObject& c) { return S(c.As<QLineEdit>()->text()); }
+void SetLineText(TControlObject& c, const std::string& text) { c.As<QLineEdit>()->setText(Q(text)); }
+
+void ConnectClicked(const TScriptPtr<TControlObject>& self) {
+    QObject::connect(self->As<QPushButton>(), &QPushButton::clicked, [self] { ButtonClicked(*self); });
+}
+void ConnectTextEdited(const TScriptPtr<TControlObject>& self) {
+    QObject::connect(self->As<QLineEdit>(), &QLineEdit::textEdited, [self] { Fire(*self, self->onChange); });
 }
 
-// The caption or text a control shows.
-std::string ControlText(TControlObject& c) {
-    switch (c.kind) {
-    case TKind::Form: return S(c.As<QWidget>()->windowTitle());
-    case TKind::Label:
-    case TKind::Panel: return S(c.As<QLabel>()->text());
-    case TKind::Button:
-    case TKind::FlatButton:
-    case TKind::CheckBox: return S(c.As<QAbstractButton>()->text());
-    case TKind::Edit:
-    case TKind::FloatEdit: return S(c.As<QLineEdit>()->text());
-    case TKind::ComboBox: PushItems(c); return S(c.As<QComboBox>()->currentText());
-    case TKind::Memo: return ItemsText(c);
-    case TKind::DateEdit: return S(c.As<QDateEdit>()->text());
+constexpr TControlKind kControlKinds[] = {
+    {TKind::Form, "TForm", "TWinControl",
+     [](const TDialogContext& context) -> QWidget* {
+         auto* dialog = new QDialog(context.owner);
+         dialog->resize(320, 240);
+         return dialog;
+     },
+     nullptr, [](TControlObject& c) { return S(c.As<QWidget>()->windowTitle()); },
+     [](TControlObject& c, const std::string& text) { c.As<QWidget>()->setWindowTitle(Q(text)); }, nullptr, false},
+    {TKind::Label, "TLabel", "TControl", [](const TDialogContext&) -> QWidget* { return new QLabel(); }, nullptr,
+     LabelText,
+     [](TControlObject& c, const std::string& text) {
+         c.As<QLabel>()->setText(Q(text));
+         if (c.autoSize) c.As<QLabel>()->adjustSize();
+     },
+     nullptr, false},
+    {TKind::Edit, "TEdit", "TCustomEdit", [](const TDialogContext&) -> QWidget* { return new QLineEdit(); },
+     ConnectTextEdited, LineText, SetLineText, nullptr, true},
+    {TKind::Button, "TButton", "TWinControl", [](const TDialogContext&) -> QWidget* { return NewPushButton(); },
+     ConnectClicked, ButtonText, SetButtonText, nullptr, false},
+    {TKind::CheckBox, "TCheckBox", "TWinControl", [](const TDialogContext&) -> QWidget* { return new QCheckBox(); },
+     [](const TScriptPtr<TControlObject>& self) {
+         QObject::connect(self->As<QCheckBox>(), &QCheckBox::clicked, [self] { Fire(*self, self->onClick); });
+     },
+     ButtonText, SetButtonText, nullptr, false},
+    {TKind::ComboBox, "TComboBox", "TWinControl",
+     [](const TDialogContext&) -> QWidget* {
+         auto* combo = new QComboBox();
+         combo->setEditable(true);  // csDropDown
+         return combo;
+     },
+     [](const TScriptPtr<TControlObject>& self) {
+         QObject::connect(self->As<QComboBox>(), QOverload<int>::of(&QComboBox::activated),
+                          [self] { Fire(*self, self->onChange); });
+     },
+     [](TControlObject& c) {
+         PushItems(c);
+         return S(c.As<QComboBox>()->currentText());
+     },
+     [](TControlObject& c, const std::string& text) {
+         PushItems(c);
+         auto* combo = c.As<QComboBox>();
+         if (combo->isEditable()) {
+             combo->setEditText(Q(text));
+         } else {
+             combo->setCurrentIndex(combo->findText(Q(text)));
+         }
+     },
+     [](TControlObject& c, const std::string& text) {
+         auto* combo = c.As<QComboBox>();
+         const QSignalBlocker block(combo);
+         const int index = combo->currentIndex();
+         const QString edit = combo->currentText();
+         combo->clear();
+         for (const std::string& line : SplitLines(text)) combo->addItem(Q(line));
+         combo->setCurrentIndex(index < combo->count() ? index : -1);
+         if (combo->isEditable() && combo->currentIndex() < 0) combo->setEditText(edit);
+     },
+     true},
+    {TKind::Memo, "TMemo", "TCustomEdit", [](const TDialogContext&) -> QWidget* { return new QPlainTextEdit(); },
+     [](const TScriptPtr<TControlObject>& self) {
+         QObject::connect(self->As<QPlainTextEdit>(), &QPlainTextEdit::textChanged, [self] {
+             if (self->widget && self->widget->isVisible()) Fire(*self, self->onChange);
+         });
+     },
+     ItemsText,
+     [](TControlObject& c, const std::string& text) {
+         SetItemsText(c, text);
+         PushItems(c);
+     },
+     [](TControlObject& c, const std::string& text) {
+         std::string plain = text;
+         if (plain.size() >= 2 && plain.compare(plain.size() - 2, 2, "\r\n") == 0) plain.resize(plain.size() - 2);
+         c.As<QPlainTextEdit>()->setPlainText(Q(plain));
+     },
+     true},
+    {TKind::Panel, "TPanel", "TWinControl",
+     [](const TDialogContext&) -> QWidget* {
+         auto* panel = new QLabel();
+         panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+         panel->setAlignment(Qt::AlignCenter);
+         return panel;
+     },
+     nullptr, LabelText, [](TControlObject& c, const std::string& text) { c.As<QLabel>()->setText(Q(text)); },
+     nullptr, false},
+    // The three extra classes of the dialogs users have written.
+    {TKind::FlatButton, "TFlatbutton", "TWinControl",
+     [](const TDialogContext&) -> QWidget* {
+         QPushButton* button = NewPushButton();
+         button->setFlat(true);
+         QColor color;
+         ToQColor(kFlatButtonColor, color);
+         button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; border: none; }").arg(color.name()));
+         button->setFont(QFont(QStringLiteral("Tahoma"), 9));
+         return button;
+     },
+     ConnectClicked, ButtonText, SetButtonText, nullptr, false},
+    {TKind::DateEdit, "TDCDateEdit", "TCustomEdit",
+     [](const TDialogContext&) -> QWidget* {
+         auto* edit = new QDateEdit(QDate::currentDate());
+         edit->setCalendarPopup(true);
+         edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+         return edit;
+     },
+     [](const TScriptPtr<TControlObject>& self) {
+         QObject::connect(self->As<QDateEdit>(), &QDateEdit::userDateChanged, [self] { Fire(*self, self->onChange); });
+     },
+     [](TControlObject& c) { return S(c.As<QDateEdit>()->text()); },
+     [](TControlObject& c, const std::string& text) {
+         TDateTime date = 0;
+         if (TryStrToDate(text, date)) {
+             const DateParts d = DecodeDate(date);
+             c.As<QDateEdit>()->setDate(QDate(d.year, d.month, d.day));
+         }
+     },
+     nullptr, true},
+    {TKind::FloatEdit, "TI_CFloatEdit", "TCustomEdit",
+     [](const TDialogContext&) -> QWidget* {
+         auto* edit = new QLineEdit(Q(FormatFloat(kFloatEditFormat, 0)));
+         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+         QFont font(QStringLiteral("Tahoma"));
+         font.setBold(true);
+         edit->setFont(font);
+         return edit;
+     },
+     ConnectTextEdited, LineText, SetLineText, nullptr, true},
+};
+
+constexpr bool RowsInKindOrder() {
+    for (size_t i = 0; i < std::size(kControlKinds); ++i) {
+        if (static_cast<size_t>(kControlKinds[i].kind) != i) return false;
     }
-    return std::string();
+    return std::size(kControlKinds) == static_cast<size_t>(TKind::FloatEdit) + 1;
 }
-void SetControlText(TControlObject& c, const std::string& text) {
-    switch (c.kind) {
-    case TKind::Form: c.As<QWidget>()->setWindowTitle(Q(text)); break;
-    case TKind::Label:
-    case TKind::Panel:
-        c.As<QLabel>()->setText(Q(text));
-        if (c.kind == TKind::Label && c.autoSize) c.As<QLabel>()->adjustSize();
-        break;
-    case TKind::Button:
-    case TKind::FlatButton:
-    case TKind::CheckBox: c.As<QAbstractButton>()->setText(Q(text)); break;
-    case TKind::Edit:
-    case TKind::FloatEdit: c.As<QLineEdit>()->setText(Q(text)); break;
-    case TKind::ComboBox:
-        PushItems(c);
-        if (c.As<QComboBox>()->isEditable()) {
-            c.As<QComboBox>()->setEditText(Q(text));
-        } else {
-            c.As<QComboBox>()->setCurrentIndex(c.As<QComboBox>()->findText(Q(text)));
-        }
-        break;
-    case TKind::Memo: SetItemsText(c, text); PushItems(c); break;
-    case TKind::DateEdit: {
-        TDateTime date = 0;
-        if (TryStrToDate(text, date)) {
-            const DateParts d = DecodeDate(date);
-            c.As<QDateEdit>()->setDate(QDate(d.year, d.month, d.day));
-        }
-        break;
-    }
-    }
+static_assert(RowsInKindOrder(), "one row per kind of control, in the order of TKind");
+
+const TControlKind& Describe(TKind kind) { return kControlKinds[static_cast<size_t>(kind)]; }
+
+void PushItems(TControlObject& c) {
+    if (!c.items || !c.widget) return;
+    const std::string text = ItemsText(c);
+    if (text == c.syncedItems) return;
+    c.syncedItems = text;
+    if (auto show = Describe(c.kind).showItems) show(c, text);
 }
 
 void ApplyColor(TControlObject& c) {
     QColor color;
     if (!c.widget || !ToQColor(c.color, color)) return;
     QPalette palette = c.widget->palette();
-    const bool field = c.kind == TKind::Edit || c.kind == TKind::Memo || c.kind == TKind::ComboBox ||
-                       c.kind == TKind::FloatEdit || c.kind == TKind::DateEdit;
-    palette.setColor(field ? QPalette::Base : QPalette::Window, color);
+    palette.setColor(Describe(c.kind).field ? QPalette::Base : QPalette::Window, color);
     c.widget->setPalette(palette);
     c.widget->setAutoFillBackground(true);
 }
@@ -406,18 +435,22 @@ void Method(TScriptClass& cls, const char* declaration, std::function<V(TControl
     });
 }
 
-void Constructor(TScriptClass& cls, const TContextPtr& context, TKind kind) {
-    cls.SetConstructor("constructor Create(AOwner: TComponent)", [context, kind](TScriptArgs&) -> TScriptObjectPtr {
-        // Held from the start: Connect takes and may drop references of its own.
-        TScriptPtr<TControlObject> object(new TControlObject(context, kind, MakeWidget(kind, context)));
-        if (kind == TKind::ComboBox || kind == TKind::Memo) {
+// Registers the script class of a kind of control with its constructor.
+TScriptClass& ControlClass(TScriptEngine& engine, const TContextPtr& context, TKind kind) {
+    const TControlKind& row = Describe(kind);
+    TScriptClass& cls = engine.RegisterClass(row.className, row.parentName);
+    cls.SetConstructor("constructor Create(AOwner: TComponent)", [context, &row](TScriptArgs&) -> TScriptObjectPtr {
+        // Held from the start: the connection takes and may drop references of its own.
+        TScriptPtr<TControlObject> object(new TControlObject(context, row.kind, row.create(*context)));
+        if (row.showItems) {
             TScriptArgs none;
             object->items = (*context->stringList->ConstructorCallback())(none);
             object->items->SetScriptClass(context->stringList);
         }
-        Connect(*object);
+        if (row.connect) row.connect(object);
         return TScriptObjectPtr(object);
     });
+    return cls;
 }
 
 void RegisterConstants(TScriptEngine& engine) {
@@ -536,8 +569,8 @@ void RegisterDialogClasses(TScriptEngine& engine, QWidget* owner) {
     geometry("Width", 2);
     geometry("Height", 3);
     for (const char* name : {"Caption", "Text"}) {
-        Property(control, name, "string", [](TControlObject& c) { return V::Str(ControlText(c)); },
-                 [](TControlObject& c, const V& v) { SetControlText(c, v.ToStr()); });
+        Property(control, name, "string", [](TControlObject& c) { return V::Str(Describe(c.kind).text(c)); },
+                 [](TControlObject& c, const V& v) { Describe(c.kind).setText(c, v.ToStr()); });
     }
     Property(control, "Visible", "Boolean", [](TControlObject& c) { return V::Bool(c.visible); },
              [](TControlObject& c, const V& v) {
@@ -600,8 +633,7 @@ void RegisterDialogClasses(TScriptEngine& engine, QWidget* owner) {
              });
 
     // Forms.
-    TScriptClass& form = engine.RegisterClass("TForm", "TWinControl");
-    Constructor(form, context, TKind::Form);
+    TScriptClass& form = ControlClass(engine, context, TKind::Form);
     Method(form, "function ShowModal: Integer", [](TControlObject& c, TScriptArgs&) { return ShowModal(c); });
     Method(form, "procedure Show", [](TControlObject& c, TScriptArgs&) {
         ForEachControl(c.As<QWidget>(), [](TControlObject& each) { PushItems(each); });
@@ -636,8 +668,7 @@ void RegisterDialogClasses(TScriptEngine& engine, QWidget* owner) {
              [](TControlObject& c, const V& v) { c.As<QWidget>()->resize(c.As<QWidget>()->width(), static_cast<int>(v.ToInt())); });
 
     // Controls.
-    TScriptClass& label = engine.RegisterClass("TLabel", "TControl");
-    Constructor(label, context, TKind::Label);
+    TScriptClass& label = ControlClass(engine, context, TKind::Label);
     Property(label, "AutoSize", "Boolean", [](TControlObject& c) { return V::Bool(c.autoSize); },
              [](TControlObject& c, const V& v) { c.autoSize = v.ToBool(); });
     Property(label, "WordWrap", "Boolean", [](TControlObject& c) { return V::Bool(c.As<QLabel>()->wordWrap()); },
@@ -653,8 +684,7 @@ void RegisterDialogClasses(TScriptEngine& engine, QWidget* owner) {
                                               Qt::AlignVCenter);
              });
 
-    TScriptClass& edit = engine.RegisterClass("TEdit", "TCustomEdit");
-    Constructor(edit, context, TKind::Edit);
+    TScriptClass& edit = ControlClass(engine, context, TKind::Edit);
     Property(edit, "MaxLength", "Integer", [](TControlObject& c) { return V::Int(c.As<QLineEdit>()->maxLength()); },
              [](TControlObject& c, const V& v) {
                  const int64_t n = v.ToInt();
@@ -667,8 +697,7 @@ void RegisterDialogClasses(TScriptEngine& engine, QWidget* owner) {
                  c.As<QLineEdit>()->setEchoMode(s.empty() || s[0] == '\0' ? QLineEdit::Normal : QLineEdit::Password);
              });
 
-    TScriptClass& button = engine.RegisterClass("TButton", "TWinControl");
-    Constructor(button, context, TKind::Button);
+    TScriptClass& button = ControlClass(engine, context, TKind::Button);
     Property(button, "ModalResult", "Integer", [](TControlObject& c) { return V::Int(c.modalResult); },
              [](TControlObject& c, const V& v) { c.modalResult = v.ToInt(); });
     Property(button, "Default", "Boolean", [](TControlObject& c) { return V::Bool(c.As<QPushButton>()->isDefault()); },
@@ -676,13 +705,11 @@ void RegisterDialogClasses(TScriptEngine& engine, QWidget* owner) {
     Property(button, "Cancel", "Boolean", [](TControlObject& c) { return V::Bool(c.cancel); },
              [](TControlObject& c, const V& v) { c.cancel = v.ToBool(); });
 
-    TScriptClass& checkBox = engine.RegisterClass("TCheckBox", "TWinControl");
-    Constructor(checkBox, context, TKind::CheckBox);
+    TScriptClass& checkBox = ControlClass(engine, context, TKind::CheckBox);
     Property(checkBox, "Checked", "Boolean", [](TControlObject& c) { return V::Bool(c.As<QCheckBox>()->isChecked()); },
              [](TControlObject& c, const V& v) { c.As<QCheckBox>()->setChecked(v.ToBool()); });
 
-    TScriptClass& comboBox = engine.RegisterClass("TComboBox", "TWinControl");
-    Constructor(comboBox, context, TKind::ComboBox);
+    TScriptClass& comboBox = ControlClass(engine, context, TKind::ComboBox);
     Property(comboBox, "Items", "TStrings", [](TControlObject& c) { return V::Object(c.items.Get()); });
     Property(comboBox, "ItemIndex", "Integer",
              [](TControlObject& c) {
@@ -699,8 +726,7 @@ void RegisterDialogClasses(TScriptEngine& engine, QWidget* owner) {
              [](TControlObject& c) { return V::Int(c.As<QComboBox>()->isEditable() ? 0 : kCsDropDownList); },
              [](TControlObject& c, const V& v) { c.As<QComboBox>()->setEditable(v.ToInt() != kCsDropDownList); });
 
-    TScriptClass& memo = engine.RegisterClass("TMemo", "TCustomEdit");
-    Constructor(memo, context, TKind::Memo);
+    TScriptClass& memo = ControlClass(engine, context, TKind::Memo);
     Property(memo, "Lines", "TStrings", [](TControlObject& c) { return V::Object(c.items.Get()); });
     Property(memo, "WordWrap", "Boolean",
              [](TControlObject& c) { return V::Bool(c.As<QPlainTextEdit>()->lineWrapMode() != QPlainTextEdit::NoWrap); },
@@ -715,8 +741,7 @@ void RegisterDialogClasses(TScriptEngine& engine, QWidget* owner) {
                  text->setVerticalScrollBarPolicy(bars == kSsVertical || bars == kSsBoth ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
              });
 
-    TScriptClass& panel = engine.RegisterClass("TPanel", "TWinControl");
-    Constructor(panel, context, TKind::Panel);
+    TScriptClass& panel = ControlClass(engine, context, TKind::Panel);
     Property(panel, "BevelOuter", "Integer",
              [](TControlObject& c) {
                  const int shadow = c.As<QLabel>()->frameShadow();
@@ -729,10 +754,8 @@ void RegisterDialogClasses(TScriptEngine& engine, QWidget* owner) {
              });
 
     // The three extra classes of the dialogs users have written.
-    TScriptClass& flatButton = engine.RegisterClass("TFlatbutton", "TWinControl");
-    Constructor(flatButton, context, TKind::FlatButton);
-    TScriptClass& dateEdit = engine.RegisterClass("TDCDateEdit", "TCustomEdit");
-    Constructor(dateEdit, context, TKind::DateEdit);
+    ControlClass(engine, context, TKind::FlatButton);
+    TScriptClass& dateEdit = ControlClass(engine, context, TKind::DateEdit);
     Property(dateEdit, "Date", "TDateTime",
              [](TControlObject& c) {
                  const QDate d = c.As<QDateEdit>()->date();
@@ -744,8 +767,7 @@ void RegisterDialogClasses(TScriptEngine& engine, QWidget* owner) {
                  const DateParts d = DecodeDate(v.ToReal());
                  c.As<QDateEdit>()->setDate(QDate(d.year, d.month, d.day));
              });
-    TScriptClass& floatEdit = engine.RegisterClass("TI_CFloatEdit", "TCustomEdit");
-    Constructor(floatEdit, context, TKind::FloatEdit);
+    TScriptClass& floatEdit = ControlClass(engine, context, TKind::FloatEdit);
     Property(floatEdit, "Value", "Double",
              [](TControlObject& c) { return V::Real(ParseAmount(S(c.As<QLineEdit>()->text()))); },
              [](TControlObject& c, const V& v) { c.As<QLineEdit>()->setText(Q(FormatFloat(kFloatEditFormat, v.ToReal()))); });

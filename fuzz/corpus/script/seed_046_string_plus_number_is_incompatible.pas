@@ -1,5 +1,0 @@
-var s: string;
-begin
-  s := 'a' + 1;
-end.
-// error: 3:12 Incompatible types

@@ -1,5 +1,0 @@
-VAR Counter: integer;
-BEGIN
-  counter := 3;
-  PRINT(inttostr(COUNTER)); // expect: 3
-End.

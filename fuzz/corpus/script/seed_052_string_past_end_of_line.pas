@@ -1,5 +1,0 @@
-begin
-  Print('open
-  );
-end.
-// error: 2:9 Unterminated string

@@ -1,5 +1,0 @@
-begin
-  Print('before'); // expect: before
-  exit;
-  Print('after');
-end.

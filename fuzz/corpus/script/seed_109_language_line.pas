@@ -1,5 +1,0 @@
-#language PascalScript
-program Demo;
-begin
-  Print('ran'); // expect: ran
-end.

@@ -1,8 +1,0 @@
-uses '../_unit_a.pas';
-function Twice(x: Integer): Integer;
-begin
-  Result := x * 2;
-end;
-begin
-  Print('unit b init');
-end.

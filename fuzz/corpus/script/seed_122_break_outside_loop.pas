@@ -1,4 +1,0 @@
-begin
-  break;
-end.
-// error: 2:3 BREAK or CONTINUE outside of loop

@@ -1,5 +1,0 @@
-const K = 1;
-begin
-  K := 2;
-end.
-// error: 3:3 Left side cannot be assigned to

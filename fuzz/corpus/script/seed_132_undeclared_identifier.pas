@@ -1,4 +1,0 @@
-begin
-  Missing := 1;
-end.
-// error: 2:3 Undeclared identifier: 'Missing'

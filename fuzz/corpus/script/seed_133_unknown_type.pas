@@ -1,4 +1,0 @@
-var a: TThing;
-begin
-end.
-// error: 1:8 Unknown type: 'TThing'

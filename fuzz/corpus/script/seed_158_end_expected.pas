@@ -1,3 +1,0 @@
-begin
-  Print('x');
-// error: 4:1 'END' expected

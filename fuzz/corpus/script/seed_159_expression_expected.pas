@@ -1,5 +1,0 @@
-var a: Integer;
-begin
-  a := * 2;
-end.
-// error: 3:8 Expression expected

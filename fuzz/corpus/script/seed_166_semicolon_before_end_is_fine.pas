@@ -1,4 +1,0 @@
-begin
-  Print('a'); ; ;  // expect: a
-  begin end;
-end.

@@ -1,4 +1,0 @@
-begin
-  if True Print('x');
-end.
-// error: 2:11 'THEN' expected
