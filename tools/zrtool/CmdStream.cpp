@@ -31,13 +31,14 @@ int RunDump(const Args& args) {
     if (args.size() != 2) return UsageError("stream dump", kDumpUsage);
     auto table = TableOf(args[0]);
     const std::string streamFile = zr::FromNativePath(args[1]);
-    // The program reads a missing result file as no records; a script asking for one wants to know.
-    if (!zr::FileExistsEx(streamFile)) {
-        PrintError(zr::FileErrorMessage(zr::kMsgCannotOpenFile, streamFile));
-        return kExitFailure;
-    }
+    // The program reads a missing result file as no records; a script asking for one wants to know. A pipe
+    // or a folder is refused too: it would read as an empty stream.
     try {
+        zr::CheckReadableFile(streamFile);
         table->LoadContentFile(streamFile);
+    } catch (const zr::EFileError& e) {
+        PrintError(e.what());
+        return kExitFailure;
     } catch (const zr::EReadError& e) {
         PrintError(e.what());
         return kExitFailure;

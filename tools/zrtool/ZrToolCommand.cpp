@@ -20,6 +20,16 @@ bool ReadInputFile(const std::string& path, std::string& bytes) {
     }
 }
 
+bool CheckInputFile(const std::string& path) {
+    try {
+        zr::CheckReadableFile(zr::FromNativePath(path));
+        return true;
+    } catch (const zr::EFileError& e) {
+        PrintError(e.what());
+        return false;
+    }
+}
+
 void PrintError(const std::string& message) { zr::PrintConsoleError(message); }
 
 int UsageError(const std::string& words, const std::string& usage) {

@@ -29,6 +29,8 @@ void RegisterCommand(Command command);
 // The whole of an input file named on the command line. A missing file, a folder, a pipe or a device is
 // reported on standard error (the file services' German message) and false returned; nothing waits.
 bool ReadInputFile(const std::string& path, std::string& bytes);
+// As ReadInputFile, reading nothing: whether `path` can be read as a file (reported when not).
+bool CheckInputFile(const std::string& path);
 // Writes a message of the program (Windows-1252) to standard error in the terminal's character set.
 void PrintError(const std::string& message);
 

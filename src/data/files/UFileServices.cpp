@@ -160,11 +160,22 @@ bool FileExistsEx(const std::string& path) {
     return !attributes.folder && OpensAsFile(path);
 }
 
-std::string ReadFileBytes(const std::string& file) {
+namespace {
+
+TNativeFile OpenForReadingOrThrow(const std::string& file) {
     TFileFailure failure = TFileFailure::None;
     TNativeFile in = TNativeFile::OpenForReading(file, &failure);
     if (failure == TFileFailure::NotAFile) throw EFOpenError(FileErrorMessage(kMsgNotAFile, file));
     if (!in.IsOpen()) throw EFOpenError(FileErrorMessage(kMsgCannotOpenFile, file), failure == TFileFailure::Busy);
+    return in;
+}
+
+}  // namespace
+
+void CheckReadableFile(const std::string& file) { OpenForReadingOrThrow(file); }
+
+std::string ReadFileBytes(const std::string& file) {
+    TNativeFile in = OpenForReadingOrThrow(file);
     std::string bytes;
     bytes.reserve(static_cast<size_t>(in.Size()));
     char block[65536];

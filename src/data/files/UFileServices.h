@@ -32,6 +32,8 @@ void DeleteFolderTree(const std::string& path, bool removeFolder);
 bool FileExistsEx(const std::string& path);
 // The whole content of a file; throws EFOpenError "Datei <name> kann nicht geöffnet werden".
 std::string ReadFileBytes(const std::string& file);
+// Throws what ReadFileBytes would throw on opening `file`, reading nothing.
+void CheckReadableFile(const std::string& file);
 
 // Copies `source` to `target` (creating the target's folder) in blocks of 61440 bytes, up to 10 tries
 // with pauses of 100, 200, 300 ... ms between them. Never throws; returns whether a copy succeeded.

@@ -79,14 +79,13 @@ int RenderListing(const Args& args) {
     std::map<std::string, std::string> options;
     if (!ParseOptions(args, options)) return UsageError("render", kRenderUsage);
 
-    if (!zr::FileExistsEx(options["--job"])) {
+    // A missing input is named as what it should have been; a folder, pipe or device is no file.
+    auto present = [](const std::string& path) { return zr::FileExistsEx(path) || zr::FolderExistsEx(path); };
+    if (!present(options["--job"])) {
         std::cerr << "zrtool render: no job document " << options["--job"] << "\n";
         return kExitFailure;
     }
-    if (!zr::FileExistsEx(options["--result"])) {
-        std::cerr << "zrtool render: no result document " << options["--result"] << "\n";
-        return kExitFailure;
-    }
+    if (!CheckInputFile(options["--job"])) return kExitFailure;
     zr::TBLJSONObject job;
     try {
         job.Load(options["--job"], false);
@@ -96,6 +95,10 @@ int RenderListing(const Args& args) {
     // A result document that does not parse would render an empty listing as if all were well.
     zr::TFastJSON result;
     std::string resultText;
+    if (!present(options["--result"])) {
+        std::cerr << "zrtool render: no result document " << options["--result"] << "\n";
+        return kExitFailure;
+    }
     if (!ReadInputFile(options["--result"], resultText)) return kExitFailure;
     try {
         result.Parse(resultText.substr(0, resultText.find('\0')));
@@ -108,10 +111,11 @@ int RenderListing(const Args& args) {
     std::string fileName;
     if (options.count("--template")) {
         fileName = options["--template"];
-        if (!zr::FileExistsEx(fileName)) {
+        if (!present(fileName)) {
             std::cerr << "zrtool render: no template " << fileName << "\n";
             return kExitFailure;
         }
+        if (!CheckInputFile(fileName)) return kExitFailure;
         std::vector<std::string> lines;
         zr::LoadLinesRetry(lines, fileName);
         script = zr::JoinLines(lines);
