@@ -42,11 +42,18 @@ double GridGrossSum(const TDataGrid& grid) {
     return sum;
 }
 
+std::vector<std::string> CheckQueries(const TDataGrid& grid) {
+    std::vector<std::string> statements;
+    for (const std::string& terms : GridIdTermChunks(grid))
+        statements.push_back(
+            "Select ID,ID_ORDER,WW_NETTO,WW_BRUTTO,ColumnsFormat,steuer_low_set,steuer_high_set from Auftraege where ( " +
+            terms + " ) " + InvoiceStatusFilter());
+    return statements;
+}
+
 std::string CheckQuery(const TDataGrid& grid) {
-    const std::string terms = GridIdTerms(grid);
-    if (terms.empty()) return {};
-    return "Select ID,ID_ORDER,WW_NETTO,WW_BRUTTO,ColumnsFormat,steuer_low_set,steuer_high_set from Auftraege where ( " +
-           terms + " ) " + InvoiceStatusFilter();
+    std::vector<std::string> statements = CheckQueries(grid);
+    return statements.empty() ? std::string() : statements.front();
 }
 
 bool RemoveMissingInvoices(TDataGrid& grid, TVirtualDataSet* checked) {
@@ -145,14 +152,10 @@ TCheckResult CheckAndRepair(TQueryRunner& runner, TDataGrid& grid, const TBLJSON
         result.Flags |= kCheckRepaired;
     }
     TVirtualDataSet checked;
-    const std::string sql = CheckQuery(grid);
-    std::string error;
-    if (!sql.empty()) {
-        error = runner.Run(sql, checked);
-        if (!error.empty()) checked.Close();
-    }
+    const std::string error = RunIdChunkedQueries(runner, CheckQueries(grid), checked);
     if (!error.empty()) {
         result.Report += error;
+        result.QueryError = error;
         result.Flags |= kCheckImpossible;
     } else {
         if (RemoveMissingInvoices(grid, &checked)) {

@@ -22,10 +22,11 @@ constexpr int kCheckImpossible = 4;   // the check query failed
 
 struct TCheckResult {
     int Flags = 0;
-    std::string Report;  // the report lines in the order they were added
+    std::string Report;      // the report lines in the order they were added
+    std::string QueryError;  // with kCheckImpossible: the failed check query's error text
 };
 
-// CleanGrid, then the check query over the ids still listed; when it answers, RemoveMissingInvoices,
+// CleanGrid, then the check queries (merged as one would answer) over the ids still listed; when it answers, RemoveMissingInvoices,
 // RemoveDuplicateRows and CorrectGrossAmounts; then CumulativeMethodHints. Changes the grid.
 TCheckResult CheckAndRepair(TQueryRunner& runner, TDataGrid& grid, const TBLJSONObject& job);
 
@@ -34,7 +35,11 @@ TCheckResult CheckAndRepair(TQueryRunner& runner, TDataGrid& grid, const TBLJSON
 bool CleanGrid(TDataGrid& grid);
 // Sum of the "Brutto" cells read in the local format (a cell that is not a plain number counts 0).
 double GridGrossSum(const TDataGrid& grid);
-// The check query over the listed ids, limited to invoices in state 2 or 4; empty when nothing is listed.
+// The check queries over the listed ids, one per GridIdTermChunks chunk, limited to invoices in state 2
+// or 4; none when nothing is listed.
+std::vector<std::string> CheckQueries(const TDataGrid& grid);
+// The first of CheckQueries, which is the whole check query while at most kMaxIdTermsPerQuery ids are
+// listed; empty when nothing is listed.
 std::string CheckQuery(const TDataGrid& grid);
 // With an open table: deletes the rows whose id is not among the table's "ID"s. True when rows went.
 bool RemoveMissingInvoices(TDataGrid& grid, TVirtualDataSet* checked);

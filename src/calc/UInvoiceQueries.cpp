@@ -3,16 +3,20 @@
 #include "calc/UInvoiceRecords.h"
 #include "data/grid/UDataGrid.h"
 #include "data/table/UVirtualDataset.h"
+#include "hostlink/UHostLinkErrors.h"
 #include "hostlink/UQueryClient.h"
 #include "text/UTextConvert.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace zr {
 
 std::string THostQueryRunner::Run(const std::string& sql, TVirtualDataSet& table) {
+    if (hostSilent_) return kMsgHostNoAnswer;
     std::string error;
     RunQuery(table, sql, error, dbPath_);
+    hostSilent_ = error == kMsgHostNoAnswer;
     return error;
 }
 
@@ -39,34 +43,97 @@ std::string ReadOrderNumberPrefix(TQueryRunner& runner) {
     return item ? item->AsString() : std::string();
 }
 
-std::string GridIdTerms(const TDataGrid& grid) {
+std::vector<std::string> GridIdTermChunks(const TDataGrid& grid) {
     const int idColumn = grid.ColumnByFieldName("ID");
-    std::string terms;
+    std::vector<std::string> chunks;
+    size_t termsInChunk = kMaxIdTermsPerQuery;
     for (int row = 1; row < grid.RowCount(); ++row) {
         const std::string term = IdTerm(grid.Cell(idColumn, row));
         if (term.empty()) continue;
+        if (termsInChunk == kMaxIdTermsPerQuery) {
+            chunks.emplace_back();
+            termsInChunk = 0;
+        } else {
+            chunks.back() += " OR ";
+        }
+        chunks.back() += term;
+        ++termsInChunk;
+    }
+    return chunks;
+}
+
+std::string GridIdTerms(const TDataGrid& grid) {
+    std::string terms;
+    for (const std::string& chunk : GridIdTermChunks(grid)) {
         if (!terms.empty()) terms += " OR ";
-        terms += term;
+        terms += chunk;
     }
     return terms;
 }
 
+std::string RunIdChunkedQueries(TQueryRunner& runner, const std::vector<std::string>& statements,
+                                TVirtualDataSet& table) {
+    if (statements.empty()) return {};
+    if (statements.size() == 1) {
+        std::string error = runner.Run(statements.front(), table);
+        if (!error.empty()) table.Close();
+        return error;
+    }
+    std::vector<std::unique_ptr<TVirtualDataSet>> parts;
+    for (const std::string& sql : statements) {
+        parts.push_back(std::make_unique<TVirtualDataSet>());
+        std::string error = runner.Run(sql, *parts.back());
+        if (!error.empty()) {
+            table.Close();
+            return error;
+        }
+    }
+    // One statement over all terms names every record once and, the ID being the table's key, in
+    // ascending order; the parts are merged into that order.
+    struct TPlace {
+        int64_t id;
+        size_t part;
+        int recNo;
+    };
+    std::vector<TPlace> places;
+    for (size_t part = 0; part < parts.size(); ++part) {
+        TVirtualDataSet& records = *parts[part];
+        if (!records.Active()) continue;
+        for (records.First(); !records.Eof(); records.Next())
+            places.push_back({records.FieldByName("ID").AsLargeInt(), part, records.RecNo()});
+    }
+    std::stable_sort(places.begin(), places.end(), [](const TPlace& a, const TPlace& b) { return a.id < b.id; });
+    places.erase(std::unique(places.begin(), places.end(), [](const TPlace& a, const TPlace& b) { return a.id == b.id; }),
+                 places.end());
+    table.TakeStructure(*parts.front());
+    for (const TPlace& place : places) {
+        TVirtualDataSet& records = *parts[place.part];
+        records.SetRecNo(place.recNo);
+        table.AppendCopy(records);
+    }
+    table.First();
+    return {};
+}
+
+std::vector<std::string> ListedInvoicesQueries(const TDataGrid& grid) {
+    std::vector<std::string> statements;
+    for (const std::string& terms : GridIdTermChunks(grid))
+        statements.push_back(
+            "Select ID,ID_ORDER,INFO1,INFO2,INFO3,INFO4,INFO5,INFO6,INFO7,INFO8,INFO9,INFO10,HeaderText,PrintName,"
+            "WW_BRUTTO,WW_NETTO,Datas,ColumnsFormat,steuer_low_set,steuer_high_set,Status,open_,data_netto  "
+            "from Auftraege where " +
+            terms);
+    return statements;
+}
+
 std::string ListedInvoicesQuery(const TDataGrid& grid) {
-    const std::string terms = GridIdTerms(grid);
-    if (terms.empty()) return {};
-    return "Select ID,ID_ORDER,INFO1,INFO2,INFO3,INFO4,INFO5,INFO6,INFO7,INFO8,INFO9,INFO10,HeaderText,PrintName,"
-           "WW_BRUTTO,WW_NETTO,Datas,ColumnsFormat,steuer_low_set,steuer_high_set,Status,open_,data_netto  "
-           "from Auftraege where " +
-           terms;
+    std::vector<std::string> statements = ListedInvoicesQueries(grid);
+    return statements.empty() ? std::string() : statements.front();
 }
 
 std::unique_ptr<TVirtualDataSet> QueryListedInvoices(TQueryRunner& runner, const TDataGrid& grid, std::string& error) {
-    error.clear();
     auto table = std::make_unique<TVirtualDataSet>();
-    const std::string sql = ListedInvoicesQuery(grid);
-    if (sql.empty()) return table;
-    error = runner.Run(sql, *table);
-    if (!error.empty()) table->Close();
+    error = RunIdChunkedQueries(runner, ListedInvoicesQueries(grid), *table);
     return table;
 }
 

@@ -2,6 +2,7 @@
 // calculation against in-memory tables, the program and the end-to-end tests through the query service.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,7 +25,8 @@ public:
 };
 
 // Runs the statements through the host's query service (RunQuery) for one database folder (empty: the
-// host's own "DBPATH").
+// host's own "DBPATH"). Once the host received a statement and never answered, every later statement
+// fails at once with the same text instead of waiting as long again.
 class THostQueryRunner : public TQueryRunner {
 public:
     explicit THostQueryRunner(std::string dbPath) : dbPath_(std::move(dbPath)) {}
@@ -32,6 +34,7 @@ public:
 
 private:
     std::string dbPath_;
+    bool hostSilent_ = false;
 };
 
 // " and POT=1 and STATUS in (2,4)": documents of kind 1 (invoice) in state 2 or 4.
@@ -41,8 +44,22 @@ std::string InvoiceStatusFilter();
 // written from the integer the cell reads as, never from the cell text, so no typed or restored text can
 // change the statement.
 std::string IdTerm(std::string_view idCell);
+// The most ID terms one statement carries. The host's SQL engine limits how deep an expression may nest
+// (SQLite: 1000) and every " OR " adds a level, so a long list goes out as several statements.
+constexpr size_t kMaxIdTermsPerQuery = 500;
+
 // The IdTerm of every grid row's "ID" cell joined with " OR "; empty when no row has an ID.
 std::string GridIdTerms(const TDataGrid& grid);
+// The same terms in grid order, at most kMaxIdTermsPerQuery per chunk, each chunk joined with " OR ";
+// none when no row has an ID. A grid of up to kMaxIdTermsPerQuery ids gives GridIdTerms as its one chunk.
+std::vector<std::string> GridIdTermChunks(const TDataGrid& grid);
+
+// Runs the statements in turn and merges their records into `table` as one statement over all their
+// terms would give them: ascending by "ID", each ID once. One statement fills the table exactly as the
+// runner does. The first failure stops the run: its error text is returned and the table stays closed.
+// No statement: an empty text and the table untouched.
+std::string RunIdChunkedQueries(TQueryRunner& runner, const std::vector<std::string>& statements,
+                                TVirtualDataSet& table);
 // The id a grid cell reads as (0 when it is not an integer).
 int32_t IdOfCell(std::string_view idCell);
 
@@ -50,9 +67,13 @@ int32_t IdOfCell(std::string_view idCell);
 // prefix. Empty when the query fails or finds nothing.
 std::string ReadOrderNumberPrefix(TQueryRunner& runner);
 
-// The SELECT of the records of the invoices the grid lists (empty when no row lists one).
+// The SELECTs of the records of the invoices the grid lists, one per GridIdTermChunks chunk (none when
+// no row lists one).
+std::vector<std::string> ListedInvoicesQueries(const TDataGrid& grid);
+// The first of ListedInvoicesQueries, which is the whole SELECT while the grid lists at most
+// kMaxIdTermsPerQuery ids (empty when no row lists one).
 std::string ListedInvoicesQuery(const TDataGrid& grid);
-// Runs ListedInvoicesQuery; the table is always created and stays closed when nothing is listed or the
+// Runs ListedInvoicesQueries (RunIdChunkedQueries); the table is always created and stays closed when nothing is listed or the
 // query fails (then `error` holds the query's error text).
 std::unique_ptr<TVirtualDataSet> QueryListedInvoices(TQueryRunner& runner, const TDataGrid& grid, std::string& error);
 

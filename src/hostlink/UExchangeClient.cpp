@@ -50,6 +50,7 @@ IMessageData Attempt(const std::string& server, const std::string& command, int 
     BuildRequest(request, command, index, data, sync);
     IMessageData answer = client.ExecuteRequest(request, kPipeConnectTimeoutMs);
     result.Succeeded = client.AnswerValid();
+    result.NoAnswer = client.NoAnswer();
     result.ErrorText = client.ErrorText();
     result.ComputerName = client.ComputerName();
     result.ServerName = client.ServerName();
@@ -104,16 +105,20 @@ std::string ReadIPCValueFrom(const std::string& command, const std::string& serv
     return answer ? answer->Data.ReadText(kValueData) : std::string();
 }
 
-std::string ReadIPCValueSync(const std::string& command, bool raiseOnError, const std::string& data) {
+std::string ReadIPCValueSync(const std::string& command, bool raiseOnError, const std::string& data,
+                             TIPCResult* outcome) {
     std::string server = DefaultServer();
+    TIPCResult ignored;
+    TIPCResult& result = outcome != nullptr ? *outcome : ignored;
     for (int attempt = 0; attempt < kRequestAttempts; ++attempt) {
-        TIPCResult result;
+        result = TIPCResult();
         std::string answer = ReadIPCValueFrom(command, server, data, &result);
         if (!result.Succeeded && raiseOnError)
             throw TIPCClientException(std::string(kMsgReadSyncError) + "\r\nErrorDesc: " + result.ErrorText +
                                       "\r\nComputerName: " + result.ComputerName +
                                       "\r\nServerName: " + result.ServerName);
         if (result.Succeeded) return answer;
+        if (result.NoAnswer) break;
         SleepMs(kRequestRetryPauseMs);
     }
     return {};
@@ -127,6 +132,7 @@ std::string WriteIPCValueSync(const std::string& data, int index, bool raiseOnEr
         if (!result.Succeeded && raiseOnError)
             throw TIPCClientException(FormatHostLinkMessage(kMsgWriteSyncNoAnswer, result.ServerName));
         if (result.Succeeded) return answer->Data.ReadText(kValueData);
+        if (result.NoAnswer) break;
         SleepMs(kRequestRetryPauseMs);
     }
     return {};
@@ -140,6 +146,7 @@ bool WriteIPCValueASync(const std::string& data, int index, bool raiseOnError, c
         if (!result.Succeeded && raiseOnError)
             throw TIPCClientException(FormatHostLinkMessage(kMsgWriteASyncNoAnswer, result.ServerName));
         if (result.Succeeded) return true;
+        if (result.NoAnswer) break;
         SleepMs(kRequestRetryPauseMs);
     }
     return false;

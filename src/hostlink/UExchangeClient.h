@@ -32,6 +32,8 @@ constexpr const char* kValueSync = "SYNC";
 // Separates server name and process id in the answer to SERVERPROCESS.
 constexpr char kServerProcessSeparator = '\b';
 // Pause after a failed attempt of the synchronous and asynchronous requests, and their number of attempts.
+// Only attempts that could not deliver the request are repeated: one that the host received but never
+// answered (TIPCResult::NoAnswer) ends the request at once.
 constexpr int kRequestRetryPauseMs = 50;
 constexpr int kRequestAttempts = 3;
 
@@ -53,9 +55,11 @@ void BuildRequest(TMessageData& request, const std::string& command, int index, 
 std::string ReadIPCValueFrom(const std::string& command, const std::string& server,
                              const std::string& data = {}, TIPCResult* result = nullptr);
 // Synchronous request to the default server (current server, else the file's first line, determined
-// once), up to three attempts each followed by a 50 ms pause when it failed. With `raiseOnError`, the
-// first failure throws TIPCClientException "Named Pipe Error [ReadIPCValueSync]" + details.
-std::string ReadIPCValueSync(const std::string& command, bool raiseOnError = false, const std::string& data = {});
+// once), up to three attempts each followed by a 50 ms pause when it failed (none after NoAnswer). With
+// `raiseOnError`, the first failure throws TIPCClientException "Named Pipe Error [ReadIPCValueSync]" +
+// details. `result` (when given) receives the outcome of the last attempt.
+std::string ReadIPCValueSync(const std::string& command, bool raiseOnError = false, const std::string& data = {},
+                             TIPCResult* result = nullptr);
 // As ReadIPCValueSync with `index` and the default server determined anew per attempt; sends nothing and
 // answers empty when `data` is empty. Raises "WriteIPCValueSync: Der Server S antwortet nicht" when asked.
 std::string WriteIPCValueSync(const std::string& data, int index, bool raiseOnError, const std::string& command);

@@ -29,6 +29,8 @@ constexpr const char* kMsgWriteASyncNoAnswer = "WriteIPCValueASync: Der Server %
 // --- Queries ---
 constexpr const char* kMsgQueryErrorPrefix = "Error: ";
 constexpr const char* kMsgServerNoAnswer = "Der IPC Server antwortet nicht";
+// A connected request that the host never answered within the I/O bound.
+constexpr const char* kMsgHostNoAnswer = "Der Host hat nicht geantwortet.";
 
 // Base of every failure of the host link.
 class EHostLinkError : public std::runtime_error {

@@ -93,18 +93,21 @@ void TIPCClient::Connect(int timeoutMs) {
 
 void TIPCClient::Exchange(const TMessageData& request, IMessageData& answer) {
     answerValid_ = false;
+    noAnswer_ = false;
     lastError_ = 0;
     answer.reset();
     TPipeFailure failure;
     if (!WriteFrame(connection_.get(), request, failure)) {
         errorText_ = failure.text;
         lastError_ = failure.code;
+        noAnswer_ = connection_ && failure.code == kPipeErrTimeout;
         return;
     }
     answer = NewMessageData();
     if (ReadFrame(connection_.get(), *answer, failure) != TFrameRead::Complete) {
         errorText_ = failure.text;
         lastError_ = failure.code;
+        noAnswer_ = connection_ && failure.code == kPipeErrTimeout;
         return;
     }
     answerValid_ = true;

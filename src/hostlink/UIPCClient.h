@@ -17,6 +17,9 @@ struct TIPCResult {
     std::string ComputerName;
     std::string ServerName;
     bool Succeeded = false;
+    // Connected, but the host stayed silent past the I/O bound. Such a request is not repeated: the host
+    // got it, and asking again would only wait as long once more.
+    bool NoAnswer = false;
 };
 
 // Time-out of one connection attempt, as every request of the program uses it.
@@ -53,6 +56,8 @@ public:
     bool AnswerValid() const { return answerValid_; }
     const std::string& ErrorText() const { return errorText_; }
     uint32_t LastError() const { return lastError_; }
+    // The last request was connected but the peer stayed silent past the I/O bound.
+    bool NoAnswer() const { return noAnswer_; }
 
     // Connects within `timeoutMs`, sends `request`, reads the answer and disconnects in every case. The
     // exchange runs even when connecting failed, so its first write then reports the failure. Returns the
@@ -72,6 +77,7 @@ private:
     bool answerValid_ = false;
     std::string errorText_;
     uint32_t lastError_ = 0;
+    bool noAnswer_ = false;
     int ioTimeoutMs_;
 };
 

@@ -22,9 +22,15 @@ void RunQuery(TVirtualDataSet& table, const std::string& sql, std::string& error
     std::string resultFile;
     try {
         resultFile = NewQueryResultFile();
-        std::string folder = dbFolder.empty() ? ReadIPCValueSync(kCmdDBPath) : dbFolder;
-        std::string reply = ReadIPCValueSync(kCmdAnyQuery, false, BuildQueryRequest(folder, sql, resultFile));
-        if (FileExistsEx(resultFile)) {
+        TIPCResult outcome;
+        std::string folder = dbFolder.empty() ? ReadIPCValueSync(kCmdDBPath, false, {}, &outcome) : dbFolder;
+        std::string reply;
+        // A host that received a request and never answered would only keep the next one waiting as well.
+        if (!outcome.NoAnswer)
+            reply = ReadIPCValueSync(kCmdAnyQuery, false, BuildQueryRequest(folder, sql, resultFile), &outcome);
+        if (outcome.NoAnswer) {
+            errorText = kMsgHostNoAnswer;
+        } else if (FileExistsEx(resultFile)) {
             table.SetStructureText(reply, true);
             table.LoadContentFile(resultFile);
             table.First();

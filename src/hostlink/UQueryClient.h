@@ -18,7 +18,8 @@ std::string BuildQueryRequest(const std::string& dbFolder, const std::string& sq
 
 // Runs `sql` through the host. On success the table has the result's structure and rows, is open and on
 // its first record, and `errorText` is empty. Otherwise the table is left as it was and `errorText` is
-// "Error: " + the host's reply ("Der IPC Server antwortet nicht" when it gave none), or the message of a
+// "Error: " + the host's reply ("Der IPC Server antwortet nicht" when it gave none), kMsgHostNoAnswer
+// when the host received a request and never answered (no further request follows), or the message of a
 // structure or content that could not be read. `dbFolder` empty: the host's DBPATH. The result file is
 // deleted on every path. Never throws.
 void RunQuery(TVirtualDataSet& table, const std::string& sql, std::string& errorText, const std::string& dbFolder = {});

@@ -77,6 +77,32 @@ TEST_F(CheckAndRepairTest, CheckQueryUsesTheIntegerOfEachCellNeverItsText) {
     EXPECT_EQ(CheckQuery(MakeGrid({{"", "", "", "1", ""}, {"", "", "", "1", "0"}})), "");
 }
 
+TEST_F(CheckAndRepairTest, ALongListIsCheckedInChunks) {
+    AddDocument(1001, 10);
+    AddDocument(7, 20);
+    AddDocument(600, 30, 3);  // no longer a billed invoice
+    std::vector<std::vector<std::string>> rows;
+    for (int id = 1; id <= 1001; ++id) rows.push_back({"", "", "", id == 7 ? "21,00" : "1,00", std::to_string(id)});
+    TDataGrid g = MakeGrid(rows);
+    TCheckResult r = CheckAndRepair(runner, g, job);
+    EXPECT_EQ(runner.statements, CheckQueries(MakeGrid(rows)));
+    EXPECT_EQ(runner.statements.size(), 3u);
+    EXPECT_EQ(r.Flags, kCheckRepaired);
+    EXPECT_EQ(r.QueryError, "");
+    EXPECT_EQ(Column(g, "ID"), (std::vector<std::string>{"7", "1001"}));
+    EXPECT_EQ(Column(g, "Brutto"), (std::vector<std::string>{"20,00", "10,00"}));
+}
+
+TEST_F(CheckAndRepairTest, AFailedCheckQueryIsReportedWithItsText) {
+    runner.failWith = "Error: Expression tree is too large (maximum depth 1000)";
+    TDataGrid g = MakeGrid({{"", "", "", "1,00", "5"}});
+    TCheckResult r = CheckAndRepair(runner, g, job);
+    EXPECT_EQ(r.Flags & kCheckImpossible, kCheckImpossible);
+    EXPECT_EQ(r.QueryError, runner.failWith);
+    EXPECT_NE(r.Report.find(runner.failWith), std::string::npos);
+    EXPECT_EQ(g.RowCount(), 2) << "nothing is removed on a failed check";
+}
+
 TEST_F(CheckAndRepairTest, DuplicatesKeepTheLowestRow) {
     AddDocument(5, 10);
     AddDocument(7, 20);

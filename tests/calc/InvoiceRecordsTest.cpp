@@ -1,6 +1,7 @@
 #include "CalcFixtures.h"
 
 #include "calc/UBlobContents.h"
+#include "calc/UCheckAndRepair.h"
 #include "calc/UColumnsFormat.h"
 #include "calc/UComponentStream.h"
 #include "calc/UInvoiceQueries.h"
@@ -137,6 +138,86 @@ TEST(InvoiceQueries, ListedInvoicesQueryText) {
               "Select ID,ID_ORDER,INFO1,INFO2,INFO3,INFO4,INFO5,INFO6,INFO7,INFO8,INFO9,INFO10,HeaderText,PrintName,"
               "WW_BRUTTO,WW_NETTO,Datas,ColumnsFormat,steuer_low_set,steuer_high_set,Status,open_,data_netto  from "
               "Auftraege where ID=12 OR ID=12 OR ID=-3");
+}
+
+// A grid listing the ids 1 ... count, and the " OR " chains of ids first ... last that its statements carry.
+TDataGrid GridOfIds(int count) {
+    std::vector<std::vector<std::string>> rows;
+    for (int id = 1; id <= count; ++id) rows.push_back({"", "", "", "1", std::to_string(id)});
+    return MakeGrid(rows);
+}
+std::string IdChain(int first, int last) {
+    std::string chain;
+    for (int id = first; id <= last; ++id) chain += (id == first ? "ID=" : " OR ID=") + std::to_string(id);
+    return chain;
+}
+
+TEST(InvoiceQueries, LongListsGoOutInChunksOfAtMost500Ids) {
+    const std::string listed =
+        "Select ID,ID_ORDER,INFO1,INFO2,INFO3,INFO4,INFO5,INFO6,INFO7,INFO8,INFO9,INFO10,HeaderText,PrintName,"
+        "WW_BRUTTO,WW_NETTO,Datas,ColumnsFormat,steuer_low_set,steuer_high_set,Status,open_,data_netto  from "
+        "Auftraege where ";
+    const std::string checkHead =
+        "Select ID,ID_ORDER,WW_NETTO,WW_BRUTTO,ColumnsFormat,steuer_low_set,steuer_high_set from Auftraege where ( ";
+    const std::string checkTail = " )  and POT=1 and STATUS in (2,4)";
+    const struct {
+        int ids;
+        std::vector<std::pair<int, int>> chunks;  // first and last id of each statement
+    } cases[] = {
+        {1, {{1, 1}}},
+        {500, {{1, 500}}},
+        {501, {{1, 500}, {501, 501}}},
+        {5000, {{1, 500}, {501, 1000}, {1001, 1500}, {1501, 2000}, {2001, 2500}, {2501, 3000}, {3001, 3500},
+                {3501, 4000}, {4001, 4500}, {4501, 5000}}},
+    };
+    for (const auto& c : cases) {
+        const TDataGrid grid = GridOfIds(c.ids);
+        std::vector<std::string> wantListed, wantCheck;
+        for (const auto& [first, last] : c.chunks) {
+            wantListed.push_back(listed + IdChain(first, last));
+            wantCheck.push_back(checkHead + IdChain(first, last) + checkTail);
+        }
+        EXPECT_EQ(ListedInvoicesQueries(grid), wantListed) << c.ids;
+        EXPECT_EQ(CheckQueries(grid), wantCheck) << c.ids;
+        EXPECT_EQ(ListedInvoicesQuery(grid), wantListed.front()) << c.ids;
+        EXPECT_EQ(CheckQuery(grid), wantCheck.front()) << c.ids;
+        EXPECT_EQ(GridIdTerms(grid), IdChain(1, c.ids)) << c.ids;
+    }
+    // Rows without an id take no place in a chunk.
+    TDataGrid gaps = GridOfIds(501);
+    gaps.SetCell("ID", 3, "");
+    EXPECT_EQ(ListedInvoicesQueries(gaps).size(), 1u);
+    EXPECT_TRUE(ListedInvoicesQueries(MakeGrid({{"", "", "", "1", ""}})).empty());
+}
+
+TEST(InvoiceQueries, ChunkedResultsAreMergedAsOneQueryWouldAnswer) {
+    auto documents = MakeInvoiceTable();
+    // Stored out of order; a single statement would still answer them ascending by ID, each once.
+    for (int id : {1200, 3, 700, 2, 501}) AddInvoice(*documents, {.id = id, .number = "RE-" + std::to_string(id)});
+    TableQueryRunner runner(*documents);
+    std::vector<std::vector<std::string>> rows;
+    for (int id = 1250; id >= 1; --id) rows.push_back({"", "", "", "1", std::to_string(id)});
+    rows.push_back({"", "", "", "1", "700"});  // listed twice, in different chunks
+    rows.push_back({"", "", "", "1", "2"});
+    std::string error = "old";
+    auto listed = QueryListedInvoices(runner, MakeGrid(rows), error);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(runner.statements.size(), 3u);
+    ASSERT_TRUE(listed->Active());
+    EXPECT_EQ(listed->RecNo(), 1);
+    std::vector<int64_t> ids;
+    for (listed->First(); !listed->Eof(); listed->Next()) {
+        ids.push_back(listed->FieldByName("ID").AsLargeInt());
+        EXPECT_EQ(listed->FieldByName("ID_ORDER").AsString(), "RE-" + std::to_string(ids.back()));
+    }
+    EXPECT_EQ(ids, (std::vector<int64_t>{2, 3, 501, 700, 1200}));
+
+    runner.failWith = "Error: Ausdruck zu tief";
+    runner.statements.clear();
+    listed = QueryListedInvoices(runner, MakeGrid(rows), error);
+    EXPECT_EQ(error, "Error: Ausdruck zu tief");
+    EXPECT_FALSE(listed->Active());
+    EXPECT_EQ(runner.statements.size(), 1u) << "the first failure ends the run";
 }
 
 TEST(InvoiceQueries, NothingListedMeansNoQueryAndAClosedTable) {

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 
 namespace zr {
@@ -87,6 +89,52 @@ TEST_F(ExchangeClientTest, ASilentHostCostsThreeAttemptsEachFollowedByAPause) {
     EXPECT_EQ(WriteIPCValueSync("x", -1, false, kCmdPrintName), "");
     EXPECT_FALSE(WriteIPCValueASync("OrderID=1", -1, false, kCmdGotoOrder));
     EXPECT_EQ(sleeper_.Calls(), 9);
+}
+
+TEST_F(ExchangeClientTest, AHostThatTakesTheRequestAndNeverAnswersIsAskedOnce) {
+    // The retries are for reaching the host; one that has the request and stays silent is not asked again.
+    constexpr int kIoTimeoutMs = 300;
+    SetPipeIoTimeoutMs(kIoTimeoutMs);
+    WriteExchangeServiceFile({"HANGS"});
+    const struct {
+        const char* what;
+        std::function<bool(TIPCResult& result)> request;  // true when it answered anything
+    } cases[] = {
+        {"ReadIPCValueSync", [](TIPCResult& r) { return !ReadIPCValueSync(kCmdVersion, false, {}, &r).empty(); }},
+        {"ReadIPCValueFrom", [](TIPCResult& r) { return !ReadIPCValueFrom(kCmdVersion, "HANGS", {}, &r).empty(); }},
+        {"WriteIPCValueSync", [](TIPCResult&) { return !WriteIPCValueSync("x", -1, false, kCmdPrintName).empty(); }},
+        {"WriteIPCValueASync", [](TIPCResult&) { return WriteIPCValueASync("OrderID=1", -1, false, kCmdGotoOrder); }},
+    };
+    for (const auto& c : cases) {
+        std::atomic<int> requests{0};
+        const int pausesBefore = sleeper_.Calls();
+        int connections = 0;
+        TIPCResult result;
+        const int64_t start = MonotonicMs();
+        {
+            TFakePeer peer("HANGS", test::Silent(&requests));
+            EXPECT_FALSE(c.request(result)) << c.what;
+            connections = peer.Connections();
+        }
+        EXPECT_GE(MonotonicMs() - start, kIoTimeoutMs) << c.what << ": the one attempt waited for its answer";
+        EXPECT_EQ(connections, 1) << c.what;
+        EXPECT_EQ(requests.load(), 1) << c.what;
+        EXPECT_EQ(sleeper_.Calls(), pausesBefore) << c.what << ": no pause before a repeat, since none follows";
+        if (std::string(c.what).rfind("Read", 0) == 0) {
+            EXPECT_FALSE(result.Succeeded) << c.what;
+            EXPECT_TRUE(result.NoAnswer) << c.what;
+            EXPECT_EQ(result.ErrorText, kMsgReadIdLength) << c.what;
+        }
+    }
+    SetPipeIoTimeoutMs(kPipeIoTimeoutMs);
+}
+
+TEST_F(ExchangeClientTest, AHostThatIsNotThereIsNoSilentHost) {
+    WriteExchangeServiceFile({"NOBODY"});
+    TIPCResult result;
+    EXPECT_EQ(ReadIPCValueSync(kCmdVersion, false, {}, &result), "");
+    EXPECT_FALSE(result.NoAnswer);
+    EXPECT_EQ(sleeper_.Calls(), 3) << "connecting is what the retries are for";
 }
 
 TEST_F(ExchangeClientTest, NoExchangeServiceFileMeansEmptyAnswers) {

@@ -74,6 +74,17 @@ TFakePeer::Handler Answering(std::function<std::string(TMessageData& request)> a
     };
 }
 
+TFakePeer::Handler Silent(std::atomic<int>* requests) {
+    return [requests](IPipeConnection& connection) {
+        for (;;) {
+            TMessageData request;
+            TPipeFailure failure;
+            if (ReadFrame(&connection, request, failure, true) != TFrameRead::Complete) return;
+            if (requests != nullptr) ++*requests;
+        }
+    };
+}
+
 std::string Int64Bytes(int64_t value) {
     std::string bytes(8, '\0');
     for (size_t i = 0; i < 8; ++i) bytes[i] = static_cast<char>((static_cast<uint64_t>(value) >> (8 * i)) & 0xFF);

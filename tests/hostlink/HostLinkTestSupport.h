@@ -51,6 +51,10 @@ private:
 // then waits for the end-of-connection mark; `seen` (when given) receives each request body.
 TFakePeer::Handler Answering(std::function<std::string(TMessageData& request)> answerFor);
 
+// A handler that reads every request and never answers, holding the connection until the client closes
+// it: a host that accepted the request and hangs. `requests` (when given) counts the requests read.
+TFakePeer::Handler Silent(std::atomic<int>* requests = nullptr);
+
 // Raw little-endian 64-bit length bytes, for hand-made frames.
 std::string Int64Bytes(int64_t value);
 

@@ -6,11 +6,13 @@
 #include "data/json/UFastJSON.h"
 #include "data/table/UVirtualDataset.h"
 #include "hostlink/UExchangeClient.h"
+#include "hostlink/UHostLinkErrors.h"
 #include "hostlink/UQueryClient.h"
 #include "platform/UClock.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <mutex>
 
@@ -88,6 +90,29 @@ protected:
     std::mutex lock_;
     std::vector<std::string> log_;
 };
+
+TEST_F(QueryClientTest, AHostThatNeverAnswersFailsTheQueryAfterOneRequest) {
+    constexpr int kIoTimeoutMs = 300;
+    SetPipeIoTimeoutMs(kIoTimeoutMs);
+    // Without a folder the query first asks for DBPATH: that one request is all the host gets.
+    for (const std::string folder : {"", "/srv/brelmo/firma"}) {
+        std::atomic<int> requests{0};
+        TVirtualDataSet table;
+        std::string error;
+        const int64_t start = MonotonicMs();
+        {
+            TFakePeer peer("HOST", test::Silent(&requests));
+            RunQuery(table, "Select ID from Auftraege", error, folder);
+        }
+        EXPECT_EQ(error, kMsgHostNoAnswer) << folder;
+        EXPECT_EQ(requests.load(), 1) << folder;
+        EXPECT_GE(MonotonicMs() - start, kIoTimeoutMs) << folder;
+        EXPECT_EQ(sleeper_.Calls(), 0) << folder;
+        EXPECT_FALSE(table.Active()) << folder;
+        EXPECT_TRUE(LeftoverFiles().empty()) << folder;
+    }
+    SetPipeIoTimeoutMs(kPipeIoTimeoutMs);
+}
 
 TEST_F(QueryClientTest, ARequestCarriesFolderSqlFormatAndResultFileAndTheRowsArrive) {
     std::vector<std::string> seen;

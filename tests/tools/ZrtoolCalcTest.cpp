@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -188,6 +190,80 @@ TEST_F(ZrtoolCalcTest, DetectFillsAnEmptyGridWithTheLinkedSeries) {
               "*\t3\tRE-2024-0103\t06.05.2024\t797,00\t203\n");
     TToolRun again = Calc("detect", "ID\tBrutto\n201\t1142,00\n");
     EXPECT_EQ(again.out.substr(0, again.out.find('\n')), "false");
+}
+
+// Runs one SQL script on the database file through the SQLite library that hostsim itself runs on; the
+// tools' tests link no database, and hostsim's query service only reads.
+std::string ExecuteSql(const std::string& dbFile, const std::string& sql) {
+    void* library = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return "libsqlite3 not found";
+    using OpenFn = int (*)(const char*, void**);
+    using ExecFn = int (*)(void*, const char*, void*, void*, char**);
+    using CloseFn = int (*)(void*);
+    using FreeFn = void (*)(void*);
+    auto open = reinterpret_cast<OpenFn>(dlsym(library, "sqlite3_open"));
+    auto exec = reinterpret_cast<ExecFn>(dlsym(library, "sqlite3_exec"));
+    auto close = reinterpret_cast<CloseFn>(dlsym(library, "sqlite3_close"));
+    auto release = reinterpret_cast<FreeFn>(dlsym(library, "sqlite3_free"));
+    std::string error;
+    void* db = nullptr;
+    if (!open || !exec || !close || !release || open(dbFile.c_str(), &db) != 0) {
+        error = "cannot open " + dbFile;
+    } else {
+        char* message = nullptr;
+        if (exec(db, sql.c_str(), nullptr, nullptr, &message) != 0) error = message ? message : "failed";
+        release(message);
+    }
+    if (db != nullptr) close(db);
+    dlclose(library);
+    return error;
+}
+
+TEST_F(ZrtoolCalcTest, FiveThousandListedInvoicesAreCheckedAndComputed) {
+    // 5,000 copies of the standard-series invoice 204 as 10001 ... 15000: far more ids than one statement
+    // of the host's SQL engine may chain.
+    ASSERT_EQ(ExecuteSql(db_,
+                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+                         "INSERT INTO Auftraege (ID, ID_ORDER, DATE, POT, STATUS, INFO1, INFO2, INFO3, INFO4, INFO5, "
+                         "INFO6, INFO7, INFO8, INFO9, INFO10, HeaderText, PrintName, WW_BRUTTO, WW_NETTO, Datas, "
+                         "ColumnsFormat, steuer_low_set, steuer_high_set, open_, data_netto, AdressID, DocType, "
+                         "Akonto_Used, Akonto_Brutto, Akonto_Netto) "
+                         "SELECT 10000 + i, 'RE-9-' || i, DATE, POT, STATUS, INFO1, INFO2, INFO3, INFO4, INFO5, INFO6, "
+                         "INFO7, INFO8, INFO9, INFO10, HeaderText, PrintName, WW_BRUTTO, WW_NETTO, Datas, "
+                         "ColumnsFormat, steuer_low_set, steuer_high_set, open_, data_netto, AdressID, DocType, "
+                         "Akonto_Used, Akonto_Brutto, Akonto_Netto FROM n, Auftraege WHERE Auftraege.ID = 204"),
+              "");
+    // Listed from the newest down, so that the merged answer must come back ascending.
+    std::string grid = "ID	Brutto
+";
+    for (int id = 15000; id > 10000; --id) grid += std::to_string(id) + "	5116,76
+";
+
+    TToolRun check = Calc("check", grid);
+    ASSERT_EQ(check.exitCode, 0) << check.err;
+    const int flags = std::atoi(check.out.c_str());
+    EXPECT_EQ(flags & 4, 0) << check.out.substr(0, 300);
+    // Flags, report, the grid's head line and its 5,000 rows: nothing was removed as missing.
+    EXPECT_EQ(std::count(check.out.begin(), check.out.end(), '\n'), 5003) << check.out.substr(0, 300);
+    EXPECT_NE(check.out.find("\t10001\n"), std::string::npos);
+
+    TToolRun run = Calc("compute", grid);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    TFastJSON result;
+    result.Parse(run.out);
+    TJsonArray& items = result.Values("Items").AsArray();
+    ASSERT_EQ(items.Count(), 5000);
+    EXPECT_EQ(items.Elements(0).AsObject().Values("ID_ORDER").AsString(), "RE-9-1");
+    EXPECT_EQ(items.Elements(4999).AsObject().Values("ID_ORDER").AsString(), "RE-9-5000");
+}
+
+TEST_F(ZrtoolCalcTest, ACheckThatCouldNotCheckFails) {
+    // The host answers the check query with an error: the list was not checked, so check must not pass.
+    ASSERT_EQ(ExecuteSql(db_, "ALTER TABLE Auftraege RENAME COLUMN steuer_low_set TO steuer_low"), "");
+    TToolRun run = Calc("check", "ID\tBrutto\n201\t1142,00\n");
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "Error: no such column: steuer_low_set\n");
 }
 
 TEST_F(ZrtoolCalcTest, BadArgumentsAndFiles) {

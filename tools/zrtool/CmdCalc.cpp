@@ -5,7 +5,8 @@
 // then one line per data row with the cell texts in that order. Grids are printed in the same form with
 // all six field names of the final-invoice grid.
 //   compute  prints the result document exactly as "JHere.json" is written.
-//   check    prints the flags in decimal, the report text, then the repaired grid.
+//   check    prints the flags in decimal, the report text, then the repaired grid; a check query that
+//            failed is a failure.
 //   detect   prints "true" or "false", then the grid.
 // Failures print their message on standard error and exit with 1.
 #include "ZrToolCommand.h"
@@ -23,6 +24,7 @@
 #include "data/json/UFastJSON.h"
 #include "data/table/UVirtualDataset.h"
 #include "hostlink/UExchangeClient.h"
+#include "hostlink/UHostLinkErrors.h"
 #include "platform/UPlatformFiles.h"
 #include "text/UCodePage.h"
 #include "text/UTextConvert.h"
@@ -111,7 +113,9 @@ void LoadJobFile(zr::TBLJSONObject& job, const std::string& file) {
 
 // The host's database folder: the given one, else the host's "DBPATH" answer; with a trailing separator.
 std::string DatabasePath(const std::string& given) {
-    std::string path = given.empty() ? zr::ReadIPCValueSync("DBPATH") : given;
+    zr::TIPCResult outcome;
+    std::string path = given.empty() ? zr::ReadIPCValueSync("DBPATH", false, {}, &outcome) : given;
+    if (outcome.NoAnswer) throw std::runtime_error(zr::kMsgHostNoAnswer);
     if (path.empty()) throw std::runtime_error("Datenbank fehlt.");
     return zr::EnsureTrailingBackslash(path);
 }
@@ -195,6 +199,8 @@ int Check(const Args& args) {
     zr::TDataGrid grid = ReadGridFile(a.grid);
     zr::THostQueryRunner runner(DatabasePath(a.db));
     zr::TCheckResult result = zr::CheckAndRepair(runner, grid, job);
+    // A list that could not be checked is no checked list: the caller must not take it for one.
+    if (result.Flags & zr::kCheckImpossible) throw std::runtime_error(result.QueryError);
     std::cout << result.Flags << "\n" << zr::Cp1252ToUtf8(result.Report) << "\n";
     PrintGrid(grid);
     return kExitOk;

@@ -2,6 +2,7 @@
 #include "ZrToolCommand.h"
 
 #include "hostlink/UExchangeClient.h"
+#include "hostlink/UHostLinkErrors.h"
 #include "text/UCodePage.h"
 
 #include <iostream>
@@ -27,11 +28,16 @@ int RunIpc(const Args& args) {
     std::string command = zr::Utf8ToCp1252(rest[0]);
     std::string data = rest.size() > 1 ? zr::Utf8ToCp1252(rest[1]) : std::string();
     std::string answer;
+    zr::TIPCResult outcome;
     if (haveServer) {
-        answer = zr::ReadIPCValueFrom(command, server, data);
+        answer = zr::ReadIPCValueFrom(command, server, data, &outcome);
     } else {
         if (discover) zr::FindServerByParentProcess();
-        answer = zr::ReadIPCValueSync(command, false, data);
+        answer = zr::ReadIPCValueSync(command, false, data, &outcome);
+    }
+    if (outcome.NoAnswer) {
+        PrintError(zr::kMsgHostNoAnswer);
+        return kExitFailure;
     }
     std::cout << zr::Cp1252ToUtf8(answer) << "\n";
     return answer.empty() ? kExitFailure : kExitOk;
