@@ -228,16 +228,14 @@ TEST_F(ZrtoolCalcTest, FiveThousandListedInvoicesAreCheckedAndComputed) {
                          "INFO6, INFO7, INFO8, INFO9, INFO10, HeaderText, PrintName, WW_BRUTTO, WW_NETTO, Datas, "
                          "ColumnsFormat, steuer_low_set, steuer_high_set, open_, data_netto, AdressID, DocType, "
                          "Akonto_Used, Akonto_Brutto, Akonto_Netto) "
-                         "SELECT 10000 + i, 'RE-9-' || i, DATE, POT, STATUS, INFO1, INFO2, INFO3, INFO4, INFO5, INFO6, "
+                         "SELECT 10000 + i, printf('RE-9-%04d', i), DATE, POT, STATUS, INFO1, INFO2, INFO3, INFO4, INFO5, INFO6, "
                          "INFO7, INFO8, INFO9, INFO10, HeaderText, PrintName, WW_BRUTTO, WW_NETTO, Datas, "
                          "ColumnsFormat, steuer_low_set, steuer_high_set, open_, data_netto, AdressID, DocType, "
                          "Akonto_Used, Akonto_Brutto, Akonto_Netto FROM n, Auftraege WHERE Auftraege.ID = 204"),
               "");
     // Listed from the newest down, so that the merged answer must come back ascending.
-    std::string grid = "ID	Brutto
-";
-    for (int id = 15000; id > 10000; --id) grid += std::to_string(id) + "	5116,76
-";
+    std::string grid = "ID\tBrutto\n";
+    for (int id = 15000; id > 10000; --id) grid += std::to_string(id) + "\t5116,76\n";
 
     TToolRun check = Calc("check", grid);
     ASSERT_EQ(check.exitCode, 0) << check.err;
@@ -253,7 +251,7 @@ TEST_F(ZrtoolCalcTest, FiveThousandListedInvoicesAreCheckedAndComputed) {
     result.Parse(run.out);
     TJsonArray& items = result.Values("Items").AsArray();
     ASSERT_EQ(items.Count(), 5000);
-    EXPECT_EQ(items.Elements(0).AsObject().Values("ID_ORDER").AsString(), "RE-9-1");
+    EXPECT_EQ(items.Elements(0).AsObject().Values("ID_ORDER").AsString(), "RE-9-0001");
     EXPECT_EQ(items.Elements(4999).AsObject().Values("ID_ORDER").AsString(), "RE-9-5000");
 }
 
