@@ -461,7 +461,8 @@ TEST_F(HostsimTest, AHugeDataValueIsLoggedAsItsBeginningAndLength) {
     TJsonObject entry;
     entry.Parse(lines[0]);
     EXPECT_EQ(entry.Values("command").AsString(), "GOTOORDER");
-    EXPECT_EQ(entry.Values("data").AsString(), huge.substr(0, 64 * 1024));
+    // Compared as a truth value: a failure must not print megabytes.
+    EXPECT_TRUE(entry.Values("data").AsString() == huge.substr(0, 64 * 1024)) << entry.Values("data").AsString().size();
     EXPECT_EQ(entry.Values("dataLength").AsNumber(), 5.0 * 1024 * 1024);
     entry.Parse(lines[1]);
     EXPECT_EQ(entry.Values("command").AsString(), "VERSION");
