@@ -389,10 +389,9 @@ TEST_F(HostsimTest, StoppingWhileRequestsAreInFlightEndsCleanlyEveryTime) {
 }
 
 TEST_F(HostsimTest, OutOfFileHandlesItWaitsQuietlyAndAnswersAgainWhenTheyAreFree) {
-    // Few handles for hostsim alone; prlimit runs it in its own place, under the same process id.
-    ASSERT_EQ(access("/usr/bin/prlimit", X_OK), 0) << "prlimit (util-linux) is needed for this test";
+    // Few handles for hostsim alone: the shell lowers its limit and becomes hostsim (same process id).
     const int limit = 40;
-    std::vector<std::string> argv{"/usr/bin/prlimit", "--nofile=" + std::to_string(limit) + ":" + std::to_string(limit),
+    std::vector<std::string> argv{"/bin/sh", "-c", "ulimit -n " + std::to_string(limit) + " && exec \"$0\" \"$@\"",
                                   kHostsim, "serve", "--db", db_, "--server", "BL-FEW", "--log", LogFile("BL-FEW")};
     pid_t pid = test::StartTool(argv, {}, dir_ + "/BL-FEW.err");
     ASSERT_GT(pid, 0);
