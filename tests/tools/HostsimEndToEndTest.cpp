@@ -6,17 +6,22 @@
 #include "data/json/UFastJSON.h"
 #include "data/table/UVirtualDataset.h"
 #include "hostlink/UExchangeClient.h"
+#include "hostlink/UIPCClient.h"
 #include "hostlink/UQueryClient.h"
 #include "platform/UClock.h"
+#include "platform/UPipeTransport.h"
 #include "ToolProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -25,6 +30,60 @@ namespace {
 
 using test::kHostsim;
 using test::kZrtool;
+
+// /proc has no change notification: its facts are re-read every 10 ms until they hold or the time is up.
+bool WaitForProcFact(const std::function<bool()>& condition, int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// User plus system CPU time of a process, in clock ticks (fields 14 and 15 of /proc/PID/stat, counted
+// after the command name, which may hold spaces).
+long CpuTicks(pid_t pid) {
+    std::string stat = test::ReadTestFile("/proc/" + std::to_string(pid) + "/stat");
+    size_t end = stat.rfind(')');
+    if (end == std::string::npos) return -1;
+    std::istringstream fields(stat.substr(end + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14) utime = std::stol(field);
+        if (i == 15) stime = std::stol(field);
+    }
+    return utime + stime;
+}
+
+int OpenHandles(pid_t pid) {
+    std::error_code ignored;
+    int count = 0;
+    for (auto it = std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ignored);
+         it != std::filesystem::directory_iterator(); it.increment(ignored))
+        ++count;
+    return count;
+}
+
+int ThreadCount(pid_t pid) {
+    std::istringstream status(test::ReadTestFile("/proc/" + std::to_string(pid) + "/status"));
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
+    return -1;
+}
+
+// Client connections that connect and then stay silent, as a hung or hostile client would.
+std::vector<std::unique_ptr<IPipeConnection>> HoldConnections(const std::string& server, int count) {
+    std::unique_ptr<IPipeTransport> transport = CreatePipeTransport(PipeSocketFolder());
+    std::vector<std::unique_ptr<IPipeConnection>> held;
+    for (int i = 0; i < count; ++i) {
+        uint32_t error = 0;
+        std::unique_ptr<IPipeConnection> connection = transport->Open("\\\\.\\pipe\\" + server, 5000, error);
+        if (connection) held.push_back(std::move(connection));
+    }
+    return held;
+}
 
 
 class HostsimTest : public ::testing::Test {
@@ -75,6 +134,12 @@ protected:
         int code = test::WaitForTool(found->second);
         found->second = 0;
         return code;
+    }
+    std::vector<std::string> LogLines(const std::string& name) {
+        std::stringstream log(test::ReadTestFile(LogFile(name)));
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(log, line);) lines.push_back(line);
+        return lines;
     }
     std::string LogFile(const std::string& name) { return dir_ + "/" + name + ".jsonl"; }
     test::TToolRun Run(const std::vector<std::string>& argv) { return test::RunTool(argv, dir_); }
@@ -295,6 +360,112 @@ TEST_F(HostsimTest, SeveralClientsAreServedAtOnce) {
     }
     for (auto& c : clients) c.join();
     EXPECT_EQ(right.load(), 80);
+}
+
+TEST_F(HostsimTest, StoppingWhileRequestsAreInFlightEndsCleanlyEveryTime) {
+    for (int round = 0; round < 20; ++round) {
+        const std::string name = "BL-STOP-" + std::to_string(round);
+        StartServer(name);
+        // Silent connections too: stopping must not wait for their clients.
+        std::vector<std::unique_ptr<IPipeConnection>> silent = HoldConnections(name, 4);
+        std::atomic<bool> running{true};
+        std::vector<std::thread> clients;
+        for (int t = 0; t < 8; ++t) {
+            clients.emplace_back([&, t] {
+                while (running) {
+                    TIPCResult result;
+                    if (t % 2) ReadIPCValueFrom(kCmdVersion, name, "", &result);
+                    else ReadIPCValueFrom(kCmdAnyQuery, name, "select count(*) from Auftraege", &result);
+                }
+            });
+        }
+        // Requests are flowing once the log has lines.
+        ASSERT_TRUE(test::WaitForCondition(dir_, [&] { return LogLines(name).size() >= 16; }, 10000));
+        EXPECT_EQ(StopServer(name), 0) << "round " << round << ": " << test::ReadTestFile(dir_ + "/" + name + ".err");
+        running = false;
+        for (auto& c : clients) c.join();
+        EXPECT_FALSE(IsListed(name));
+    }
+}
+
+TEST_F(HostsimTest, OutOfFileHandlesItWaitsQuietlyAndAnswersAgainWhenTheyAreFree) {
+    // Few handles for hostsim alone: the shell lowers its limit and becomes hostsim (same process id).
+    const int limit = 40;
+    std::vector<std::string> argv{"/bin/sh", "-c", "ulimit -n " + std::to_string(limit) + " && exec \"$0\" \"$@\"",
+                                  kHostsim, "serve", "--db", db_, "--server", "BL-FEW", "--log", LogFile("BL-FEW")};
+    pid_t pid = test::StartTool(argv, {}, dir_ + "/BL-FEW.err");
+    ASSERT_GT(pid, 0);
+    servers_["BL-FEW"] = pid;
+    ASSERT_TRUE(test::WaitForCondition(TempRootFolder(), [&] { return IsListed("BL-FEW"); }, 10000))
+        << test::ReadTestFile(dir_ + "/BL-FEW.err");
+    EXPECT_EQ(ReadIPCValueFrom(kCmdVersion, "BL-FEW"), "V.13120");
+
+    {
+        std::vector<std::unique_ptr<IPipeConnection>> held = HoldConnections("BL-FEW", 2 * limit);
+        ASSERT_TRUE(WaitForProcFact([&] { return OpenHandles(pid) >= limit; }, 10000))
+            << "hostsim has " << OpenHandles(pid) << " handles open";
+        // With every handle in use, the listening socket stays readable; one second held shows whether
+        // hostsim waits or spins on it.
+        const long before = CpuTicks(pid);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const long used = CpuTicks(pid) - before;
+        EXPECT_LT(used, sysconf(_SC_CLK_TCK) / 4) << "CPU ticks in one second held";
+    }
+    // The held connections are gone: a new client is served again, once hostsim has caught up with them.
+    std::string answer;
+    EXPECT_TRUE(WaitForProcFact([&] { return (answer = ReadIPCValueFrom(kCmdVersion, "BL-FEW")) == "V.13120"; }, 20000))
+        << answer;
+    EXPECT_EQ(StopServer("BL-FEW"), 0);
+}
+
+TEST_F(HostsimTest, ConnectionsBeyondTheCapWaitAndAreServedLater) {
+    StartServer("BL-A");
+    const pid_t pid = servers_["BL-A"];
+    {
+        std::vector<std::unique_ptr<IPipeConnection>> held = HoldConnections("BL-A", 100);
+        ASSERT_EQ(held.size(), 100u);
+        // One thread per served connection, the main thread besides; give the connections time to arrive.
+        ASSERT_TRUE(WaitForProcFact([&] { return ThreadCount(pid) >= 65; }, 10000)) << ThreadCount(pid);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_EQ(ThreadCount(pid), 65);
+    }
+    std::string answer;
+    EXPECT_TRUE(WaitForProcFact([&] { return (answer = ReadIPCValueFrom(kCmdVersion, "BL-A")) == "V.13120"; }, 20000))
+        << answer;
+    EXPECT_EQ(StopServer("BL-A"), 0);
+}
+
+TEST_F(HostsimTest, TheDatabaseFileIsItsUsersAlone) {
+    struct stat info {};
+    ASSERT_EQ(stat(db_.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u) << "hostsim init";
+
+    // Created by serving, under a permissive umask.
+    const std::string served = dir_ + "/served.db";
+    const mode_t previous = umask(0);
+    StartServer("BL-A", {"--db", served});
+    umask(previous);
+    ASSERT_EQ(stat(served.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u) << "hostsim serve on a missing database";
+}
+
+TEST_F(HostsimTest, AHugeDataValueIsLoggedAsItsBeginningAndLength) {
+    StartServer("BL-A");
+    const std::string huge(5 * 1024 * 1024, 'x');
+    ReadIPCValueFrom("GOTOORDER", "BL-A", huge);
+    EXPECT_EQ(ReadIPCValueFrom(kCmdVersion, "BL-A"), "V.13120");
+    std::vector<std::string> lines = LogLines("BL-A");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_LT(lines[0].size(), 65u * 1024);
+    TJsonObject entry;
+    entry.Parse(lines[0]);
+    EXPECT_EQ(entry.Values("command").AsString(), "GOTOORDER");
+    // Compared as a truth value: a failure must not print megabytes.
+    EXPECT_TRUE(entry.Values("data").AsString() == huge.substr(0, 64 * 1024)) << entry.Values("data").AsString().size();
+    EXPECT_EQ(entry.Values("dataLength").AsNumber(), 5.0 * 1024 * 1024);
+    entry.Parse(lines[1]);
+    EXPECT_EQ(entry.Values("command").AsString(), "VERSION");
+    EXPECT_EQ(entry.Find("dataLength"), nullptr) << "short values keep no length";
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "SeedData.h"
 
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace hostsim {
@@ -153,6 +155,12 @@ void CreateHostDatabase(const std::string& file, bool replace) {
         if (!replace) throw THostError("Datenbank " + file + " gibt es schon");
         std::remove(file.c_str());
     }
+    // The host's data is its user's alone. SQLite would create the file under the umask (usually 0644);
+    // an empty file is a valid new database, and the journal files follow its mode.
+    int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) throw THostError("Datenbank " + file + " kann nicht erstellt werden");
+    fchmod(fd, 0600);
+    close(fd);
     sqlite3* raw = nullptr;
     int opened = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     sqlite3_close(raw);

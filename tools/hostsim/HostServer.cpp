@@ -1,5 +1,6 @@
 #include "HostServer.h"
 
+#include "ServerConnection.h"
 #include "ServiceRegistry.h"
 #include "hostlink/UExchangeClient.h"
 #include "hostlink/UIPCClient.h"
@@ -9,8 +10,11 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <poll.h>
-#include <thread>
+#include <sys/eventfd.h>
+#include <system_error>
+#include <unistd.h>
 
 namespace hostsim {
 
@@ -19,8 +23,23 @@ THostServer::THostServer(const std::string& serverName, THostCommands& commands)
     std::string socketFolder = zr::PipeSocketFolder();
     std::string refused = zr::EnsurePrivateFolder(socketFolder);
     if (!refused.empty()) throw zr::EOSError(refused);
-    listener_ = std::make_unique<zr::TPipeListener>(socketFolder, serverName_);
-    RegisterServer(serverName_);
+    stopFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    finishedFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (stopFd_ < 0 || finishedFd_ < 0) {
+        int error = errno;
+        if (stopFd_ >= 0) close(stopFd_);
+        if (finishedFd_ >= 0) close(finishedFd_);
+        throw zr::EOSError("eventfd: " + zr::SystemErrorText(error));
+    }
+    try {
+        listener_ = std::make_unique<zr::TPipeListener>(socketFolder, serverName_);
+        RegisterServer(serverName_);
+    } catch (...) {
+        listener_.reset();
+        close(stopFd_);
+        close(finishedFd_);
+        throw;
+    }
 }
 
 THostServer::~THostServer() {
@@ -29,32 +48,93 @@ THostServer::~THostServer() {
     } catch (const std::exception&) {
         // Stopping goes on: a stale line only costs clients one failed attempt.
     }
+    // No new clients from here on; those still in the backlog see the connection refused.
     listener_.reset();
-    std::unique_lock<std::mutex> guard(lock_);
-    idle_.wait_for(guard, std::chrono::seconds(5), [this] { return active_ == 0; });
+    stopping_ = true;
+    const uint64_t one = 1;
+    (void)!write(stopFd_, &one, sizeof one);
+    // Not bounded: a thread still running would use the commands and the log after they are gone.
+    // Every wait of a connection watches the stop descriptor, so only a request being answered is left.
+    std::list<TWorker> workers;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        workers.swap(workers_);
+    }
+    for (TWorker& worker : workers)
+        if (worker.thread.joinable()) worker.thread.join();
+    close(stopFd_);
+    close(finishedFd_);
+}
+
+void THostServer::ReapFinished() {
+    uint64_t count = 0;
+    (void)!read(finishedFd_, &count, sizeof count);
+    std::list<TWorker> finished;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        for (auto it = workers_.begin(); it != workers_.end();) {
+            auto next = std::next(it);
+            if (it->done) finished.splice(finished.end(), workers_, it);
+            it = next;
+        }
+    }
+    // Each has only its last steps left after saying it is done.
+    for (TWorker& worker : finished)
+        if (worker.thread.joinable()) worker.thread.join();
 }
 
 void THostServer::Serve(int wakeFd, const std::function<bool()>& onWake) {
+    auto backoffUntil = std::chrono::steady_clock::time_point::min();
     for (;;) {
-        pollfd entries[2] = {{listener_->Handle(), POLLIN, 0}, {wakeFd, POLLIN, 0}};
-        if (poll(entries, 2, -1) < 0) {
+        int active;
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            active = active_;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        const bool backingOff = now < backoffUntil;
+        // At the cap, or out of handles, the listener is left alone: clients wait in its backlog.
+        const bool listen = active < kMaxConnections && !backingOff;
+        int timeoutMs = -1;
+        if (backingOff)
+            timeoutMs = static_cast<int>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(backoffUntil - now).count()) + 1;
+        pollfd entries[3] = {{wakeFd, POLLIN, 0}, {finishedFd_, POLLIN, 0}, {listen ? listener_->Handle() : -1, POLLIN, 0}};
+        if (poll(entries, 3, timeoutMs) < 0) {
             if (errno == EINTR) continue;
             throw zr::EOSError("poll: " + zr::SystemErrorText(errno));
         }
-        if (entries[1].revents != 0 && !onWake()) return;
-        if ((entries[0].revents & POLLIN) == 0) continue;
-        std::unique_ptr<zr::IPipeConnection> connection = listener_->Accept(kServerIoTimeoutMs);
-        if (!connection) continue;
-        {
-            std::lock_guard<std::mutex> guard(lock_);
-            ++active_;
+        if (entries[0].revents != 0 && !onWake()) return;
+        if (entries[1].revents != 0) {
+            ReapFinished();
+            // A connection that ended gave its handle back: worth trying again at once.
+            backoffUntil = std::chrono::steady_clock::time_point::min();
         }
-        std::thread([this, c = std::move(connection)]() mutable { HandleConnection(std::move(c)); }).detach();
+        if ((entries[2].revents & POLLIN) == 0) continue;
+        std::unique_ptr<zr::IPipeConnection> connection;
+        TAcceptResult accepted = AcceptConnection(listener_->Handle(), stopFd_, kServerIoTimeoutMs, connection);
+        if (accepted == TAcceptResult::OutOfHandles) {
+            backoffUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAcceptBackoffMs);
+            continue;
+        }
+        if (accepted != TAcceptResult::Accepted) continue;
+        std::lock_guard<std::mutex> guard(lock_);
+        workers_.emplace_back();
+        TWorker* worker = &workers_.back();
+        try {
+            worker->thread = std::thread(
+                [this, worker, c = std::move(connection)]() mutable { HandleConnection(std::move(c), worker); });
+            ++active_;
+        } catch (const std::system_error&) {
+            // No thread to be had: this client is dropped (its connection closes), the next may be luckier.
+            workers_.pop_back();
+        }
     }
 }
 
-void THostServer::HandleConnection(std::unique_ptr<zr::IPipeConnection> connection) {
-    for (;;) {
+void THostServer::HandleConnection(std::unique_ptr<zr::IPipeConnection> connection, TWorker* worker) {
+    // Once stopping has begun no new request is taken; the one being answered is finished.
+    while (!stopping_) {
         zr::TMessageData request;
         zr::TPipeFailure failure;
         if (zr::ReadFrame(connection.get(), request, failure, true) != zr::TFrameRead::Complete) break;
@@ -68,7 +148,10 @@ void THostServer::HandleConnection(std::unique_ptr<zr::IPipeConnection> connecti
     }
     connection.reset();
     std::lock_guard<std::mutex> guard(lock_);
-    if (--active_ == 0) idle_.notify_all();
+    --active_;
+    worker->done = true;
+    const uint64_t one = 1;
+    (void)!write(finishedFd_, &one, sizeof one);
 }
 
 }  // namespace hostsim

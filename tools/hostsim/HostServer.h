@@ -7,22 +7,29 @@
 #include "platform/UPipeTransport.h"
 
 #include <atomic>
-#include <condition_variable>
-#include <functional>
+#include <list>
 #include <memory>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 
 namespace hostsim {
 
 // How long a connected client may stay silent before the server drops the connection.
 constexpr int kServerIoTimeoutMs = 30000;
+// At most this many connections are served at once; further clients wait in the listen backlog.
+constexpr int kMaxConnections = 64;
+// How long accepting pauses when the process has no file handle left for a new connection.
+constexpr int kAcceptBackoffMs = 100;
 
 class THostServer {
 public:
     // Starts listening and registers the server name; throws on failure (name in use, no temp root).
     THostServer(const std::string& serverName, THostCommands& commands);
-    // Unregisters, stops listening and waits (bounded) for the connections still being served.
+    // Unregisters, stops listening, cuts the connections waiting for their clients, lets the requests
+    // being answered finish, and returns only when every connection thread has ended: the commands,
+    // the database and the request log outlive every use of them.
     ~THostServer();
     THostServer(const THostServer&) = delete;
     THostServer& operator=(const THostServer&) = delete;
@@ -31,13 +38,24 @@ public:
     void Serve(int wakeFd, const std::function<bool()>& onWake);
 
 private:
-    void HandleConnection(std::unique_ptr<zr::IPipeConnection> connection);
+    struct TWorker {
+        std::thread thread;
+        bool done = false;
+    };
+    void HandleConnection(std::unique_ptr<zr::IPipeConnection> connection, TWorker* worker);
+    // Joins the threads whose connection has ended.
+    void ReapFinished();
 
     std::string serverName_;
     THostCommands& commands_;
     std::unique_ptr<zr::TPipeListener> listener_;
+    // Readable once stopping begins (never drained): every waiting connection watches it.
+    int stopFd_ = -1;
+    // Signalled by a connection thread that has ended, so that the serving loop reaps it and accepts again.
+    int finishedFd_ = -1;
+    std::atomic<bool> stopping_{false};
     std::mutex lock_;
-    std::condition_variable idle_;
+    std::list<TWorker> workers_;
     int active_ = 0;
 };
 

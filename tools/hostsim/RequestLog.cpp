@@ -7,6 +7,18 @@
 #include <unistd.h>
 
 namespace hostsim {
+namespace {
+
+void AddBounded(zr::TJsonObject& line, const std::string& name, const std::string& value) {
+    if (value.size() <= kLogValueLimit) {
+        line.AddMember(name, value);
+        return;
+    }
+    line.AddMember(name, value.substr(0, kLogValueLimit));
+    line.AddMember(name + "Length", static_cast<double>(value.size()));
+}
+
+}  // namespace
 
 TRequestLog::TRequestLog(const std::string& file) {
     if (file.empty()) return;
@@ -25,8 +37,8 @@ void TRequestLog::Append(const std::string& command, int index, bool sync, const
     line.AddMember("command", command);
     line.AddMember("index", static_cast<int32_t>(index));
     line.AddMember("sync", sync);
-    line.AddMember("data", data);
-    line.AddMember("answer", answer);
+    AddBounded(line, "data", data);
+    AddBounded(line, "answer", answer);
     std::string text = line.ToText(false) + "\n";
     std::lock_guard<std::mutex> guard(lock_);
     // One write per line, so lines of concurrent requests never interleave.

@@ -1,11 +1,16 @@
 // Every request the host stand-in gets, appended as one JSON line: command, index, sync, data, answer.
-// Tests read it to see what the add-on sent.
+// Tests read it to see what the add-on sent. A data or answer text longer than kLogValueLimit keeps only
+// its first kLogValueLimit bytes, and its full length goes into "dataLength" or "answerLength": a client
+// that sends megabytes must not fill the disk nor make every line a burden to read.
 #pragma once
 
+#include <cstddef>
 #include <mutex>
 #include <string>
 
 namespace hostsim {
+
+constexpr size_t kLogValueLimit = 64 * 1024;
 
 class TRequestLog {
 public:
