@@ -894,7 +894,7 @@ struct TTryExceptStmt final : TStmtNode {
         std::string message, cls;
         try {
             return ExecList(rt, body);
-        } catch (const EScriptBudget&) {
+        } catch (const EScriptAbort&) {
             throw;
         } catch (EScriptError& e) {
             message = e.what();
@@ -918,7 +918,7 @@ struct TTryFinallyStmt final : TStmtNode {
         TFlow f;
         try {
             f = ExecList(rt, body);
-        } catch (const EScriptBudget&) {
+        } catch (const EScriptAbort&) {
             throw;
         } catch (EScriptError& e) {
             Stamp(rt, e);
@@ -1064,7 +1064,7 @@ TScriptValue CallRoutineDirect(TScriptRuntime& rt, TRoutine& routine, TScriptArg
     TScriptValue result;
     try {
         result = Invoke(rt, routine, values.data(), values.size());
-    } catch (const EScriptBudget&) {
+    } catch (const EScriptAbort&) {
         throw;
     } catch (EScriptError& e) {
         Stamp(rt, e);
@@ -1079,7 +1079,7 @@ TScriptValue CallRoutineDirect(TScriptRuntime& rt, TRoutine& routine, TScriptArg
 TFlow ExecWithPositions(TScriptRuntime& rt, TStmtNode& stmt) {
     try {
         return stmt.Exec(rt);
-    } catch (const EScriptBudget&) {
+    } catch (const EScriptAbort&) {
         throw;
     } catch (EScriptError& e) {
         Stamp(rt, e);
