@@ -20,11 +20,11 @@ struct TEndCase {
     int row, col;
 };
 
-// Each text never ends; the error names the loop or the statement inside it that ran last.
+// Each text never ends; the error names the loop whose pass was the last (loops and calls are checked).
 const TEndCase kEndlessRuns[] = {
     {"empty while", "begin\n  while True do ;\nend.", 2, 3},
-    {"while with body", "var i: Integer;\nbegin\n  while True do\n    i := i + 1;\nend.", 4, 5},
-    {"repeat", "var i: Integer;\nbegin\n  repeat\n    i := 1;\n  until False;\nend.", 4, 5},
+    {"while with body", "var i: Integer;\nbegin\n  while True do\n    i := i + 1;\nend.", 3, 3},
+    {"repeat", "var i: Integer;\nbegin\n  repeat\n    i := 1;\n  until False;\nend.", 3, 3},
     {"caught in try", "begin\n  while True do\n    try\n      while True do ;\n    except\n    end;\nend.", 4, 7},
     {"in a routine", "procedure P;\nbegin\n  while True do ;\nend;\nbegin\n  P;\nend.", 3, 3},
     // Ends at whichever of its statements or calls runs at the check: only the row is known.
@@ -101,7 +101,7 @@ TEST(ScriptCancelTest, StepBudgetEndsTheRun) {
     engine.SetStepBudget(10000);
     TScriptError e = engine.Execute("var i: Integer;\nbegin\n  while True do\n    i := i + 1;\nend.");
     EXPECT_EQ(e.message, "Step budget exhausted");
-    EXPECT_EQ(e.row, 4);
+    EXPECT_EQ(e.row, 3);
     EXPECT_FALSE(engine.Execute("var i: Integer;\nbegin\n  for i := 1 to 1000 do ;\nend."));
 }
 
