@@ -22,15 +22,17 @@ void RegisterTemplateFunctions(TScriptEngine& engine) {
 }
 
 TTemplateScriptOutcome RunTemplateScript(const std::string& script, const std::string& fileName, TScriptData& data,
-                                         const TScriptPrepare& registerClasses) {
+                                         const TScriptPrepare& registerClasses, const TScriptStop& stop) {
     TTemplateScriptOutcome outcome;
     TScriptRunRecord record;
     record.fileName = fileName;
+    record.stop = stop;
     TScriptDataScope scope(data);
     RunScript(script, record, outcome.errors, outcome.pos, [&registerClasses](TScriptEngine& engine) {
         RegisterTemplateFunctions(engine);
         if (registerClasses) registerClasses(engine);
     });
+    outcome.runError = std::move(record.runError);
     return outcome;
 }
 
@@ -64,9 +66,10 @@ TTemplateRunResult RunTemplateText(const std::string& script, const std::string&
     data.result = &result;
     data.jobOrder = job.Order();
     data.jobAddress = job.Address();
-    const TTemplateScriptOutcome outcome = RunTemplateScript(script, fileName, data, host.registerClasses);
+    const TTemplateScriptOutcome outcome = RunTemplateScript(script, fileName, data, host.registerClasses, host.stop);
 
     TTemplateRunResult run;
+    run.runError = outcome.runError;
     std::string html = std::move(data.output);
     std::string fontName = data.defaultFontName;
     int fontSize = data.defaultFontSize;

@@ -23,12 +23,14 @@ struct TTemplateHost {
     // Registers the dialog classes (forms and controls) shown by the GUI; empty where there is no display,
     // and templates then cannot create dialogs.
     TScriptPrepare registerClasses;
+    TScriptStop stop;  // ends a template that does not end by itself
 };
 
 struct TTemplateRunResult {
     std::string errorText;  // empty when the template ran cleanly
     int errorCol = 0;       // position of a compile error, else 0
     int errorRow = 0;
+    TScriptError runError;  // a run-time error with its position (a cancelled run too); kind None otherwise
 };
 
 // Registers the function library under its declarations in `engine`.
@@ -40,9 +42,10 @@ void RegisterTemplateFunctions(TScriptEngine& engine);
 struct TTemplateScriptOutcome {
     std::vector<std::string> errors;
     TScriptErrorPos pos;
+    TScriptError runError;
 };
 TTemplateScriptOutcome RunTemplateScript(const std::string& script, const std::string& fileName, TScriptData& data,
-                                         const TScriptPrepare& registerClasses);
+                                         const TScriptPrepare& registerClasses, const TScriptStop& stop = {});
 
 // The HTML that shows an error text in the output document: the text escaped, line breaks kept.
 std::string ErrorTextAsHtml(const std::string& errorText);

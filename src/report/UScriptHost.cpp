@@ -37,6 +37,8 @@ void RunScript(const std::string& script, TScriptRunRecord& record, std::vector<
     // library); the program's own formatting after the run must not inherit that.
     ScopedFormatSettings keepFormats;
     TScriptEngine engine;
+    engine.SetCancelFlag(record.stop.cancel);
+    engine.SetTimeLimit(record.stop.timeLimit);
     if (prepare) prepare(engine);
     for (const auto& cls : record.classes) {
         TScriptClass& registered = engine.RegisterClass(cls.name, cls.parentName);
@@ -47,14 +49,15 @@ void RunScript(const std::string& script, TScriptRunRecord& record, std::vector<
 
     record.errorText.clear();
     record.errorCol = record.errorRow = 0;
+    record.runError = {};
     const TScriptError compileError = engine.Compile(script, record.fileName);
     if (compileError) {
         record.errorText = CompileErrorText(script, compileError.col, compileError.row, compileError.message);
         record.errorCol = compileError.col;
         record.errorRow = compileError.row;
     } else {
-        const TScriptError runError = engine.Run();
-        if (runError) record.errorText = RuntimeErrorText(runError.message, script);
+        record.runError = engine.Run();
+        if (record.runError) record.errorText = RuntimeErrorText(record.runError.message, script);
     }
 
     if (!record.errorText.empty()) errors.push_back(record.errorText);

@@ -2,9 +2,12 @@
 // script, compile and run, and the error texts users see (and send us) when a template fails.
 #pragma once
 
+#include "script/UScriptError.h"
 #include "script/UScriptObject.h"
 #include "script/UScriptValue.h"
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +16,12 @@ namespace zr {
 
 class TScriptEngine;
 class TScriptClass;
+
+// What may end a run that does not end by itself (the engine's cancel flag and time limit).
+struct TScriptStop {
+    const std::atomic<bool>* cancel = nullptr;  // set from another thread, e.g. a window's Cancel; may be null
+    std::chrono::milliseconds timeLimit{0};     // zero: none
+};
 
 // What one run registers before compiling and what it gives back.
 struct TScriptRunRecord {
@@ -35,10 +44,12 @@ struct TScriptRunRecord {
     std::vector<Object> objects;
     std::vector<Class> classes;
     std::string fileName;  // the script's file: names it in errors, and `uses` files are found beside it
+    TScriptStop stop;
 
     std::string errorText;  // empty when the run succeeded
     int errorCol = 0;       // position of a compile error (1-based), else 0
     int errorRow = 0;
+    TScriptError runError;  // a run-time error as the engine gave it (message, position); kind None otherwise
 };
 
 struct TScriptErrorPos {

@@ -259,9 +259,6 @@ TScriptError TScriptEngine::Run() {
     runtime_.exceptionClass.clear();
     runtime_.current = nullptr;
     runtime_.savedSlots.Clear();
-#ifdef ZR_FUZZING
-    runtime_.steps = 0;
-#endif
     runtime_.BeginRun();
     try {
         bool done = false;
@@ -273,9 +270,8 @@ TScriptError TScriptEngine::Run() {
         if (!done) ExecWithPositions(runtime_, *program_->main);
     } catch (const EScriptError& e) {
         lastError_ = e.ToError();
-    } catch (const EScriptBudget& e) {
-        lastError_.kind = TScriptErrorKind::Runtime;
-        lastError_.message = e.what();
+    } catch (const EScriptAbort& e) {
+        lastError_ = AbortError(e).ToError();
     }
     runtime_.EndRun();
     return lastError_;
@@ -295,7 +291,19 @@ TScriptValue TScriptEngine::Call(const std::string& routine, TScriptArgs args) {
         TScriptRuntime& rt;
         ~TEnd() { rt.EndRun(); }
     } end{runtime_};
-    return CallRoutineDirect(runtime_, *it->second, args);
+    try {
+        return CallRoutineDirect(runtime_, *it->second, args);
+    } catch (const EScriptAbort& e) {
+        throw AbortError(e);
+    }
+}
+
+EScriptError TScriptEngine::AbortError(const EScriptAbort& e) const {
+    // The run stopped inside the statement that ran last.
+    EScriptError out(e.ExceptionClass(), e.what());
+    if (const TStmtNode* s = runtime_.current)
+        out.SetPosition(s->pos.row, s->pos.col, s->fileIndex < runtime_.files.size() ? runtime_.files[s->fileIndex] : std::string());
+    return out;
 }
 
 bool TScriptEngine::HasRoutine(const std::string& routine) const {
@@ -349,8 +357,12 @@ std::vector<TScriptFunctionInfo> TScriptEngine::Functions() const {
 
 void TScriptEngine::SetStackBudget(size_t bytes) { runtime_.stackBudget = bytes; }
 
-#ifdef ZR_FUZZING
 void TScriptEngine::SetStepBudget(int64_t steps) { runtime_.stepBudget = steps; }
-#endif
+
+void TScriptEngine::SetCancelFlag(const std::atomic<bool>* flag) { runtime_.cancelFlag = flag; }
+
+void TScriptEngine::SetTimeLimit(std::chrono::milliseconds limit) { runtime_.timeLimit = limit; }
+
+void TScriptEngine::SetMemoryBudget(int64_t bytes) { runtime_.memoryBudget = bytes; }
 
 }  // namespace zr

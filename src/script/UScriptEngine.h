@@ -14,6 +14,8 @@
 #include "UScriptNodes.h"
 #include "UScriptValue.h"
 
+#include <atomic>
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <string>
@@ -79,14 +81,24 @@ public:
 
     // Bytes of machine stack a run may use before "Stack overflow" (default 4 MB).
     void SetStackBudget(size_t bytes);
-#ifdef ZR_FUZZING
+    // Ways to end a run that does not end by itself; each ends it with a run-time error at the statement
+    // that ran last, which the script cannot catch. A set flag ends the run within a few thousand steps
+    // with "Script abgebrochen" (the flag stays the caller's; nullptr: none); a run (Run, Call) that takes
+    // longer than `limit` ends with "Script abgebrochen: Zeitlimit überschritten" (zero: none, the default).
+    void SetCancelFlag(const std::atomic<bool>* flag);
+    void SetTimeLimit(std::chrono::milliseconds limit);
+    // A run that makes more steps (loop passes, statements, calls) ends with "Step budget exhausted"
+    // (zero: none; fuzzing builds default to 2 000 000).
     void SetStepBudget(int64_t steps);
-#endif
+    // Bytes that strings, arrays and string lists may hold during a run before it ends with
+    // "Zu wenig Arbeitsspeicher" (default 1 GiB); values of this thread's other engines count too.
+    void SetMemoryBudget(int64_t bytes);
 
 private:
     const TScriptType* ResolveTypeText(const std::string& typeText) override;
     TScriptSignature ResolveDeclaration(const std::string& declaration) override;
     void AddFunction(std::unique_ptr<TScriptFunction> function);
+    EScriptError AbortError(const EScriptAbort& e) const;
     void ReleaseObjects();
 
     struct THostVariable {

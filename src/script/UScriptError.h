@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace zr {
 
@@ -44,10 +45,16 @@ private:
     std::string exceptionClass_ = "Exception";
 };
 
-// Ends the run of a fuzzing build when its step budget is spent; scripts cannot catch it.
-class EScriptBudget : public std::runtime_error {
+// Ends a run from outside the script's control: cancellation, time limit, step or memory budget. Scripts
+// cannot catch it and no finally block runs, since either could keep a runaway script going.
+class EScriptAbort : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    EScriptAbort(std::string exceptionClass, const std::string& message)
+        : std::runtime_error(message), exceptionClass_(std::move(exceptionClass)) {}
+    const std::string& ExceptionClass() const { return exceptionClass_; }
+
+private:
+    std::string exceptionClass_;
 };
 
 [[noreturn]] void ThrowRuntime(const std::string& exceptionClass, const std::string& message);

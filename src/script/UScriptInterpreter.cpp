@@ -674,7 +674,6 @@ struct TAssignStmt final : TStmtNode {
     TAssignStmt(TExprPtr t, TExprPtr v, TAstPos p, uint16_t f) : TStmtNode(p, f), target(std::move(t)), value(std::move(v)) {}
     TFlow Exec(TScriptRuntime& rt) override {
         rt.current = this;
-        rt.Step();
         target->Store(rt, value->Eval(rt));
         return TFlow::Normal;
     }
@@ -687,7 +686,6 @@ struct TAssignVarStmt final : TStmtNode {
         : TStmtNode(p, f), slot(s), type(t), value(std::move(v)) {}
     TFlow Exec(TScriptRuntime& rt) override {
         rt.current = this;
-        rt.Step();
         TScriptValue v = value->Eval(rt);
         if (type->kind == TTypeKind::Integer && type->width == TIntWidth::Integer && v.IsInt() &&
             slot->Kind() < TValueKind::Str)
@@ -709,7 +707,6 @@ struct TAppendStmt final : TStmtNode {
     TAppendStmt(TScriptValue* s, std::vector<TExprPtr> p, TAstPos pos, uint16_t f) : TStmtNode(pos, f), slot(s), parts(std::move(p)) {}
     TFlow Exec(TScriptRuntime& rt) override {
         rt.current = this;
-        rt.Step();
         if (parts.size() == 1) {
             TScriptValue v = parts[0]->Eval(rt);
             Append(v);
@@ -742,7 +739,6 @@ struct TIncrementStmt final : TStmtNode {
         : TStmtNode(p, f), slot(s), type(t), step(std::move(st)), decrement(d) {}
     TFlow Exec(TScriptRuntime& rt) override {
         rt.current = this;
-        rt.Step();
         TScriptValue by = step->Eval(rt);
         if (slot->IsInt() && by.IsInt()) {
             int64_t v = decrement ? WrapSub(slot->AsIntRaw(), by.AsIntRaw()) : WrapAdd(slot->AsIntRaw(), by.AsIntRaw());
@@ -767,7 +763,6 @@ struct TExprStmt final : TStmtNode {
     TExprStmt(TExprPtr e, TAstPos p, uint16_t f) : TStmtNode(p, f), expr(std::move(e)) {}
     TFlow Exec(TScriptRuntime& rt) override {
         rt.current = this;
-        rt.Step();
         expr->Eval(rt);
         return TFlow::Normal;
     }
@@ -785,7 +780,6 @@ struct TIfStmt final : TStmtNode {
         : TStmtNode(p, f), cond(std::move(c)), then(std::move(t)), otherwise(std::move(e)) {}
     TFlow Exec(TScriptRuntime& rt) override {
         rt.current = this;
-        rt.Step();
         if (cond->EvalBool(rt)) return then ? then->Exec(rt) : TFlow::Normal;
         return otherwise ? otherwise->Exec(rt) : TFlow::Normal;
     }
@@ -871,7 +865,6 @@ struct TCaseStmt final : TStmtNode {
         : TStmtNode(p, f), selector(std::move(s)), branches(std::move(b)), otherwise(std::move(e)) {}
     TFlow Exec(TScriptRuntime& rt) override {
         rt.current = this;
-        rt.Step();
         TScriptValue v = selector->Eval(rt);
         for (auto& branch : branches) {
             for (auto& [low, high] : branch.labels) {
@@ -894,7 +887,7 @@ struct TTryExceptStmt final : TStmtNode {
         std::string message, cls;
         try {
             return ExecList(rt, body);
-        } catch (const EScriptBudget&) {
+        } catch (const EScriptAbort&) {
             throw;
         } catch (EScriptError& e) {
             message = e.what();
@@ -918,7 +911,7 @@ struct TTryFinallyStmt final : TStmtNode {
         TFlow f;
         try {
             f = ExecList(rt, body);
-        } catch (const EScriptBudget&) {
+        } catch (const EScriptAbort&) {
             throw;
         } catch (EScriptError& e) {
             Stamp(rt, e);
@@ -1064,7 +1057,7 @@ TScriptValue CallRoutineDirect(TScriptRuntime& rt, TRoutine& routine, TScriptArg
     TScriptValue result;
     try {
         result = Invoke(rt, routine, values.data(), values.size());
-    } catch (const EScriptBudget&) {
+    } catch (const EScriptAbort&) {
         throw;
     } catch (EScriptError& e) {
         Stamp(rt, e);
@@ -1079,7 +1072,7 @@ TScriptValue CallRoutineDirect(TScriptRuntime& rt, TRoutine& routine, TScriptArg
 TFlow ExecWithPositions(TScriptRuntime& rt, TStmtNode& stmt) {
     try {
         return stmt.Exec(rt);
-    } catch (const EScriptBudget&) {
+    } catch (const EScriptAbort&) {
         throw;
     } catch (EScriptError& e) {
         Stamp(rt, e);

@@ -59,6 +59,8 @@ inline constexpr const char* kReadOnlyProperty = "Die Eigenschaft ist schreibges
 inline constexpr const char* kDuplicateString = "Stringliste erlaubt keine Duplikate";
 inline constexpr const char* kSortedListError = "Operation bei sortierten Listen nicht zul\xE4" "ssig";
 inline constexpr const char* kStepBudget = "Step budget exhausted";
+inline constexpr const char* kCancelled = "Script abgebrochen";
+inline constexpr const char* kTimeLimit = "Script abgebrochen: Zeitlimit \xFC" "berschritten";
 inline std::string CannotConvert(std::string_view from, std::string_view to) {
     return Join({"Variante des Typs (", from, ") konnte nicht in Typ (", to, ") konvertiert werden"});
 }

@@ -30,20 +30,45 @@ void TScriptRuntime::BeginRun() {
     if (runDepth_++ == 0) {
         stackBase_ = StackPosition();
         callDepth_ = 0;
+        stepsDone_ = 0;
+        deadline_ = timeLimit > std::chrono::steady_clock::duration::zero()
+                        ? std::chrono::steady_clock::now() + timeLimit
+                        : std::chrono::steady_clock::time_point::max();
+        StartSlice();
+        savedMemoryBudget_ = tScriptMemory.budget;
+        tScriptMemory.budget = memoryBudget;
     }
 }
 
-void TScriptRuntime::EndRun() { --runDepth_; }
+void TScriptRuntime::EndRun() {
+    if (--runDepth_ == 0) tScriptMemory.budget = savedMemoryBudget_;
+}
+
+void TScriptRuntime::StartSlice() {
+    slice_ = kCheckInterval;
+    if (stepBudget > 0 && stepBudget - stepsDone_ < slice_) slice_ = static_cast<int32_t>(std::max<int64_t>(stepBudget - stepsDone_, 1));
+    countdown_ = slice_;
+}
+
+void TScriptRuntime::CheckCancel() {
+    stepsDone_ += slice_;
+    if (stepBudget > 0 && stepsDone_ >= stepBudget) Abort("EAbort", msg::kStepBudget);
+    if (cancelFlag && cancelFlag->load(std::memory_order_relaxed)) Abort("EAbort", msg::kCancelled);
+    if (deadline_ != std::chrono::steady_clock::time_point::max() && std::chrono::steady_clock::now() >= deadline_)
+        Abort("EAbort", msg::kTimeLimit);
+    StartSlice();
+}
+
+void TScriptRuntime::Abort(const char* exceptionClass, const char* message) {
+    // The next run (or a later call of this one's routines) starts with a fresh slice.
+    countdown_ = slice_ = kCheckInterval;
+    throw EScriptAbort(exceptionClass, message);
+}
 
 void TScriptRuntime::StackOverflow() {
     --callDepth_;
     ThrowRuntime("EStackOverflow", msg::kStackOverflow);
 }
 
-#ifdef ZR_FUZZING
-void TScriptRuntime::Step() {
-    if (++steps > stepBudget) throw EScriptBudget(msg::kStepBudget);
-}
-#endif
 
 }  // namespace zr

@@ -6,6 +6,8 @@
 #include "UScriptObject.h"
 #include "UScriptValue.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <new>
 #include <string>
@@ -62,14 +64,23 @@ public:
     }
     void LeaveCall() { --callDepth_; }
 
-    // Fuzzing builds stop a run after a budget of steps; elsewhere this costs nothing.
+    // Every loop pass and call passes here. Only a countdown is touched; every few thousand steps
+    // CheckCancel asks the sources that may end the run (flag, deadline, step budget), so a script that
+    // never ends still ends and the check costs next to nothing.
+    void Step() {
+        if (--countdown_ <= 0) [[unlikely]] CheckCancel();
+    }
+    [[noreturn]] void Abort(const char* exceptionClass, const char* message);
+
+    // What may end a run early; read by CheckCancel. The deadline is set at the start of the outermost run.
+    const std::atomic<bool>* cancelFlag = nullptr;  // set from another thread (a window's Cancel)
+    std::chrono::steady_clock::duration timeLimit{};  // zero: none
 #ifdef ZR_FUZZING
-    void Step();
-    int64_t stepBudget = 2000000;
-    int64_t steps = 0;
+    int64_t stepBudget = 2000000;  // fuzzed scripts must end quickly, whatever they do
 #else
-    void Step() {}
+    int64_t stepBudget = 0;  // zero: none
 #endif
+    int64_t memoryBudget = int64_t{1} << 30;  // bytes script values may hold during a run
 
     const TStmtNode* current = nullptr;        // the statement that runs now
     TSavedSlots savedSlots;                    // locals of suspended activations of recursive routines
@@ -83,7 +94,15 @@ public:
     int maxCallDepth = 100000;
 
 private:
+    static constexpr int32_t kCheckInterval = 4096;
     [[noreturn]] void StackOverflow();
+    void CheckCancel();
+    void StartSlice();
+    int32_t countdown_ = kCheckInterval;
+    int32_t slice_ = kCheckInterval;
+    int64_t stepsDone_ = 0;
+    std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
+    int64_t savedMemoryBudget_ = 0;
     uintptr_t stackBase_ = 0;
     int runDepth_ = 0;
     int callDepth_ = 0;

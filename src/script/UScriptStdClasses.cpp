@@ -52,6 +52,7 @@ public:
         V object;
     };
     std::vector<Item> items;
+    int64_t counted = 0;  // bytes the items hold, as given to the run's memory budget
     bool sorted = false;
     bool caseSensitive = false;
     int64_t duplicates = 0;  // dupIgnore
@@ -91,15 +92,43 @@ public:
             if (Compare(items[i].text, s) == 0) return static_cast<int64_t>(i);
         return -1;
     }
+    ~TStringListObject() override { ScriptMemoryShrink(counted); }
+    // Every item enters through Add or Insert and leaves through Remove or ClearItems, which keep `counted`.
+    void Count(const std::string& s) {
+        int64_t n = static_cast<int64_t>(sizeof(Item) + s.size());
+        ScriptMemoryGrow(n);
+        counted += n;
+    }
+    void Remove(size_t at) {
+        int64_t n = std::min<int64_t>(counted, static_cast<int64_t>(sizeof(Item) + items[at].text.size()));
+        ScriptMemoryShrink(n);
+        counted -= n;
+        items.erase(items.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    void ClearItems() {
+        items.clear();
+        ScriptMemoryShrink(counted);
+        counted = 0;
+    }
+    void Insert(size_t at, std::string s, V object) {
+        Count(s);
+        items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), Item{std::move(s), std::move(object)});
+    }
     int64_t Add(const std::string& s, V object) {
+        Count(s);
         if (!sorted) {
             items.push_back({s, std::move(object)});
             return static_cast<int64_t>(items.size()) - 1;
         }
         size_t at = 0;
         if (Find(s, at)) {
-            if (duplicates == 0) return static_cast<int64_t>(at);
-            if (duplicates == 2) ThrowRuntime("EStringListError", msg::kDuplicateString);
+            if (duplicates != 1) {
+                int64_t n = static_cast<int64_t>(sizeof(Item) + s.size());
+                ScriptMemoryShrink(n);
+                counted -= n;
+                if (duplicates == 2) ThrowRuntime("EStringListError", msg::kDuplicateString);
+                return static_cast<int64_t>(at);
+            }
         }
         items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), Item{s, std::move(object)});
         return static_cast<int64_t>(at);
@@ -113,7 +142,7 @@ public:
         return out;
     }
     void SetText(const std::string& text) {
-        items.clear();
+        ClearItems();
         for (std::string& line : SplitLines(text)) Add(std::move(line), V::Object(nullptr));
     }
     static std::string NameOf(const std::string& s) {
@@ -150,7 +179,7 @@ public:
         return out;
     }
     void SetCommaText(const std::string& text) {
-        items.clear();
+        ClearItems();
         size_t i = 0;
         auto skipBlanks = [&] {
             while (i < text.size() && static_cast<unsigned char>(text[i]) <= ' ') ++i;
@@ -186,7 +215,11 @@ public:
         }
     }
 protected:
-    void OnFree() override { std::vector<Item>().swap(items); }
+    void OnFree() override {
+        std::vector<Item>().swap(items);
+        ScriptMemoryShrink(counted);
+        counted = 0;
+    }
 };
 
 class TCollectionObject : public TScriptObject {
@@ -205,12 +238,12 @@ void RegisterStringList(TScriptClass& strings, TScriptClass& stringList) {
         return V::Int(Self<SL>(o).Add(a[0].ToStr(), a[1]));
     });
     strings.AddMethod("procedure Clear", [](TScriptObject& o, TScriptArgs&) {
-        Self<SL>(o).items.clear();
+        Self<SL>(o).ClearItems();
         return V();
     });
     strings.AddMethod("procedure Delete(Index: Integer)", [](TScriptObject& o, TScriptArgs& a) {
         auto& l = Self<SL>(o);
-        l.items.erase(l.items.begin() + static_cast<std::ptrdiff_t>(l.Index(a[0])));
+        l.Remove(l.Index(a[0]));
         return V();
     });
     strings.AddMethod("function IndexOf(const S: string): Integer",
@@ -222,7 +255,7 @@ void RegisterStringList(TScriptClass& strings, TScriptClass& stringList) {
         if (l.sorted) ThrowRuntime("EStringListError", msg::kSortedListError);
         int64_t i = a[0].ToInt();
         if (i < 0 || static_cast<uint64_t>(i) > l.items.size()) ListIndexError(i);
-        l.items.insert(l.items.begin() + i, SL::Item{a[1].ToStr(), V::Object(nullptr)});
+        l.Insert(static_cast<size_t>(i), a[1].ToStr(), V::Object(nullptr));
         return V();
     });
     strings.AddMethod("procedure Move(CurIndex, NewIndex: Integer)", [](TScriptObject& o, TScriptArgs& a) {
@@ -311,7 +344,7 @@ void RegisterStringList(TScriptClass& strings, TScriptClass& stringList) {
             std::string name = i[0].ToStr(), value = v.ToStr();
             int64_t k = l.IndexOfName(name);
             if (value.empty()) {
-                if (k >= 0) l.items.erase(l.items.begin() + k);
+                if (k >= 0) l.Remove(static_cast<size_t>(k));
             } else if (k >= 0) {
                 l.items[static_cast<size_t>(k)].text = name + "=" + value;
             } else {

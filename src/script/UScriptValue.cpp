@@ -33,7 +33,29 @@ int64_t RoundToInt(double d, const TScriptValue& v) {
     return static_cast<int64_t>(std::nearbyint(d));  // ties to even, as Delphi's Round
 }
 
+// Brings the count of a buffer up to what it holds now (it may have grown since it was last counted).
+void Recount(TScriptStringRep& r) {
+    int64_t now = static_cast<int64_t>(r.text.capacity());
+    if (now != r.counted) {
+        ScriptMemoryGrow(now - r.counted);
+        r.counted = now;
+    }
+}
+
+void Recount(TScriptArrayRep& r) {
+    int64_t now = static_cast<int64_t>(r.items.capacity() * sizeof(TScriptValue));
+    if (now != r.counted) {
+        ScriptMemoryGrow(now - r.counted);
+        r.counted = now;
+    }
+}
+
 }  // namespace
+
+void ScriptMemoryExceeded(int64_t bytes) {
+    tScriptMemory.used -= bytes;
+    throw EScriptAbort("EOutOfMemory", msg::kOutOfMemory);
+}
 
 void CheckStringLength(size_t length) {
     if (length > kScriptMaxString) ThrowRuntime("EOutOfMemory", msg::kOutOfMemory);
@@ -75,8 +97,18 @@ void TScriptValue::Retain() {
 
 void TScriptValue::Release() {
     switch (kind_) {
-        case TValueKind::Str: if (--u_.s->refs == 0) delete u_.s; break;
-        case TValueKind::Arr: if (--u_.a->refs == 0) delete u_.a; break;
+        case TValueKind::Str:
+            if (--u_.s->refs == 0) {
+                ScriptMemoryShrink(u_.s->counted);
+                delete u_.s;
+            }
+            break;
+        case TValueKind::Arr:
+            if (--u_.a->refs == 0) {
+                ScriptMemoryShrink(u_.a->counted);
+                delete u_.a;
+            }
+            break;
         case TValueKind::Obj: if (u_.o) u_.o->ReleaseRef(); break;
         default: break;
     }
@@ -86,9 +118,11 @@ void TScriptValue::Release() {
 TScriptValue TScriptValue::Str(std::string_view x) { return StrMove(std::string(x)); }
 
 TScriptValue TScriptValue::StrMove(std::string&& x) {
+    int64_t bytes = static_cast<int64_t>(x.capacity());
+    ScriptMemoryGrow(bytes);
     TScriptValue v;
     v.kind_ = TValueKind::Str;
-    v.u_.s = new TScriptStringRep{1, std::move(x)};
+    v.u_.s = new TScriptStringRep{1, std::move(x), bytes};
     return v;
 }
 
@@ -101,9 +135,11 @@ TScriptValue TScriptValue::Object(TScriptObject* object) {
 }
 
 TScriptValue TScriptValue::Array(int64_t low, std::vector<TScriptValue> items) {
+    int64_t bytes = static_cast<int64_t>(items.capacity() * sizeof(TScriptValue));
+    ScriptMemoryGrow(bytes);
     TScriptValue v;
     v.kind_ = TValueKind::Arr;
-    v.u_.a = new TScriptArrayRep{1, low, std::move(items)};
+    v.u_.a = new TScriptArrayRep{1, low, std::move(items), bytes};
     return v;
 }
 
@@ -195,10 +231,13 @@ std::string& TScriptValue::MutableStr() {
     if (kind_ != TValueKind::Str) {
         *this = StrMove(ToStr());
     } else if (u_.s->refs > 1) {
-        auto* copy = new TScriptStringRep{1, u_.s->text};
+        int64_t bytes = static_cast<int64_t>(u_.s->text.size());
+        ScriptMemoryGrow(bytes);
+        auto* copy = new TScriptStringRep{1, u_.s->text, bytes};
         --u_.s->refs;
         u_.s = copy;
     }
+    Recount(*u_.s);
     return u_.s->text;
 }
 
@@ -206,10 +245,13 @@ std::vector<TScriptValue>& TScriptValue::MutableItems() {
     if (kind_ != TValueKind::Arr) {
         *this = Array(0, {});
     } else if (u_.a->refs > 1) {
-        auto* copy = new TScriptArrayRep{1, u_.a->low, u_.a->items};
+        int64_t bytes = static_cast<int64_t>(u_.a->items.size() * sizeof(TScriptValue));
+        ScriptMemoryGrow(bytes);
+        auto* copy = new TScriptArrayRep{1, u_.a->low, u_.a->items, bytes};
         --u_.a->refs;
         u_.a = copy;
     }
+    Recount(*u_.a);
     return u_.a->items;
 }
 

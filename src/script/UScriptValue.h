@@ -26,6 +26,23 @@ inline constexpr size_t kScriptMaxArray = size_t{1} << 27;
 // Throws "out of memory" (EOutOfMemory) when a string of `length` bytes would pass the limit.
 void CheckStringLength(size_t length);
 
+// What script values of this thread hold (string and array buffers, list items), and the budget of the
+// run in progress: growth past it ends the run with "Zu wenig Arbeitsspeicher". Values count what they
+// hold where they are made or grow, and give it back when freed; one addition and one compare each.
+struct TScriptMemory {
+    int64_t used = 0;
+    int64_t budget = INT64_MAX;  // no run: no limit
+};
+inline constinit thread_local TScriptMemory tScriptMemory;
+// Undoes the growth and ends the run.
+[[noreturn]] void ScriptMemoryExceeded(int64_t bytes);
+inline void ScriptMemoryGrow(int64_t bytes) {
+    TScriptMemory& m = tScriptMemory;
+    m.used += bytes;
+    if (m.used > m.budget) [[unlikely]] ScriptMemoryExceeded(bytes);
+}
+inline void ScriptMemoryShrink(int64_t bytes) { tScriptMemory.used -= bytes; }
+
 enum class TValueKind : uint8_t { Empty, Null, Int, Real, Bool, Str, Obj, Arr, Ref };
 
 class TScriptValue {
@@ -140,12 +157,14 @@ private:
 struct TScriptStringRep {
     int32_t refs = 1;
     std::string text;
+    int64_t counted = 0;  // bytes given to tScriptMemory for this buffer
 };
 
 struct TScriptArrayRep {
     int32_t refs = 1;
     int64_t low = 0;
     std::vector<TScriptValue> items;
+    int64_t counted = 0;
 };
 
 using TScriptArgs = std::vector<TScriptValue>;

@@ -183,6 +183,27 @@ TEST_F(RunTemplateTest, ARunTimeErrorKeepsPositionZero) {
     EXPECT_EQ(writer.fontSize, 12);
 }
 
+// The program around a run (a window's Cancel, a tool's time limit) stops a template that never ends;
+// the error names where it stopped.
+TEST_F(RunTemplateTest, ACancelledOrTimedOutTemplateFailsWithItsPosition) {
+    const std::string script = "begin\r\n  AddResult('a');\r\n  while True do ;\r\nend.\r\n";
+    std::atomic<bool> cancel{true};
+    host.stop.cancel = &cancel;
+    TTemplateRunResult run = RunText(script);
+    EXPECT_EQ(run.errorText, "Script abgebrochenCode: " + script);
+    EXPECT_EQ(run.runError.message, "Script abgebrochen");
+    EXPECT_EQ(run.runError.row, 3);
+    EXPECT_EQ(run.runError.col, 3);
+    EXPECT_EQ(run.errorRow, 0);
+    EXPECT_EQ(writer.fontName, "Tahoma");
+
+    host.stop = {};
+    host.stop.timeLimit = std::chrono::milliseconds(20);
+    run = RunText(script);
+    EXPECT_EQ(run.runError.message, "Script abgebrochen: Zeitlimit \xFC" "berschritten");
+    EXPECT_EQ(run.runError.row, 3);
+}
+
 TEST_F(RunTemplateTest, DialogClassesAreUnknownWithoutAGui) {
     const TTemplateRunResult run = RunText("var F: TForm;\r\nbegin\r\nend.");
     EXPECT_EQ(run.errorText.rfind("Scriptfehler etwa hier: Col:8 Row:1\r\n", 0), 0u) << run.errorText;

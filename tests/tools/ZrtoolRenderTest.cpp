@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -74,6 +75,20 @@ TEST_F(ZrtoolRender, AScriptErrorGoesToStandardErrorAndIntoTheDocument) {
     EXPECT_NE(rvf.find("font-family:'Tahoma'; font-size:12pt"), std::string::npos);
 }
 
+// A template that never ends is stopped after the time limit; the rendering fails with the error (and
+// its position) on standard error and in the document.
+TEST_F(ZrtoolRender, TimeLimitEndsATemplateThatNeverEnds) {
+    test::ScopedEnv utf8("LC_ALL", std::string("C.UTF-8"));
+    WriteTestFile(folder_ + "template.pas", "begin\r\n  AddResult('<p>a</p>');\r\n  while True do ;\r\nend.\r\n");
+    const TToolRun run = Zrtool({"render", "--job", kData + "demo-job.json", "--result", kData + "demo-result.json",
+                                 "--template", folder_ + "template.pas", "--out", folder_ + "v1.rvf", "--time-limit", "1"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err.rfind("Script abgebrochen: Zeitlimit \xC3\xBC" "berschrittenCode: begin", 0), 0u) << run.err;
+    const std::string position = "\n3:3: Script abgebrochen: Zeitlimit \xC3\xBC" "berschritten\n";
+    EXPECT_EQ(run.err.substr(run.err.size() - std::min(run.err.size(), position.size())), position) << run.err;
+    EXPECT_NE(ReadTestFile(folder_ + "v1.rvf").find("Script abgebrochen: Zeitlimit \xC3\xBC" "berschritten"), std::string::npos);
+}
+
 TEST_F(ZrtoolRender, TheUserTemplateOfTheJobsDatabaseFolderIsUsed) {
     const std::string db = folder_ + "db/";
     WriteTestFile(folder_ + "job.json", "{\"DBPath\": \"" + db + "\", \"Order\": [{\"PrintUID\": \"RE-7\", "
@@ -104,10 +119,11 @@ TEST_F(ZrtoolRender, WithoutADatabaseFolderTheTemplateOptionIsRequired) {
 TEST_F(ZrtoolRender, UsageAndMissingFiles) {
     const std::string usage =
         "usage: zrtool render --job JOBFILE --result RESULTFILE [--template FILE] --out OUTFILE [--html HTMLFILE] "
-        "[--pdf PDFFILE]\n";
+        "[--pdf PDFFILE] [--time-limit SECONDS]\n";
     EXPECT_EQ(Zrtool({"render", "--job", "j", "--result", "r"}).err, usage);
     EXPECT_EQ(Zrtool({"render", "--job", "j", "--result", "r", "--out", "o", "--color", "x"}).exitCode, 2);
     EXPECT_EQ(Zrtool({"render", "--job", "j", "--job", "j", "--result", "r", "--out", "o"}).exitCode, 2);
+    EXPECT_EQ(Zrtool({"render", "--job", "j", "--result", "r", "--out", "o", "--time-limit", "-5"}).err, usage);
     const TToolRun noJob = Zrtool({"render", "--job", folder_ + "nope.json", "--result", kData + "demo-result.json",
                               "--out", folder_ + "v1.rvf"});
     EXPECT_EQ(noJob.exitCode, 1);

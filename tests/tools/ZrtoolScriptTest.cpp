@@ -75,8 +75,27 @@ TEST_F(ZrtoolScript, UsesFilesRelativeToTheScript) {
     EXPECT_EQ(run.out, "42\n");
 }
 
+// A script that never ends is stopped after the time limit as a run-time error at the statement that ran.
+TEST_F(ZrtoolScript, TimeLimitEndsAScriptThatNeverEnds) {
+    test::ScopedEnv utf8("LC_ALL", std::string("C.UTF-8"));
+    Write("spin.pas", "begin\n  Print('start');\n  while True do ;\nend.\n");
+    TToolRun run = Run({"script", "run", "--time-limit", "1", folder_ + "spin.pas"});
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_EQ(run.out, "start\n");
+    EXPECT_EQ(run.err, "3:3: Script abgebrochen: Zeitlimit \xC3\xBC" "berschritten\n");
+    // Zero lifts the limit; the option may come after the file.
+    Write("short.pas", "var i: Integer;\nbegin\n  for i := 1 to 100000 do ;\n  Print('done');\nend.\n");
+    TToolRun unlimited = Run({"script", "run", folder_ + "short.pas", "--time-limit", "0"});
+    EXPECT_EQ(unlimited.exitCode, 0) << unlimited.err;
+    EXPECT_EQ(unlimited.out, "done\n");
+}
+
 TEST_F(ZrtoolScript, UsageAndMissingFile) {
     EXPECT_EQ(Run({"script", "run"}).exitCode, 2);
+    for (const char* bad : {"", "-1", "x", "1s", "nan"})
+        EXPECT_EQ(Run({"script", "run", "--time-limit", bad, folder_ + "none.pas"}).err,
+                  "usage: zrtool script run [--time-limit SECONDS] FILE\n") << bad;
+    EXPECT_EQ(Run({"script", "run", folder_ + "none.pas", "--time-limit"}).exitCode, 2);
     TToolRun missing = Run({"script", "run", folder_ + "none.pas"});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("none.pas"), std::string::npos);

@@ -6,8 +6,10 @@
 //
 // The template is FILE when --template is given. Otherwise it is the user template of the job's database
 // folder, which is the job document's "DBPath" (root or order object) when it carries one, else the
-// running host's answer to DBPATH; without either the command asks for --template.
+// running host's answer to DBPATH; without either the command asks for --template. A template that runs
+// longer than --time-limit SECONDS (default 60, 0 for none) is stopped and fails the rendering.
 #include "render/ListingRender.h"
+#include "render/TimeLimit.h"
 #include "ZrToolCommand.h"
 
 #include "data/files/UFileNames.h"
@@ -63,7 +65,7 @@ std::string FindDatabaseFolder(zr::TBLJSONObject& job) {
 }
 
 bool ParseOptions(const Args& args, std::map<std::string, std::string>& options) {
-    static const char* const known[] = {"--job", "--result", "--template", "--out", "--html", "--pdf"};
+    static const char* const known[] = {"--job", "--result", "--template", "--out", "--html", "--pdf", kTimeLimitOption};
     for (size_t i = 0; i < args.size(); i += 2) {
         bool ok = false;
         for (const char* name : known) ok = ok || args[i] == name;
@@ -78,6 +80,10 @@ bool ParseOptions(const Args& args, std::map<std::string, std::string>& options)
 int RenderListing(const Args& args) {
     std::map<std::string, std::string> options;
     if (!ParseOptions(args, options)) return UsageError("render", kRenderUsage);
+    zr::TScriptStop stop;
+    stop.timeLimit = kDefaultTimeLimit;
+    if (options.count(kTimeLimitOption) && !ParseTimeLimit(options[kTimeLimitOption], stop.timeLimit))
+        return UsageError("render", kRenderUsage);
 
     // A missing input is named as what it should have been; a folder, pipe or device is no file.
     auto present = [](const std::string& path) { return zr::FileExistsEx(path) || zr::FolderExistsEx(path); };
@@ -145,6 +151,7 @@ int RenderListing(const Args& args) {
     TCapturingWriter writer;
     zr::TTemplateHost host;
     host.writer = &writer;
+    host.stop = stop;
     const zr::TTemplateRunResult run =
         options.count("--template") ? zr::RunTemplateText(script, fileName, host, options["--out"], result, job)
                                     : zr::RunTemplate(dbPath, host, options["--out"], result, job);
@@ -153,6 +160,9 @@ int RenderListing(const Args& args) {
     if (options.count("--pdf")) zr::SaveListingPdf(*writer.LastDocument(), options["--pdf"]);
     if (!run.errorText.empty()) {
         PrintError(run.errorText);
+        // The run-time error text quotes the whole template; its position comes last, where it is seen.
+        if (run.runError)
+            PrintError(std::to_string(run.runError.row) + ":" + std::to_string(run.runError.col) + ": " + run.runError.message);
         return kExitFailure;
     }
     return kExitOk;

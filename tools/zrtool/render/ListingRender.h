@@ -7,7 +7,8 @@
 namespace zrtool {
 
 constexpr const char* kRenderUsage =
-    "--job JOBFILE --result RESULTFILE [--template FILE] --out OUTFILE [--html HTMLFILE] [--pdf PDFFILE]";
+    "--job JOBFILE --result RESULTFILE [--template FILE] --out OUTFILE [--html HTMLFILE] [--pdf PDFFILE] "
+    "[--time-limit SECONDS]";
 constexpr const char* kRenderSummary = "render the listing of a template over a job and a result document";
 // The executable that renders, in the folder of zrtool itself.
 constexpr const char* kRenderExecutable = "zrtool-render";
