@@ -39,6 +39,7 @@ void RunScript(const std::string& script, TScriptRunRecord& record, std::vector<
     TScriptEngine engine;
     engine.SetCancelFlag(record.stop.cancel);
     engine.SetTimeLimit(record.stop.timeLimit);
+    engine.SetPollHook(record.stop.poll);
     if (prepare) prepare(engine);
     for (const auto& cls : record.classes) {
         TScriptClass& registered = engine.RegisterClass(cls.name, cls.parentName);

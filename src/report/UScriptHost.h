@@ -21,6 +21,7 @@ class TScriptClass;
 struct TScriptStop {
     const std::atomic<bool>* cancel = nullptr;  // set from another thread, e.g. a window's Cancel; may be null
     std::chrono::milliseconds timeLimit{0};     // zero: none
+    std::function<void()> poll;                 // called at every check: the run window handles its events
 };
 
 // What one run registers before compiling and what it gives back.

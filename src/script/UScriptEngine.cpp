@@ -361,6 +361,8 @@ void TScriptEngine::SetStepBudget(int64_t steps) { runtime_.stepBudget = steps; 
 
 void TScriptEngine::SetCancelFlag(const std::atomic<bool>* flag) { runtime_.cancelFlag = flag; }
 
+void TScriptEngine::SetPollHook(std::function<void()> hook) { runtime_.pollHook = std::move(hook); }
+
 void TScriptEngine::SetTimeLimit(std::chrono::milliseconds limit) { runtime_.timeLimit = limit; }
 
 void TScriptEngine::SetMemoryBudget(int64_t bytes) { runtime_.memoryBudget = bytes; }

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,6 +87,9 @@ public:
     // with "Script abgebrochen" (the flag stays the caller's; nullptr: none); a run (Run, Call) that takes
     // longer than `limit` ends with "Script abgebrochen: Zeitlimit überschritten" (zero: none, the default).
     void SetCancelFlag(const std::atomic<bool>* flag);
+    // Called at every one of those checks, before the flag is read: a window showing the run handles its
+    // events there, so that the flag can be set while the script runs on the GUI thread (nullptr: none).
+    void SetPollHook(std::function<void()> hook);
     void SetTimeLimit(std::chrono::milliseconds limit);
     // A run that makes more steps (loop passes, statements, calls) ends with "Step budget exhausted"
     // (zero: none; fuzzing builds default to 2 000 000).

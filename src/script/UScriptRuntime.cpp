@@ -52,6 +52,7 @@ void TScriptRuntime::StartSlice() {
 
 void TScriptRuntime::CheckCancel() {
     stepsDone_ += slice_;
+    if (pollHook) pollHook();
     if (stepBudget > 0 && stepsDone_ >= stepBudget) Abort("EAbort", msg::kStepBudget);
     if (cancelFlag && cancelFlag->load(std::memory_order_relaxed)) Abort("EAbort", msg::kCancelled);
     if (deadline_ != std::chrono::steady_clock::time_point::max() && std::chrono::steady_clock::now() >= deadline_)

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <cstdint>
 #include <new>
 #include <string>
@@ -74,6 +75,7 @@ public:
 
     // What may end a run early; read by CheckCancel. The deadline is set at the start of the outermost run.
     const std::atomic<bool>* cancelFlag = nullptr;  // set from another thread (a window's Cancel)
+    std::function<void()> pollHook;             // called at every cancellation check (a window's events)
     std::chrono::steady_clock::duration timeLimit{};  // zero: none
 #ifdef ZR_FUZZING
     int64_t stepBudget = 2000000;  // fuzzed scripts must end quickly, whatever they do
