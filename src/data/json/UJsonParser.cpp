@@ -26,8 +26,12 @@ bool IsStringPiece(std::string_view t, size_t s, size_t e) { return e - s >= 2 &
 // A trimmed value piece that is no container: string, null, true, false or number.
 void SetScalar(TJsonValue& value, std::string_view piece) {
     if (IsStringPiece(piece, 0, piece.size())) {
-        std::string& text = TJsonTree::MakeString(value);
-        if (!TryAppendJsonUnescaped(text, piece.substr(1, piece.size() - 2))) throw EJsonError(kMsgJsonInvalidHex);
+        std::string text;
+        if (!TryAppendJsonUnescaped(text, piece.substr(1, piece.size() - 2))) {
+            TJsonTree::MakeString(value, text);  // what was read up to the bad escape, as before
+            throw EJsonError(kMsgJsonInvalidHex);
+        }
+        TJsonTree::MakeString(value, text);
         return;
     }
     double number = 0;
@@ -280,6 +284,7 @@ private:
     std::vector<Frame>& frames_ = stacks_.frames;
     std::vector<TJsonValue*>& values_ = stacks_.values;
     std::vector<TJsonPair*>& pairs_ = stacks_.pairs;
+    std::string unescaped_;  // a string value with escapes, before it is stored
 };
 
 thread_local FastParser::Stacks FastParser::stacks_;
@@ -381,11 +386,13 @@ bool FastParser::Parse(TJsonBase& root, std::string_view t, size_t a, size_t b) 
                 bool escaped = false;
                 const size_t q = StringEnd(t, p, n, escaped);
                 if (q == std::string_view::npos) break;
-                std::string& text = TJsonTree::FreshString(*target);
                 if (!escaped) {
-                    text.assign(t.data() + p + 1, q - p - 1);
-                } else if (!TryAppendJsonUnescaped(text, t.substr(p + 1, q - p - 1))) {
-                    break;
+                    TJsonTree::FreshString(*target, t.substr(p + 1, q - p - 1));
+                } else {
+                    std::string& text = unescaped_;
+                    text.clear();
+                    if (!TryAppendJsonUnescaped(text, t.substr(p + 1, q - p - 1))) break;
+                    TJsonTree::FreshString(*target, text);
                 }
                 p = q + 1;
             } else {
