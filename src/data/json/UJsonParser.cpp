@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <string>
 #include <vector>
@@ -273,17 +274,18 @@ private:
     size_t StringEnd(std::string_view t, size_t p, size_t limit, bool& escaped) const;
     void DiscardScratch();
 
-    // The stacks of one thread, reused by its next parse: growing them anew for every document would
-    // cost a trip to the system for the larger sizes each time.
+    // The stacks of one thread, reused by its next parse. The children grow in segments, not by doubling:
+    // a long array would otherwise hold twice its pointers at its close and, afterwards, keep that much
+    // for the thread; segments are never copied and go back as the stack shrinks.
     struct Stacks {
         std::vector<Frame> frames;
-        std::vector<TJsonValue*> values;
-        std::vector<TJsonPair*> pairs;
+        std::deque<TJsonValue*> values;
+        std::deque<TJsonPair*> pairs;
     };
     static thread_local Stacks stacks_;
     std::vector<Frame>& frames_ = stacks_.frames;
-    std::vector<TJsonValue*>& values_ = stacks_.values;
-    std::vector<TJsonPair*>& pairs_ = stacks_.pairs;
+    std::deque<TJsonValue*>& values_ = stacks_.values;
+    std::deque<TJsonPair*>& pairs_ = stacks_.pairs;
     std::string unescaped_;  // a string value with escapes, before it is stored
 };
 
