@@ -294,13 +294,15 @@ void TJsonValue::Reset(TJsonValueKind kind) {
     } else if (kind_ >= jvObject) {
         TJsonTree::DestroyChildren(*this);
     }
+    // Empty first: when making the container fails, the value is left jvNone.
+    kind_ = jvNone;
     number_ = 0;
-    kind_ = kind;
     if (kind == jvObject) {
         container_ = new TJsonObject(this);
     } else if (kind == jvArray) {
         container_ = new TJsonArray(this);
     }
+    kind_ = kind;
 }
 
 void TJsonValue::RaiseTypeError(TJsonValueKind requested) const {

@@ -185,6 +185,7 @@ public:
     const TJsonObject* ObjectOrNull() const;
     const TJsonArray* ArrayOrNull() const;
 
+    // A text of 4 GiB or more throws std::length_error: its length is kept in 32 bits.
     void SetAsString(std::string_view text);
     void SetAsNumber(double number);
     void SetAsInteger(int32_t number);  // stored as a number
