@@ -5,14 +5,17 @@
 // the allocator runs with its defaults, as the program's does; the paired runs count the page faults of
 // each side, since memory given back to the system between runs is faulted in again by whichever library
 // gets it next. At the end the memory a parse takes is reported: the peak bytes held while the document
-// is read, against the size of its text, and what stays held once it is freed.
+// is read, against the size of its text, and what stays held once it is freed; for the job document and
+// for a 40 MB array of numbers, where the cost of every single value shows.
 #include "data/json/UFastJSON.h"
+#include "data/json/UJsonText.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <ctime>
 #include <cstdio>
 #include <malloc.h>
@@ -22,6 +25,7 @@
 #include <memory>
 #include <vector>
 #include <map>
+#include <random>
 #include <string>
 
 namespace {
@@ -335,8 +339,26 @@ ParseMemory MeasureParse(Parse parse) {
     return result;
 }
 
-void ReportParseMemory() {
-    const std::string& text = JobText();
+// A root array of about 40 MB of numbers as the program writes them: measured values with fractions,
+// which take 15 to 17 digits.
+const std::string& NumbersText() {
+    static const std::string text = [] {
+        zr::TFastJSON numbers;
+        numbers.Parse("[]");
+        zr::TJsonArray& values = *numbers.RootArray();
+        std::mt19937_64 random(11);
+        std::uniform_real_distribution<double> measured(0, 100000);
+        for (size_t approximate = 2; approximate < 40'000'000;) {
+            const double value = measured(random);
+            values.AddValue().SetAsNumber(value);
+            approximate += zr::JsonNumberText(value).size() + 1;
+        }
+        return numbers.ToText(true);
+    }();
+    return text;
+}
+
+void ReportParseMemoryOf(const char* title, const std::string& text, int64_t values) {
     const double size = static_cast<double>(text.size());
     auto print = [&](const char* label, const ParseMemory& memory) {
         std::printf("%-12s peak %5.1f MB = %4.2f x text, document %5.1f MB = %4.2f x text, kept after free %5.1f MB\n",
@@ -349,7 +371,13 @@ void ReportParseMemory() {
         document.Parse(text);
         parsed();
     });
-    std::printf("\nmemory of one parse of the job document (%zu bytes):\n", text.size());
+    std::printf("\nmemory of one parse of %s (%zu bytes", title, text.size());
+    if (values > 0) {
+        std::printf(", %lld values, %.1f bytes a value in the text, zr %.1f bytes a value at the peak",
+                    static_cast<long long>(values), size / static_cast<double>(values),
+                    static_cast<double>(ours.peak) / static_cast<double>(values));
+    }
+    std::printf("):\n");
     print("zr", ours);
     print("nlohmann", MeasureParse([&](auto parsed) {
               nlohmann::json document = nlohmann::json::parse(text);
@@ -362,6 +390,12 @@ void ReportParseMemory() {
           }));
     const double ratio = static_cast<double>(ours.peak) / size;
     std::printf("%-40s %6.3f  (goal <= 4.00: %s)\n", "zr parse peak / text size", ratio, ratio <= 4 ? "met" : "NOT met");
+}
+
+void ReportParseMemory() {
+    ReportParseMemoryOf("the job document", JobText(), 0);
+    const std::string& numbers = NumbersText();
+    ReportParseMemoryOf("an array of numbers", numbers, std::count(numbers.begin(), numbers.end(), ',') + 1);
 }
 
 // Collects the paired ratios for the summary at the end.

@@ -12,8 +12,10 @@
 #include "text/UTextConvert.h"
 
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <limits>
+#include <stdexcept>
 #include <utility>
 
 namespace zr {
@@ -38,8 +40,67 @@ const char* JsonKindName(TJsonValueKind kind) {
     return kind <= jvArray ? kNames[kind] : "jvNone";
 }
 
+// Every node is as small as its content allows; these sizes hold on the 64-bit platforms we build for.
+static_assert(sizeof(void*) != 8 || sizeof(TJsonValue) == 24);
+static_assert(sizeof(void*) != 8 || sizeof(TJsonPair) == 72);
+static_assert(sizeof(void*) != 8 || sizeof(TJsonArray) == 40);
+
 // ---- TJsonBase ----
 
+void TJsonBase::operator delete(TJsonBase* node, std::destroying_delete_t) {
+    switch (node->type_) {
+        case NodeType::Value: {
+            auto* value = static_cast<TJsonValue*>(node);
+            value->~TJsonValue();
+            JsonFreeBlock(value, sizeof(TJsonValue));
+            return;
+        }
+        case NodeType::Array: {
+            auto* array = static_cast<TJsonArray*>(node);
+            array->~TJsonArray();
+            JsonFreeBlock(array, sizeof(TJsonArray));
+            return;
+        }
+        case NodeType::Pair: {
+            auto* pair = static_cast<TJsonPair*>(node);
+            pair->~TJsonPair();
+            JsonFreeBlock(pair, sizeof(TJsonPair));
+            return;
+        }
+        case NodeType::Object: {
+            auto* object = static_cast<TJsonObject*>(node);
+            object->~TJsonObject();
+            JsonFreeBlock(object, sizeof(TJsonObject));
+            return;
+        }
+        case NodeType::Document: {
+            auto* document = static_cast<TFastJSON*>(node);
+            document->~TFastJSON();
+            JsonFreeBlock(document, sizeof(TFastJSON));
+            return;
+        }
+    }
+}
+
+void TJsonBase::Parse(std::string_view text) {
+    switch (type_) {
+        case NodeType::Value: static_cast<TJsonValue*>(this)->Parse(text); return;
+        case NodeType::Array: static_cast<TJsonArray*>(this)->Parse(text); return;
+        case NodeType::Pair: static_cast<TJsonPair*>(this)->Parse(text); return;
+        case NodeType::Object: static_cast<TJsonObject*>(this)->Parse(text); return;
+        case NodeType::Document: static_cast<TFastJSON*>(this)->Parse(text); return;
+    }
+}
+
+void TJsonBase::Assign(const TJsonBase* source) {
+    switch (type_) {
+        case NodeType::Value: static_cast<TJsonValue*>(this)->Assign(source); return;
+        case NodeType::Array: static_cast<TJsonArray*>(this)->Assign(source); return;
+        case NodeType::Pair: static_cast<TJsonPair*>(this)->Assign(source); return;
+        case NodeType::Object: static_cast<TJsonObject*>(this)->Assign(source); return;
+        case NodeType::Document: static_cast<TFastJSON*>(this)->Assign(source); return;
+    }
+}
 
 const char* TJsonBase::ClassName() const {
     switch (type_) {
@@ -204,20 +265,44 @@ void TJsonObject::Assign(const TJsonBase* source) {
 // ---- TJsonValue ----
 
 TJsonValue::~TJsonValue() {
-    if (container_ != nullptr) TJsonTree::DestroyChildren(*this);
+    if (kind_ == jvString) {
+        FreeText();
+    } else if (kind_ >= jvObject) {
+        TJsonTree::DestroyChildren(*this);
+    }
+}
+
+void TJsonValue::FreeText() noexcept {
+    if (textSize_ > kLocalText) JsonFreeBlock(heap_, textSize_);
+    textSize_ = 0;
+}
+
+void TJsonValue::StoreText(std::string_view text) {
+    if (text.size() > std::numeric_limits<uint32_t>::max()) throw std::length_error("JSON text too long");
+    if (text.size() > kLocalText) {
+        heap_ = static_cast<char*>(JsonAllocateNodeBlock(text.size()));
+        std::memcpy(heap_, text.data(), text.size());
+    } else if (!text.empty()) {
+        std::memcpy(local_, text.data(), text.size());
+    }
+    textSize_ = static_cast<uint32_t>(text.size());
 }
 
 void TJsonValue::Reset(TJsonValueKind kind) {
-    if (container_ != nullptr) TJsonTree::DestroyChildren(*this);
-    text_.clear();
+    if (kind_ == jvString) {
+        FreeText();
+    } else if (kind_ >= jvObject) {
+        TJsonTree::DestroyChildren(*this);
+    }
+    // Empty first: when making the container fails, the value is left jvNone.
+    kind_ = jvNone;
     number_ = 0;
-    boolean_ = false;
-    kind_ = kind;
     if (kind == jvObject) {
         container_ = new TJsonObject(this);
     } else if (kind == jvArray) {
         container_ = new TJsonArray(this);
     }
+    kind_ = kind;
 }
 
 void TJsonValue::RaiseTypeError(TJsonValueKind requested) const {
@@ -229,7 +314,7 @@ std::string TJsonValue::AsString() const {
     switch (kind_) {
         case jvNone:
         case jvNull: return {};
-        case jvString: return text_;
+        case jvString: return std::string(Text());
         case jvNumber: return JsonNumberText(number_);
         case jvBoolean: return boolean_ ? "true" : "false";
         default: RaiseTypeError(jvString);
@@ -242,7 +327,7 @@ double TJsonValue::AsNumber() const {
         case jvNull: return 0;
         case jvString: {
             double value = 0;
-            return TryStrToFloat(text_, value, PointSettings()) ? value : 0;
+            return TryStrToFloat(Text(), value, PointSettings()) ? value : 0;
         }
         case jvNumber: return number_;
         case jvBoolean: return boolean_ ? 1 : 0;
@@ -256,7 +341,7 @@ int32_t TJsonValue::AsInteger() const {
         case jvNull: return 0;
         case jvString: {
             int32_t value = 0;
-            return TryStrToInt(text_, value) ? value : 0;
+            return TryStrToInt(Text(), value) ? value : 0;
         }
         case jvNumber: {
             // Truncation toward zero; beyond the 32-bit range the nearest end of it, NaN as 0.
@@ -275,7 +360,7 @@ bool TJsonValue::AsBoolean() const {
     switch (kind_) {
         case jvNone:
         case jvNull: return false;
-        case jvString: return SameTextAscii(text_, "true");
+        case jvString: return SameTextAscii(Text(), "true");
         case jvNumber: return number_ != 0;
         case jvBoolean: return boolean_;
         default: RaiseTypeError(jvBoolean);
@@ -303,8 +388,12 @@ const TJsonArray* TJsonValue::ArrayOrNull() const {
 }
 
 void TJsonValue::SetAsString(std::string_view text) {
-    if (kind_ != jvString) Reset(jvString);
-    text_.assign(text.data(), text.size());
+    // The new text is copied before the old one is given back: `text` may be a view of it.
+    TJsonValue copy;
+    copy.StoreText(text);
+    copy.kind_ = jvString;
+    Reset(jvNone);
+    TJsonTree::MoveContent(copy, *this);
 }
 
 void TJsonValue::SetAsNumber(double number) {
@@ -526,10 +615,15 @@ void TJsonTree::DestroyChildren(TJsonBase& node) {
     std::vector<Frame> open;
     // Takes the container out of a value so that deleting the value deletes nothing below it.
     auto detach = [&open](TJsonValue& value) {
-        if (value.container_ == nullptr) return;
+        if (value.kind_ < jvObject) return;
         open.push_back({value.container_, 0, true});
-        value.container_ = nullptr;
+        value.number_ = 0;
         value.kind_ = jvNone;
+    };
+    // A value of a list is freed here rather than by its destructor: all that may be left is its text.
+    auto freeValue = [](TJsonValue* value) {
+        if (value->kind_ == jvString) value->FreeText();
+        JsonFreeBlock(value, sizeof(TJsonValue));
     };
     switch (node.type_) {
         case NodeType::Value: detach(static_cast<TJsonValue&>(node)); break;
@@ -552,7 +646,7 @@ void TJsonTree::DestroyChildren(TJsonBase& node) {
             if (frame.next < elements.size()) {
                 TJsonValue* element = elements[frame.next++];
                 detach(*element);  // may push: `frame` is not used after this
-                delete element;
+                freeValue(element);
                 continue;
             }
             TJsonValueList().swap(elements);
@@ -561,7 +655,9 @@ void TJsonTree::DestroyChildren(TJsonBase& node) {
             if (frame.next < members.size()) {
                 TJsonPair* member = members[frame.next++];
                 detach(member->value_);
-                delete member;
+                if (member->value_.kind_ == jvString) member->value_.FreeText();
+                member->~TJsonPair();
+                JsonFreeBlock(member, sizeof(TJsonPair));
                 continue;
             }
             TJsonPairList().swap(members);
@@ -588,11 +684,19 @@ void TJsonTree::CopyInto(const TJsonBase& source, TJsonBase& target) {
             case NodeType::Value: {
                 const auto& s = *static_cast<const TJsonValue*>(from);
                 auto& t = *static_cast<TJsonValue*>(to);
-                t.Reset(s.kind_);
-                t.text_ = s.text_;
-                t.number_ = s.number_;
-                t.boolean_ = s.boolean_;
-                if (s.container_ != nullptr) work.emplace_back(s.container_, t.container_);
+                if (s.kind_ == jvString) {
+                    // Stored before the kind is set, so that a failing allocation leaves `t` empty.
+                    t.Reset(jvNone);
+                    t.StoreText(s.Text());
+                    t.kind_ = jvString;
+                } else {
+                    t.Reset(s.kind_);
+                    if (s.kind_ >= jvObject) {
+                        work.emplace_back(s.container_, t.container_);
+                    } else {
+                        t.number_ = s.number_;  // the whole slot: a boolean too
+                    }
+                }
                 break;
             }
             case NodeType::Array: {
@@ -641,14 +745,14 @@ void TJsonTree::MoveContent(TJsonBase& from, TJsonBase& to) {
         case NodeType::Value: {
             auto& s = static_cast<TJsonValue&>(from);
             auto& t = static_cast<TJsonValue&>(to);
+            // `to` holds nothing of its own: the slot and the text size move as they are.
             t.kind_ = s.kind_;
-            t.text_.swap(s.text_);
-            t.number_ = s.number_;
-            t.boolean_ = s.boolean_;
-            t.container_ = s.container_;
-            if (t.container_ != nullptr) t.container_->owner_ = &t;
-            s.container_ = nullptr;
+            t.textSize_ = s.textSize_;
+            std::memcpy(t.local_, s.local_, sizeof(t.local_));
+            if (t.kind_ >= jvObject) t.container_->owner_ = &t;
             s.kind_ = jvNone;
+            s.textSize_ = 0;
+            s.number_ = 0;
             break;
         }
         case NodeType::Array: {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,7 +35,7 @@ struct TJsonListAllocator {
     TJsonListAllocator() = default;
     template <typename U>
     TJsonListAllocator(const TJsonListAllocator<U>&) {}
-    T* allocate(size_t count) { return static_cast<T*>(JsonAllocateBlock(count * sizeof(T))); }
+    T* allocate(size_t count) { return static_cast<T*>(JsonAllocateNodeBlock(count * sizeof(T))); }
     void deallocate(T* block, size_t count) noexcept { JsonFreeBlock(block, count * sizeof(T)); }
     bool operator==(const TJsonListAllocator&) const { return true; }
 };
@@ -51,14 +52,18 @@ enum TJsonStructType : uint8_t { jsNone, jsArray, jsObject };
 
 // Base of every node. A node belongs to its owner (none for a root or a free-standing node) and owns its
 // children; destroying a node destroys its subtree (without recursion, so depth is unlimited).
+// The node type is a tag rather than a v-table: a document holds millions of nodes, and a pointer in each
+// would be a third of a value's size. Calls through a TJsonBase dispatch on the tag, and deleting through
+// a TJsonBase pointer destroys the node as what it is.
 class TJsonBase {
 public:
     enum class NodeType : uint8_t { Value, Array, Pair, Object, Document };
 
-    virtual ~TJsonBase() = default;
     TJsonBase(const TJsonBase&) = delete;
     // Nodes are laid out in the order they are made (UJsonBlocks.h).
-    static void* operator new(size_t size) { return JsonAllocateBlock(size); }
+    static void* operator new(size_t size) { return JsonAllocateNodeBlock(size); }
+    static void operator delete(TJsonBase* node, std::destroying_delete_t);
+    // Gives the memory back when a constructor fails.
     static void operator delete(void* block, size_t size) noexcept { JsonFreeBlock(block, size); }
     TJsonBase& operator=(const TJsonBase&) = delete;
 
@@ -68,11 +73,11 @@ public:
     const char* ClassName() const;
     // Replaces the content by the parsed `text`; throws EJsonError "<Class>"name" parse error: ...". A parse
     // that fails half-way keeps the elements and members before the failing one.
-    virtual void Parse(std::string_view text) = 0;
+    void Parse(std::string_view text);
     // Writes the node as JSON: compact without a formatter, else formatted (UJsonWriter.h).
-    virtual void WriteTo(TJsonWriter& out, TJSONFormatter* formatter) const;
+    void WriteTo(TJsonWriter& out, TJSONFormatter* formatter) const;
     // Deep copy of `source` (see each class for what it accepts); throws "assign error: <src> to <target>".
-    virtual void Assign(const TJsonBase* source) = 0;
+    void Assign(const TJsonBase* source);
     void Assign(const TJsonBase& source) { Assign(&source); }
     // The node as JSON text: compact, or formatted as saved files are.
     std::string ToText(bool formatted = false) const;
@@ -81,6 +86,7 @@ public:
 
 protected:
     TJsonBase(NodeType type, TJsonBase* owner) : owner_(owner), type_(type) {}
+    ~TJsonBase() = default;
     [[noreturn]] void RaiseAssignError(const TJsonBase* source) const;
 
 private:
@@ -93,7 +99,7 @@ private:
 class TJsonArray final : public TJsonBase {
 public:
     explicit TJsonArray(TJsonBase* owner = nullptr) : TJsonBase(NodeType::Array, owner) {}
-    ~TJsonArray() override;
+    ~TJsonArray();
 
     int Count() const { return static_cast<int>(elements_.size()); }
     // Element at 0..Count-1; any other index throws EListError.
@@ -108,9 +114,9 @@ public:
     void Sort(const std::function<int(const TJsonValue&, const TJsonValue&)>& compare);
 
     // Text must be "[" ... "]" after trimming.
-    void Parse(std::string_view text) override;
+    void Parse(std::string_view text);
     // Accepts an array.
-    void Assign(const TJsonBase* source) override;
+    void Assign(const TJsonBase* source);
     using TJsonBase::Assign;
 
 private:
@@ -122,7 +128,7 @@ private:
 class TJsonObject final : public TJsonBase {
 public:
     explicit TJsonObject(TJsonBase* owner = nullptr) : TJsonBase(NodeType::Object, owner) {}
-    ~TJsonObject() override;
+    ~TJsonObject();
 
     int Count() const { return static_cast<int>(members_.size()); }
     // Member at 0..Count-1; any other index throws EListError.
@@ -144,9 +150,9 @@ public:
     void Clear();
 
     // Text must be "{" ... "}" after trimming.
-    void Parse(std::string_view text) override;
+    void Parse(std::string_view text);
     // Accepts an object.
-    void Assign(const TJsonBase* source) override;
+    void Assign(const TJsonBase* source);
     using TJsonBase::Assign;
 
 private:
@@ -158,7 +164,7 @@ private:
 class TJsonValue final : public TJsonBase {
 public:
     explicit TJsonValue(TJsonBase* owner = nullptr) : TJsonBase(NodeType::Value, owner) {}
-    ~TJsonValue() override;
+    ~TJsonValue();
 
     TJsonValueKind Kind() const { return kind_; }
 
@@ -179,6 +185,7 @@ public:
     const TJsonObject* ObjectOrNull() const;
     const TJsonArray* ArrayOrNull() const;
 
+    // A text of 4 GiB or more throws std::length_error: its length is kept in 32 bits.
     void SetAsString(std::string_view text);
     void SetAsNumber(double number);
     void SetAsInteger(int32_t number);  // stored as a number
@@ -197,9 +204,9 @@ public:
     void Clear();
 
     // A value text: object, array, string, null, true, false (any case) or number.
-    void Parse(std::string_view text) override;
+    void Parse(std::string_view text);
     // Accepts a value (its kind and content), an object or an array.
-    void Assign(const TJsonBase* source) override;
+    void Assign(const TJsonBase* source);
     using TJsonBase::Assign;
 
 private:
@@ -207,12 +214,26 @@ private:
     // Discards the content and sets the kind (an object or array kind gets an empty container).
     void Reset(TJsonValueKind kind);
     [[noreturn]] void RaiseTypeError(TJsonValueKind requested) const;
+    // The text of a jvString.
+    std::string_view Text() const { return {textSize_ <= kLocalText ? local_ : heap_, textSize_}; }
+    // Gives back the text's memory; the kind stays.
+    void FreeText() noexcept;
+    // For a value holding no text: stores a copy of `text` (the kind is the caller's to set).
+    void StoreText(std::string_view text);
 
+    // Texts up to this length live in the value itself.
+    static constexpr size_t kLocalText = 8;
+    // The content lives in the padding after the base and in one 8-byte slot that the kind decides on:
+    // a value is 24 bytes.
     TJsonValueKind kind_ = jvNone;
-    bool boolean_ = false;
-    double number_ = 0;
-    std::string text_;
-    TJsonBase* container_ = nullptr;  // the owned TJsonObject or TJsonArray
+    uint32_t textSize_ = 0;  // of a jvString
+    union {
+        double number_ = 0;
+        bool boolean_;
+        TJsonBase* container_;  // the owned TJsonObject or TJsonArray
+        char* heap_;            // a text longer than kLocalText, in a block of textSize_ bytes
+        char local_[kLocalText];
+    };
 };
 
 // A member: a name and an owned value.
@@ -227,9 +248,9 @@ public:
     const TJsonValue& Value() const { return value_; }
 
     // A member text: a quoted name, a colon and a value.
-    void Parse(std::string_view text) override;
+    void Parse(std::string_view text);
     // Accepts a member (name and value).
-    void Assign(const TJsonBase* source) override;
+    void Assign(const TJsonBase* source);
     using TJsonBase::Assign;
 
 private:
@@ -242,7 +263,7 @@ private:
 class TFastJSON final : public TJsonBase {
 public:
     TFastJSON() : TJsonBase(NodeType::Document, nullptr) {}
-    ~TFastJSON() override;
+    ~TFastJSON();
 
     void Clear();
     TJsonStructType StructType() const { return structType_; }
@@ -275,9 +296,9 @@ public:
 
     // A text in brackets makes an array root, in braces an object root; anything else fails (or, when
     // Lenient, leaves the document empty).
-    void Parse(std::string_view text) override;
+    void Parse(std::string_view text);
     // Accepts a document, an array, an object, or a value holding an array or object.
-    void Assign(const TJsonBase* source) override;
+    void Assign(const TJsonBase* source);
     using TJsonBase::Assign;
 
 private:

@@ -10,7 +10,7 @@ namespace zr {
 namespace {
 
 constexpr size_t kChunkBytes = 32 * 1024;
-constexpr size_t kGrain = 16;
+constexpr size_t kGrain = 8;
 constexpr size_t kLargestBlock = 256;
 constexpr size_t kHeaderBytes = 64;
 // Free chunks a thread keeps for its next documents (8 MB); more go back to the general allocator.
@@ -116,10 +116,10 @@ ThreadBlocks::~ThreadBlocks() {
 }  // namespace
 #endif
 
-void* JsonAllocateBlock(size_t bytes) {
-#ifdef ZR_FUZZING
-    return ::operator new(bytes);
-#else
+namespace {
+
+#ifndef ZR_FUZZING
+void* AllocateSmall(size_t bytes, size_t alignment) {
     const size_t rounded = (bytes + kGrain - 1) & ~(kGrain - 1);
     if (rounded == 0 || rounded > kLargestBlock) return ::operator new(bytes);
     if (tBlocksGone) {
@@ -129,11 +129,33 @@ void* JsonAllocateBlock(size_t bytes) {
         return reinterpret_cast<char*>(chunk) + kHeaderBytes;
     }
     ThreadBlocks& blocks = tBlocks;
-    if (static_cast<size_t>(blocks.end - blocks.cursor) < rounded) NewCurrentChunk(blocks);
-    void* block = blocks.cursor;
-    blocks.cursor += rounded;
+    // The chunk's header keeps the start of its blocks 16-aligned; only the cursor needs rounding up.
+    char* at = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(blocks.cursor) + alignment - 1) & ~(alignment - 1));
+    if (blocks.cursor == nullptr || static_cast<size_t>(blocks.end - at) < rounded) {
+        NewCurrentChunk(blocks);
+        at = blocks.cursor;
+    }
+    blocks.cursor = at + rounded;
     ++blocks.handedOut;
-    return block;
+    return at;
+}
+#endif
+
+}  // namespace
+
+void* JsonAllocateBlock(size_t bytes) {
+#ifdef ZR_FUZZING
+    return ::operator new(bytes);
+#else
+    return AllocateSmall(bytes, 16);
+#endif
+}
+
+void* JsonAllocateNodeBlock(size_t bytes) {
+#ifdef ZR_FUZZING
+    return ::operator new(bytes);
+#else
+    return AllocateSmall(bytes, kGrain);
 #endif
 }
 

@@ -1,4 +1,4 @@
-// Memory for JSON nodes and their child lists: blocks of up to 256 bytes are carved in order from 32 KB
+// Memory for JSON nodes, their texts and child lists: blocks of up to 256 bytes are carved in order from 32 KB
 // chunks of the allocating thread, so a document lies in memory in the order it was read, and a chunk
 // is reused as a whole once every block in it is freed (on any thread). Larger blocks go to the general
 // allocator. The fuzzing build uses the general allocator for everything, so its sanitizers see each block.
@@ -8,7 +8,10 @@
 
 namespace zr {
 
+// A block aligned to 16 bytes, for anything.
 void* JsonAllocateBlock(size_t bytes);
+// A block aligned to 8 bytes (enough for nodes, pointers and texts): small nodes pack tighter.
+void* JsonAllocateNodeBlock(size_t bytes);
 // `bytes` is the size the block was allocated with.
 void JsonFreeBlock(void* block, size_t bytes) noexcept;
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <string>
 #include <vector>
@@ -26,8 +27,12 @@ bool IsStringPiece(std::string_view t, size_t s, size_t e) { return e - s >= 2 &
 // A trimmed value piece that is no container: string, null, true, false or number.
 void SetScalar(TJsonValue& value, std::string_view piece) {
     if (IsStringPiece(piece, 0, piece.size())) {
-        std::string& text = TJsonTree::MakeString(value);
-        if (!TryAppendJsonUnescaped(text, piece.substr(1, piece.size() - 2))) throw EJsonError(kMsgJsonInvalidHex);
+        std::string text;
+        if (!TryAppendJsonUnescaped(text, piece.substr(1, piece.size() - 2))) {
+            TJsonTree::MakeString(value, text);  // what was read up to the bad escape, as before
+            throw EJsonError(kMsgJsonInvalidHex);
+        }
+        TJsonTree::MakeString(value, text);
         return;
     }
     double number = 0;
@@ -269,17 +274,19 @@ private:
     size_t StringEnd(std::string_view t, size_t p, size_t limit, bool& escaped) const;
     void DiscardScratch();
 
-    // The stacks of one thread, reused by its next parse: growing them anew for every document would
-    // cost a trip to the system for the larger sizes each time.
+    // The stacks of one thread, reused by its next parse. The children grow in segments, not by doubling:
+    // a long array would otherwise hold twice its pointers at its close and, afterwards, keep that much
+    // for the thread; segments are never copied and go back as the stack shrinks.
     struct Stacks {
         std::vector<Frame> frames;
-        std::vector<TJsonValue*> values;
-        std::vector<TJsonPair*> pairs;
+        std::deque<TJsonValue*> values;
+        std::deque<TJsonPair*> pairs;
     };
     static thread_local Stacks stacks_;
     std::vector<Frame>& frames_ = stacks_.frames;
-    std::vector<TJsonValue*>& values_ = stacks_.values;
-    std::vector<TJsonPair*>& pairs_ = stacks_.pairs;
+    std::deque<TJsonValue*>& values_ = stacks_.values;
+    std::deque<TJsonPair*>& pairs_ = stacks_.pairs;
+    std::string unescaped_;  // a string value with escapes, before it is stored
 };
 
 thread_local FastParser::Stacks FastParser::stacks_;
@@ -381,11 +388,13 @@ bool FastParser::Parse(TJsonBase& root, std::string_view t, size_t a, size_t b) 
                 bool escaped = false;
                 const size_t q = StringEnd(t, p, n, escaped);
                 if (q == std::string_view::npos) break;
-                std::string& text = TJsonTree::FreshString(*target);
                 if (!escaped) {
-                    text.assign(t.data() + p + 1, q - p - 1);
-                } else if (!TryAppendJsonUnescaped(text, t.substr(p + 1, q - p - 1))) {
-                    break;
+                    TJsonTree::FreshString(*target, t.substr(p + 1, q - p - 1));
+                } else {
+                    std::string& text = unescaped_;
+                    text.clear();
+                    if (!TryAppendJsonUnescaped(text, t.substr(p + 1, q - p - 1))) break;
+                    TJsonTree::FreshString(*target, text);
                 }
                 p = q + 1;
             } else {

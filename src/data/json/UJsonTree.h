@@ -14,14 +14,17 @@ class TJsonTree {
 public:
     static TJsonValueList& Elements(TJsonArray& array) { return array.elements_; }
     static TJsonPairList& Members(TJsonObject& object) { return object.members_; }
-    static TJsonBase* Container(const TJsonValue& value) { return value.container_; }
+    static TJsonBase* Container(const TJsonValue& value) { return value.kind_ >= jvObject ? value.container_ : nullptr; }
 
     // Sets the kind of a value whose content was just discarded (new values, Reset) and its content.
     static void SetNull(TJsonValue& value) { value.kind_ = jvNull; }
     static void SetBoolean(TJsonValue& value, bool b) { value.kind_ = jvBoolean; value.boolean_ = b; }
     static void SetNumber(TJsonValue& value, double n) { value.kind_ = jvNumber; value.number_ = n; }
     // For a value that was just created (jvNone, nothing owned): makes it a string, object or array.
-    static std::string& FreshString(TJsonValue& value) { value.kind_ = jvString; return value.text_; }
+    static void FreshString(TJsonValue& value, std::string_view text) {
+        value.StoreText(text);
+        value.kind_ = jvString;
+    }
     static TJsonObject& FreshObject(TJsonValue& value) {
         auto* object = new TJsonObject(&value);
         value.container_ = object;
@@ -34,8 +37,9 @@ public:
         value.kind_ = jvArray;
         return *array;
     }
-    // Makes the value an empty string and returns its text for filling.
-    static std::string& MakeString(TJsonValue& value) { value.Reset(jvString); return value.text_; }
+    // Makes the value a string of `text` (copied before the old content goes).
+    static void MakeString(TJsonValue& value, std::string_view text) { value.SetAsString(text); }
+    static std::string_view Text(const TJsonValue& value) { return value.Text(); }
     static TJsonArray& MakeArray(TJsonValue& value);
     static TJsonObject& MakeObject(TJsonValue& value);
     // Replaces the root of a document by an empty array or object.

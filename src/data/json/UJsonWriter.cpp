@@ -147,7 +147,7 @@ void TJsonTree::Write(const TJsonBase& node, TJsonWriter& out, TJSONFormatter* f
         switch (value.kind_) {
             case jvNone:
             case jvNull: out.Write("null"); break;
-            case jvString: WriteQuoted(out, value.text_); break;
+            case jvString: WriteQuoted(out, value.Text()); break;
             case jvNumber: {
                 char* start = out.Reserve(kMaxJsonNumberText);
                 out.Commit(static_cast<size_t>(WriteJsonNumber(start, value.number_) - start));
