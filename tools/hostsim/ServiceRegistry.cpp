@@ -29,9 +29,8 @@ void ChangeList(Change change) {
         if (lines.empty()) {
             std::remove(zr::ToNativePath(file).c_str());
         } else {
-            std::string temporary = file + ".new";
-            zr::SaveStreamRetry(zr::JoinLines(lines), temporary);
-            std::rename(zr::ToNativePath(temporary).c_str(), zr::ToNativePath(file).c_str());
+            // Written beside it, flushed and renamed over it by the file services: a reader never meets half a list.
+            zr::SaveStreamRetry(zr::JoinLines(lines), file);
         }
     } catch (...) {
         close(lock);

@@ -187,6 +187,10 @@ int main(int argc, char** argv) {
             if (child.empty()) return Usage();
             return Serve(options, child);
         }
+    } catch (const THostError& e) {
+        // hostsim's own messages are UTF-8, as its database is; the core's are Windows-1252.
+        zr::PrintConsoleError("hostsim: " + zr::Utf8ToCp1252(e.what()));
+        return 1;
     } catch (const std::exception& e) {
         zr::PrintConsoleError(std::string("hostsim: ") + e.what());
         return 1;
