@@ -36,37 +36,32 @@ constexpr TKeyword kKeywords[] = {
 
 bool IsIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 
+}  // namespace
+
 class TLexer {
 public:
-    TLexer(std::string_view text, const std::string& fileName) : t_(text), file_(fileName) {}
+    TLexer(std::string_view text, const std::string& fileName) : t_(text), file_(fileName) { SkipLanguageLine(); }
 
-    std::vector<TToken> Run() {
-        std::vector<TToken> out;
-        SkipLanguageLine();
-        for (;;) {
-            SkipBlanksAndComments();
-            TToken tok;
-            tok.row = row_;
-            tok.col = Col();
-            if (p_ >= t_.size()) {
-                out.push_back(tok);
-                return out;
-            }
-            char c = t_[p_];
-            if (IsIdentStart(c)) {
-                size_t start = p_;
-                while (p_ < t_.size() && (IsIdentStart(t_[p_]) || IsDigit(t_[p_]))) ++p_;
-                tok.text = std::string(t_.substr(start, p_ - start));
-                tok.kind = KeywordOf(tok.text);
-            } else if (IsDigit(c) || c == '$') {
-                Number(tok);
-            } else if (c == '\'' || c == '#') {
-                String(tok);
-            } else {
-                Punct(tok);
-            }
-            out.push_back(std::move(tok));
+    TToken Next() {
+        SkipBlanksAndComments();
+        TToken tok;
+        tok.row = row_;
+        tok.col = Col();
+        if (p_ >= t_.size()) return tok;
+        char c = t_[p_];
+        if (IsIdentStart(c)) {
+            size_t start = p_;
+            while (p_ < t_.size() && (IsIdentStart(t_[p_]) || IsDigit(t_[p_]))) ++p_;
+            tok.text = std::string(t_.substr(start, p_ - start));
+            tok.kind = KeywordOf(tok.text);
+        } else if (IsDigit(c) || c == '$') {
+            Number(tok);
+        } else if (c == '\'' || c == '#') {
+            String(tok);
+        } else {
+            Punct(tok);
         }
+        return tok;
     }
 
 private:
@@ -263,10 +258,20 @@ private:
     int row_ = 1;
 };
 
-}  // namespace
+TTokenStream::TTokenStream(std::string_view text, const std::string& fileName)
+    : lexer_(std::make_unique<TLexer>(text, fileName)) {}
+
+TTokenStream::~TTokenStream() = default;
+
+TToken TTokenStream::Next() { return lexer_->Next(); }
 
 std::vector<TToken> Tokenize(std::string_view text, const std::string& fileName) {
-    return TLexer(text, fileName).Run();
+    std::vector<TToken> out;
+    TTokenStream tokens(text, fileName);
+    do {
+        out.push_back(tokens.Next());
+    } while (out.back().kind != TTok::Eof);
+    return out;
 }
 
 const std::vector<std::string>& ScriptKeywords() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,7 +30,24 @@ struct TToken {
     double realValue = 0;
 };
 
-// Splits the whole text; a lexical error throws EScriptError (Compile) at its position.
+class TLexer;
+
+// The tokens of a text one at a time, as the parser asks for them: a text costs no more than the token at
+// hand, and the first error ends the work however long the rest is. A lexical error throws EScriptError
+// (Compile) at its position; after the last token, Next gives Eof again and again.
+class TTokenStream {
+public:
+    TTokenStream(std::string_view text, const std::string& fileName);
+    ~TTokenStream();
+    TTokenStream(const TTokenStream&) = delete;
+    TTokenStream& operator=(const TTokenStream&) = delete;
+    TToken Next();
+
+private:
+    std::unique_ptr<TLexer> lexer_;
+};
+
+// Splits the whole text (for tests and tools); a lexical error throws EScriptError (Compile) at its position.
 std::vector<TToken> Tokenize(std::string_view text, const std::string& fileName);
 
 // The reserved words of the dialect, lower case, for the editor's keyword list.

@@ -16,7 +16,10 @@ constexpr int kMaxDepth = 200;
 
 class TParser {
 public:
-    TParser(std::string_view text, const std::string& fileName) : file_(fileName), toks_(Tokenize(text, fileName)) {}
+    TParser(std::string_view text, const std::string& fileName) : file_(fileName), tokens_(text, fileName) {
+        cur_ = tokens_.Next();
+        next_ = cur_.kind == TTok::Eof ? cur_ : tokens_.Next();
+    }
 
     // program -> ['program' Ident ';'] ['uses' String {',' String} ';'] decls 'begin' stmtlist 'end' '.'
     TAstProgram Program(bool mainRequired) {
@@ -60,10 +63,15 @@ public:
     }
 
 private:
-    const TToken& Cur() const { return toks_[p_]; }
-    const TToken& Peek(size_t n = 1) const { return toks_[std::min(p_ + n, toks_.size() - 1)]; }
-    bool Is(TTok k) const { return toks_[p_].kind == k; }
-    void Next() { if (p_ + 1 < toks_.size()) ++p_; }
+    // The parser looks one token ahead at most: the token at hand and the next are all it holds.
+    const TToken& Cur() const { return cur_; }
+    const TToken& Peek() const { return next_; }
+    bool Is(TTok k) const { return cur_.kind == k; }
+    void Next() {
+        if (cur_.kind == TTok::Eof) return;
+        cur_ = std::move(next_);
+        next_ = cur_.kind == TTok::Eof ? cur_ : tokens_.Next();
+    }
     static TAstPos PosOf(const TToken& t) { return {t.row, t.col}; }
     TAstPos Pos() const { return PosOf(Cur()); }
 
@@ -567,8 +575,9 @@ private:
     }
 
     const std::string& file_;
-    std::vector<TToken> toks_;
-    size_t p_ = 0;
+    TTokenStream tokens_;
+    TToken cur_;
+    TToken next_;
     int depth_ = 0;
 };
 

@@ -346,5 +346,18 @@ end.
     EXPECT_FALSE(engine_.Compile("begin end."));
 }
 
+// The parser takes the tokens as it needs them: the first error ends the work, and the damaged rest of a
+// long text (here an unclosed string at its very end) is never read.
+TEST_F(ScriptEngineTest, TheFirstErrorEndsCompilingALongText) {
+    std::string text = "x";
+    for (int i = 0; i < 200000; ++i) text += " a;";
+    text += " '";
+    TScriptError e = engine_.Compile(text, "long.pas");
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e.message, "'BEGIN' expected");
+    EXPECT_EQ(e.row, 1);
+    EXPECT_EQ(e.col, 1);
+}
+
 }  // namespace
 }  // namespace zr
