@@ -3,7 +3,7 @@
 # Usage: scripts/setup-deps.sh [extra-package ...]
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config zlib1g-dev libsqlite3-dev libgtest-dev libgmock-dev
-          qt6-base-dev fp-compiler "$@")
+          qt6-base-dev qt6-svg-dev qt6-translations-l10n fonts-wine fp-compiler "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

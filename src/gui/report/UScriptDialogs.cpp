@@ -1,5 +1,7 @@
 #include "gui/report/UScriptDialogs.h"
 
+#include "gui/common/UQtText.h"
+
 #include "script/UScriptEngine.h"
 #include "text/UAmountText.h"
 #include "text/UCodePage.h"
@@ -45,8 +47,8 @@ constexpr const char* kFloatEditFormat = ",0.00";
 
 const char* const kControlProperty = "zrScriptControl";
 
-QString Q(const std::string& cp1252) { return QString::fromStdString(Cp1252ToUtf8(cp1252)); }
-std::string S(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
+QString Q(const std::string& cp1252) { return ToQString(cp1252); }
+std::string S(const QString& text) { return FromQString(text); }
 
 // A TColor: 0x00BBGGRR; system colours (high byte set) leave the widget's own colour.
 bool ToQColor(int64_t color, QColor& out) {

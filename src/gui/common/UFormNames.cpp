@@ -1,0 +1,19 @@
+#include "gui/common/UFormNames.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QWidget>
+
+namespace zr {
+
+void NameControl(QWidget* control, const char* formName) {
+    const QString name = QString::fromLatin1(formName);
+    control->setObjectName(name);
+    const bool hasOwnText = qobject_cast<QLabel*>(control) || qobject_cast<QAbstractButton*>(control);
+    if (hasOwnText)
+        control->setAccessibleDescription(name);
+    else
+        control->setAccessibleName(name);
+}
+
+}  // namespace zr

@@ -1,0 +1,61 @@
+#include "gui/common/ULookAndFeel.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+namespace zr {
+namespace {
+
+// Debian's fonts-wine ships a Tahoma outside fontconfig's folders, so it is registered by file.
+constexpr const char* kTahomaFiles[] = {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"};
+
+QString& FormFamily() {
+    static QString family;
+    return family;
+}
+
+QString FindFormFamily() {
+    if (QFontDatabase::hasFamily("Tahoma")) return "Tahoma";
+    QString found;
+    for (const char* file : kTahomaFiles) {
+        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+        if (id >= 0 && found.isEmpty()) {
+            const QStringList families = QFontDatabase::applicationFontFamilies(id);
+            if (!families.isEmpty()) found = families.first();
+        }
+    }
+    if (!found.isEmpty()) return found;
+    return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+}
+
+void LoadTranslation(QApplication& app, const QString& name) {
+    auto* translator = new QTranslator(&app);
+    if (translator->load(QLocale(QLocale::German, QLocale::Germany), name, "_",
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(translator);
+    else
+        delete translator;
+}
+
+}  // namespace
+
+void InitLookAndFeel(QApplication& app) {
+    FormFamily() = FindFormFamily();
+    QFont font(FormFamily());
+    font.setPixelSize(12);
+    app.setFont(font);
+    LoadTranslation(app, "qtbase");
+}
+
+QFont FormFont(int pixelSize, bool bold) {
+    if (FormFamily().isEmpty()) FormFamily() = FindFormFamily();
+    QFont font(FormFamily());
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+}  // namespace zr

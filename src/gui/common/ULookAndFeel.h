@@ -1,0 +1,18 @@
+// The look of every window: the forms' font, Qt's own texts in German.
+#pragma once
+
+#include <QFont>
+
+class QApplication;
+
+namespace zr {
+
+// Once at start, before the first window: registers the forms' font, makes it the application's font and
+// loads Qt's German translations, so that standard buttons, menus and dialogs speak German.
+void InitLookAndFeel(QApplication& app);
+
+// The forms' font (Tahoma, or the desktop's sans font where there is none) at a size in pixels, as the
+// forms give their sizes.
+QFont FormFont(int pixelSize, bool bold = false);
+
+}  // namespace zr
