@@ -5,6 +5,8 @@
 #include "gui/GuiTestSupport.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QFileInfo>
 #include <QFontInfo>
 
@@ -53,6 +55,16 @@ TEST(LookAndFeel, FormsUseTahomaAtPixelSizes) {
     EXPECT_EQ(QFontInfo(font).family(), "Tahoma");
     EXPECT_EQ(font.pixelSize(), 19);
     EXPECT_TRUE(font.bold());
+}
+
+TEST(LookAndFeel, QtsOwnButtonsSpeakGerman) {
+    test::EnsureWidgetsApplication();
+    InitLookAndFeel(*qApp);
+    QDialogButtonBox buttons(QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+    if (buttons.button(QDialogButtonBox::Cancel)->text() == "Cancel")
+        GTEST_SKIP() << "Qt's German translations (qt6-translations-l10n) are not installed";
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), "Abbrechen");
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Save)->text(), "Speichern");
 }
 
 }  // namespace
