@@ -83,6 +83,16 @@ std::string FormatBool(bool value) { return value ? "1" : "0"; }
 }  // namespace
 
 void SetSettingsFolder(const std::string& folder) {
+    std::string programFolder;
+    try {
+        programFolder = ProgramFolder();
+    } catch (...) {
+        // Without a program folder there is nothing to copy from.
+    }
+    SetSettingsFolder(folder, programFolder);
+}
+
+void SetSettingsFolder(const std::string& folder, const std::string& shippedFolder) {
     std::string target = EnsureTrailingBackslash(folder);
     std::lock_guard<std::mutex> lock(folderLock);
     if (target.empty()) {
@@ -92,9 +102,8 @@ void SetSettingsFolder(const std::string& folder) {
     if (settingsFolder && *settingsFolder == target) return;
     try {
         std::string file = target + std::string(kSettingsFileName);
-        std::string programFolder = ProgramFolder();
-        if (!programFolder.empty() && !FileExistsEx(file)) {
-            std::string shipped = programFolder + std::string(kSettingsFileName);
+        if (!shippedFolder.empty() && !FileExistsEx(file)) {
+            std::string shipped = EnsureTrailingBackslash(shippedFolder) + std::string(kSettingsFileName);
             if (FileExistsEx(shipped)) CopyFileRetry(shipped, file);
         }
     } catch (...) {

@@ -21,6 +21,8 @@ inline constexpr std::string_view kSettingsFileName = "UserMode.INI";
 // while the program folder does, that file is copied there first (a failed copy is ignored). An empty
 // folder goes back to the program folder.
 void SetSettingsFolder(const std::string& folder);
+// As above, with the copy taken from `shippedFolder` instead of the program folder.
+void SetSettingsFolder(const std::string& folder, const std::string& shippedFolder);
 // The settings folder, with its trailing separator; the program folder until one is set.
 std::string SettingsFolderInUse();
 // The settings file of `folder`, or of the settings folder when `folder` is empty.

@@ -213,14 +213,13 @@ TEST(SettingsStoreTest, AFailedReplaceLeavesTheOldFileWhole) {
     EXPECT_EQ("[MODE]\r\nA=3\r\n", ReadTestFile(file));
 }
 
-// The process-wide settings folder; each test puts it back to the program folder.
+// The process-wide settings folder; each test puts it back to the program folder. The shipped file lies in
+// a scratch folder standing in for the program folder, which other test programs share.
 class SettingsFolderTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        SetSettingsFolder("");
-        fs::remove(shipped_);
-    }
-    const std::string shipped_ = ProgramFolder() + "UserMode.INI";
+    void TearDown() override { SetSettingsFolder(""); }
+    ScratchFolder program_;
+    const std::string shipped_ = program_ / "UserMode.INI";
 };
 
 TEST_F(SettingsFolderTest, ProgramFolderUntilOneIsSet) {
@@ -231,9 +230,8 @@ TEST_F(SettingsFolderTest, ProgramFolderUntilOneIsSet) {
 
 TEST_F(SettingsFolderTest, ANewFolderGetsTheProgramFoldersCopy) {
     ScratchFolder scratch;
-    ASSERT_FALSE(fs::exists(shipped_));
     WriteTestFile(shipped_, "[MODE]\r\nShowAnimation=0\r\n");
-    SetSettingsFolder(scratch / "partpayments.root");
+    SetSettingsFolder(scratch / "partpayments.root", program_.Path());
     EXPECT_EQ(scratch / "partpayments.root/", SettingsFolderInUse());
     EXPECT_FALSE(ReadBoolSetting("ShowAnimation", true));
     WriteIntSetting("Metrixs.Width", 900);
@@ -245,21 +243,32 @@ TEST_F(SettingsFolderTest, AFolderWithItsOwnFileKeepsIt) {
     ScratchFolder scratch;
     WriteTestFile(shipped_, "[MODE]\r\nShowAnimation=0\r\n");
     WriteTestFile(scratch / "UserMode.INI", "[MODE]\r\nOwn=1\r\n");
-    SetSettingsFolder(scratch.Path());
+    SetSettingsFolder(scratch.Path(), program_.Path());
     EXPECT_TRUE(ReadBoolSetting("ShowAnimation", true));
     EXPECT_EQ("[MODE]\r\nOwn=1\r\n", ReadTestFile(scratch / "UserMode.INI"));
 }
 
 TEST_F(SettingsFolderTest, NoShippedFileNoCopy) {
     ScratchFolder scratch;
-    SetSettingsFolder(scratch.Path());
+    SetSettingsFolder(scratch.Path(), program_.Path());
     EXPECT_TRUE(FolderEntries(scratch.Path()).empty());
     EXPECT_EQ(5, ReadIntSetting("A", 5));
 }
 
+TEST_F(SettingsFolderTest, OnlyAChangeOfFolderCopies) {
+    ScratchFolder scratch;
+    SetSettingsFolder(scratch.Path(), program_.Path());
+    WriteTestFile(shipped_, "[MODE]\r\nA=1\r\n");
+    SetSettingsFolder(scratch.Path(), program_.Path());
+    EXPECT_FALSE(fs::exists(scratch / "UserMode.INI"));
+    SetSettingsFolder(scratch / "other/", program_.Path());
+    SetSettingsFolder(scratch.Path(), program_.Path());
+    EXPECT_EQ(1, ReadIntSetting("A", 0));
+}
+
 TEST_F(SettingsFolderTest, AnExplicitFolderWinsOverTheSettingsFolder) {
     ScratchFolder scratch;
-    SetSettingsFolder(scratch / "a/");
+    SetSettingsFolder(scratch / "a/", program_.Path());
     WriteIntSetting("A", 1);
     WriteIntSetting("A", 2, scratch / "b/");
     EXPECT_EQ(1, ReadIntSetting("A", 0));
