@@ -77,6 +77,19 @@ T ReadSetting(std::string_view key, const T& defaultValue, bool writeBack, const
     return result;
 }
 
+// Decimal with an optional sign, nothing else: "12abc" or "1.5" are no numbers.
+bool ParseIntSetting(std::string_view value, int64_t& result) {
+    if (!value.empty() && value.front() == '+') {
+        value.remove_prefix(1);
+        if (value.empty() || value.front() < '0' || value.front() > '9') return false;
+    }
+    int64_t parsed = 0;
+    auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), parsed);
+    if (error != std::errc() || end != value.data() + value.size()) return false;
+    result = parsed;
+    return true;
+}
+
 std::string FormatInt(int64_t value) { return std::to_string(value); }
 std::string FormatBool(bool value) { return value ? "1" : "0"; }
 
@@ -127,18 +140,6 @@ std::string SettingsFile(const std::string& folder) {
     // Without a folder the name alone would land in whatever folder the process happens to run in.
     if (base.empty()) return {};
     return base + std::string(kSettingsFileName);
-}
-
-bool ParseIntSetting(std::string_view value, int64_t& result) {
-    if (!value.empty() && value.front() == '+') {
-        value.remove_prefix(1);
-        if (value.empty() || value.front() < '0' || value.front() > '9') return false;
-    }
-    int64_t parsed = 0;
-    auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), parsed);
-    if (error != std::errc() || end != value.data() + value.size()) return false;
-    result = parsed;
-    return true;
 }
 
 bool ReadBoolSetting(std::string_view key, bool defaultValue, bool writeBack, const std::string& folder) {

@@ -47,7 +47,4 @@ void WriteBoolSetting(std::string_view key, bool value, const std::string& folde
 void WriteIntSetting(std::string_view key, int64_t value, const std::string& folder = {});
 void WriteTextSetting(std::string_view key, std::string_view value, const std::string& folder = {});
 
-// The value parsers the reads use, on a value as DecodeIniValue gives it; nothing when unreadable.
-bool ParseIntSetting(std::string_view value, int64_t& result);
-
 }  // namespace zr
