@@ -213,6 +213,15 @@ TEST(SettingsStoreTest, AFailedReplaceLeavesTheOldFileWhole) {
     EXPECT_EQ("[MODE]\r\nA=3\r\n", ReadTestFile(file));
 }
 
+TEST(SettingsStoreTest, AFolderInPlaceOfTheFileReadsDefaultsAndStays) {
+    ScratchFolder scratch;
+    fs::create_directory(scratch / "UserMode.INI");
+    EXPECT_TRUE(ReadBoolSetting("ShowAnimation", true, true, scratch.Path()));
+    WriteIntSetting("A", 1, scratch.Path());
+    EXPECT_TRUE(fs::is_directory(scratch / "UserMode.INI"));
+    EXPECT_EQ(std::vector<std::string>{"UserMode.INI"}, FolderEntries(scratch.Path()));
+}
+
 // The process-wide settings folder; each test puts it back to the program folder. The shipped file lies in
 // a scratch folder standing in for the program folder, which other test programs share.
 class SettingsFolderTest : public ::testing::Test {
