@@ -44,11 +44,20 @@ void TTypeNameChoices::AddMissing(const std::string& item) {
     if (std::find(items_.begin(), items_.end(), item) == items_.end()) items_.push_back(item);
 }
 
-void TTypeNameChoices::Load(int runningNumber, std::string_view suggestedName) {
-    const int number = ShownRunningNumber(runningNumber);
+void TTypeNameChoices::LoadHistory(std::string_view suggestedName) {
     std::vector<std::string> history;
     LoadLinesRetry(history, historyFile_);
     items_ = WithoutBlankLines(std::move(history));
+    ChooseInitialText(suggestedName);
+}
+
+void TTypeNameChoices::ChooseInitialText(std::string_view suggestedName) {
+    initialText_ = !suggestedName.empty() ? std::string(suggestedName) : items_.empty() ? std::string() : items_.back();
+}
+
+void TTypeNameChoices::Load(int runningNumber, std::string_view suggestedName) {
+    const int number = ShownRunningNumber(runningNumber);
+    LoadHistory(suggestedName);
 
     std::vector<std::string> own;
     LoadLinesRetry(own, ownChoicesFile_);
@@ -66,7 +75,7 @@ void TTypeNameChoices::Load(int runningNumber, std::string_view suggestedName) {
         AddMissing(std::to_string(number) + ". Rechnung");
         AddMissing(std::to_string(number) + ". Abschlagszahlung");
     }
-    initialText_ = !suggestedName.empty() ? std::string(suggestedName) : items_.empty() ? std::string() : items_.back();
+    ChooseInitialText(suggestedName);
 }
 
 void TTypeNameChoices::ClearHistory() {

@@ -27,6 +27,8 @@ public:
     // Fills the list as the editor is shown: the history; the own choices instead when that file has any
     // line; the built-in suggestions when the list is still empty. Throws the file error.
     void Load(int runningNumber, std::string_view suggestedName);
+    // The history alone, without own choices or suggestions. Throws the file error.
+    void LoadHistory(std::string_view suggestedName);
     const std::vector<std::string>& Items() const { return items_; }
     // The text the editor starts with: the suggested name, else the last entry, else empty.
     const std::string& InitialText() const { return initialText_; }
@@ -46,6 +48,7 @@ public:
 
 private:
     void AddMissing(const std::string& item);
+    void ChooseInitialText(std::string_view suggestedName);
 
     std::string historyFile_;
     std::string ownChoicesFile_;

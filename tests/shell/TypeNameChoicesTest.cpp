@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ using Items = std::vector<std::string>;
 
 class TypeNameChoicesTest : public ::testing::Test {
 protected:
+    void SetUp() override { std::filesystem::create_directories(scratch_ / "partpayments.root"); }
     std::string History() const { return scratch_ / "partpayments.root/v1.t"; }
     std::string Own() const { return scratch_ / "partpayments.root/v1.txt"; }
     TTypeNameChoices Choices() const { return TTypeNameChoices(History(), Own()); }
@@ -66,6 +68,18 @@ TEST_F(TypeNameChoicesTest, BuildsTheListAsTheEditorIsShown) {
     }
 }
 
+TEST_F(TypeNameChoicesTest, TheHistoryAloneIgnoresOwnChoicesAndSuggestions) {
+    WriteTestFile(Own(), "N. Teilrechnung\r\n");
+    TTypeNameChoices choices = Choices();
+    choices.LoadHistory("");
+    EXPECT_TRUE(choices.Items().empty());
+    EXPECT_EQ("", choices.InitialText());
+    WriteTestFile(History(), "Alpha\r\nBeta\r\n");
+    choices.LoadHistory("");
+    EXPECT_EQ((Items{"Alpha", "Beta"}), choices.Items());
+    EXPECT_EQ("Beta", choices.InitialText());
+}
+
 TEST_F(TypeNameChoicesTest, ClosingAddsTheTrimmedTextAndSavesTheWholeList) {
     TTypeNameChoices choices = Choices();
     choices.Load(2, "");
@@ -95,6 +109,7 @@ TEST_F(TypeNameChoicesTest, ClearingTheHistorySavesAnEmptyListAndClosingKeepsOnl
     WriteTestFile(History(), "Alpha\r\nBeta\r\n");
     TTypeNameChoices choices = Choices();
     choices.Load(0, "");
+    EXPECT_EQ((Items{"Alpha", "Beta"}), choices.Items());
     choices.ClearHistory();
     EXPECT_TRUE(choices.Items().empty());
     EXPECT_EQ("", ReadTestFile(History()));
