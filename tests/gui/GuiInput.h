@@ -32,14 +32,15 @@ inline void ClickAt(QWidget* widget, const QPoint& point, Qt::MouseButton button
 }
 
 // Runs `work` on the modal window once it is up (its exec() has started); gives up after a few seconds
-// so that a window that never opens fails the test instead of hanging it.
+// so that a window that never opens fails the test instead of hanging it. Pending tries end with `context`,
+// so a window that never came cannot reach into a later test.
 template <typename Window>
-void WhenModalShown(std::function<void(Window*)> work, int triesLeft = 300) {
-    QTimer::singleShot(10, [work = std::move(work), triesLeft] {
+void WhenModalShown(QObject* context, std::function<void(Window*)> work, int triesLeft = 300) {
+    QTimer::singleShot(10, context, [context, work = std::move(work), triesLeft] {
         if (auto* window = qobject_cast<Window*>(QApplication::activeModalWidget())) {
             work(window);
         } else if (triesLeft > 0) {
-            WhenModalShown<Window>(work, triesLeft - 1);
+            WhenModalShown<Window>(context, work, triesLeft - 1);
         }
     });
 }

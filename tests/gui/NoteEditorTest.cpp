@@ -3,6 +3,7 @@
 
 #include "data/files/UFileErrors.h"
 #include "gui/dialogs/UNoteEditor.h"
+#include "platform/UPlatformFiles.h"
 #include "support/TestFiles.h"
 
 #include <QTextBlock>
@@ -28,7 +29,7 @@ protected:
     std::string NotesOf(const std::string& key) const { return scratch_ / ("PartPayMents/Data.Linked/" + key + "/note.txt"); }
     // ShowNotes with `work` done in the open window, which is closed afterwards.
     void ShowNotesDoing(const std::string& linkUid, std::function<void(TNoteEditor*)> work) {
-        test::WhenModalShown<TNoteEditor>([work](TNoteEditor* editor) {
+        test::WhenModalShown<TNoteEditor>(&context_, [work](TNoteEditor* editor) {
             work(editor);
             editor->close();
         });
@@ -36,6 +37,7 @@ protected:
     }
 
     ScratchFolder scratch_;
+    QObject context_;
 };
 
 TEST_F(NoteEditorTest, OpeningAndClosingWithoutTypingWritesNothing) {
@@ -86,6 +88,16 @@ TEST_F(NoteEditorTest, AFileThatCannotBeWrittenEndsWithTheFileError) {
                                 }),
                  EFileError);
     EXPECT_TRUE(shown);
+}
+
+TEST_F(NoteEditorTest, AFileThatCannotBeReadEndsBeforeTheWindowOpens) {
+    fs::create_directories(scratch_ / "PartPayMents/Data.Linked/L3");
+    WriteTestFile(NotesOf("L3"), "Notiz\n");
+    ScopedFileFaults unreadable(FileOp::Read, 1, "note.txt");
+    bool shown = false;
+    EXPECT_THROW(ShowNotesDoing("L3", [&](TNoteEditor*) { shown = true; }), EFOpenError);
+    EXPECT_FALSE(shown);
+    EXPECT_EQ("Notiz\n", ReadTestFile(NotesOf("L3")));
 }
 
 TEST_F(NoteEditorTest, CtrlTabInsertsATabAndTabMovesOn) {
