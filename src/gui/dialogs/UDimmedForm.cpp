@@ -49,6 +49,19 @@ bool Qualifies(const QWidget* window) {
     return frame.width() >= kMinimumOwnerSize && frame.height() >= kMinimumOwnerSize;
 }
 
+enum class TOpacitySupport { Real, StepsOnly, None };
+
+// X11 (with a compositor), Windows and macOS fade real windows. The offscreen platform of the tests has no
+// window opacity but runs the steps all the same; elsewhere (Wayland) a layer would be opaque black and hide
+// the window it should dim, so there is none.
+TOpacitySupport OpacitySupport() {
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("xcb") || platform == QLatin1String("windows") || platform == QLatin1String("cocoa"))
+        return TOpacitySupport::Real;
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return TOpacitySupport::StepsOnly;
+    return TOpacitySupport::None;
+}
+
 QWidget* MainWindowCandidate() {
     if (MainWindow()) return MainWindow();
     for (QWidget* window : QApplication::topLevelWidgets())
@@ -75,14 +88,14 @@ TDimmedForm::TDimmedForm(QWidget* owner, const QRect& screenRect, TKind kind)
 
 void TDimmedForm::SetOpacity(int alpha) {
     opacity_ = std::clamp(alpha, 0, 255);
-    setWindowOpacity(opacity_ / 255.0);
+    if (OpacitySupport() == TOpacitySupport::Real) setWindowOpacity(opacity_ / 255.0);
     Steps().push_back(opacity_);
 }
 
 void SetDimmingMainWindow(QWidget* window) { MainWindow() = window; }
 
 QWidget* DimmingOwner() {
-    if (IsRemoteSession()) return nullptr;
+    if (IsRemoteSession() || OpacitySupport() == TOpacitySupport::None) return nullptr;
     QWidget* active = QApplication::activeWindow();
     QWidget* candidate = active != nullptr ? active : MainWindowCandidate();
     return Qualifies(candidate) ? candidate : nullptr;
@@ -100,11 +113,11 @@ int ShowModalDimmed(QDialog* dialog) {
     QPointer<TDimmedForm> layer = new TDimmedForm(owner, owner->frameGeometry());
     layer->show();
     int alpha = 0;
-    do {
+    while (alpha < kFadeInBelow) {
         WaitActively(kStepMs);
         alpha += kStep;
         layer->SetOpacity(alpha);
-    } while (alpha - kStep < kFadeInBelow);
+    }
 
     const int result = dialog->exec();
 
