@@ -25,14 +25,14 @@ struct Seen {
     int layers = 0;
     QWidget* layerOwner = nullptr;
     QRect layerRect;
+    QColor ownerCentre;  // the owner's pixel in the middle, as the user sees it
     int opacity = -1;
     bool layerVisible = false;
 };
 
-std::vector<TDimmedForm*> Layers() {
+std::vector<TDimmedForm*> Layers(QWidget* owner) {
     std::vector<TDimmedForm*> layers;
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (auto* layer = qobject_cast<TDimmedForm*>(window)) layers.push_back(layer);
+    for (TDimmedForm* layer : owner->findChildren<TDimmedForm*>()) layers.push_back(layer);
     return layers;
 }
 
@@ -42,7 +42,14 @@ protected:
         test::EnsureWidgetsApplication();
         owner = std::make_unique<QMainWindow>();
         owner->setGeometry(100, 100, 500, 400);
+        Whiten(*owner);
         SetDimmingMainWindow(owner.get());
+    }
+    static void Whiten(QWidget& window) {
+        QPalette palette = window.palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        window.setPalette(palette);
+        window.setAutoFillBackground(true);
     }
     void TearDown() override { SetDimmingMainWindow(nullptr); }
 
@@ -50,9 +57,12 @@ protected:
     int Run(Seen& seen, bool accept = false) {
         QDialog dialog(owner.get());
         dialog.resize(200, 100);
-        test::WhenModalOpens<QDialog>([&seen, accept](QDialog& open) {
+        QWidget* window = owner.get();
+        test::WhenModalOpens<QDialog>([&seen, accept, window](QDialog& open) {
             seen.opened = true;
-            const std::vector<TDimmedForm*> layers = Layers();
+            const std::vector<TDimmedForm*> layers = Layers(window);
+            const QImage picture = window->grab().toImage();
+            seen.ownerCentre = picture.pixelColor(picture.width() / 2, picture.height() / 2);
             seen.layers = static_cast<int>(layers.size());
             if (!layers.empty()) {
                 seen.layerOwner = layers.front()->parentWidget();
@@ -86,15 +96,20 @@ TEST_F(DimmedFormTest, LayerCoversTheOwnerFadesInToHalfAndOutAgain) {
     ASSERT_TRUE(seen.opened);
     EXPECT_EQ(1, seen.layers);
     EXPECT_EQ(owner.get(), seen.layerOwner);
-    EXPECT_EQ(owner->frameGeometry(), seen.layerRect);
+    EXPECT_EQ(owner->rect(), seen.layerRect);
     EXPECT_EQ(130, seen.opacity);
     EXPECT_TRUE(seen.layerVisible);
+    // White under black at 130 of 255.
+    EXPECT_NEAR(125, seen.ownerCentre.red(), 2);
+    EXPECT_EQ(seen.ownerCentre.red(), seen.ownerCentre.blue());
 
     std::vector<int> expected{0};
     for (int alpha = 10; alpha <= 130; alpha += 10) expected.push_back(alpha);
     for (int alpha = 118; alpha >= 8; alpha -= 10) expected.push_back(alpha);
     EXPECT_EQ(expected, LastDimmingSteps());
-    EXPECT_TRUE(Layers().empty()) << "the layer is released after the dialog";
+    EXPECT_TRUE(Layers(owner.get()).empty()) << "the layer is released after the dialog";
+    const QImage after = owner->grab().toImage();
+    EXPECT_EQ(QColor(Qt::white), after.pixelColor(after.width() / 2, after.height() / 2));
 }
 
 TEST_F(DimmedFormTest, ResultOfTheDialogIsPassedOnAlsoWhenCancelled) {
@@ -122,6 +137,7 @@ TEST_F(DimmedFormTest, UnsuitableOwnerIsNotDimmed) {
     for (const Case& c : cases) {
         owner = std::make_unique<QMainWindow>();
         owner->setGeometry(100, 100, 500, 400);
+        Whiten(*owner);
         SetDimmingMainWindow(owner.get());
         c.prepare(*owner);
         Seen seen;
@@ -129,6 +145,7 @@ TEST_F(DimmedFormTest, UnsuitableOwnerIsNotDimmed) {
         EXPECT_TRUE(seen.opened) << c.name;
         EXPECT_EQ(0, seen.layers) << c.name;
         EXPECT_TRUE(LastDimmingSteps().empty()) << c.name;
+        EXPECT_EQ(QColor(Qt::white), seen.ownerCentre) << c.name;
     }
 }
 
@@ -148,15 +165,19 @@ TEST_F(DimmedFormTest, RemoteSessionCreatesNoLayer) {
     EXPECT_EQ(0, seen.layers);
 }
 
-TEST_F(DimmedFormTest, LayerIsBlackPanelFillingTheWindow) {
+TEST_F(DimmedFormTest, LayerFollowsTheOwnersSizeAndKeepsItsOpacityInRange) {
     owner->show();
-    TDimmedForm layer(owner.get(), owner->frameGeometry());
+    TDimmedForm layer(owner.get());
     ASSERT_NE(nullptr, layer.HP);
     EXPECT_EQ(QColor(Qt::black), layer.HP->palette().color(QPalette::Window));
-    EXPECT_EQ(layer.rect(), layer.HP->geometry());
+    EXPECT_EQ(owner->rect(), layer.geometry());
+    owner->resize(640, 480);
+    EXPECT_EQ(QRect(0, 0, 640, 480), layer.geometry());
     EXPECT_EQ(0, layer.Opacity());
     layer.SetOpacity(300);
     EXPECT_EQ(255, layer.Opacity());
+    layer.SetOpacity(-5);
+    EXPECT_EQ(0, layer.Opacity());
 }
 
 }  // namespace

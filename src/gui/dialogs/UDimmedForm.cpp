@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMainWindow>
+#include <QPainter>
 #include <QPointer>
 
 #include <algorithm>
@@ -40,26 +41,12 @@ void WaitActively(int ms) {
 
 bool Qualifies(const QWidget* window) {
     if (window == nullptr || !window->isWindow() || !window->isVisible() || window->isMinimized()) return false;
-    if (qobject_cast<const TDimmedForm*>(window) != nullptr) return false;
     const Qt::WindowFlags flags = window->windowFlags();
     if (flags.testFlag(Qt::FramelessWindowHint)) return false;
     const Qt::WindowType type = window->windowType();
     if (type == Qt::Tool || type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen) return false;
     const QRect frame = window->frameGeometry();
     return frame.width() >= kMinimumOwnerSize && frame.height() >= kMinimumOwnerSize;
-}
-
-enum class TOpacitySupport { Real, StepsOnly, None };
-
-// X11 (with a compositor), Windows and macOS fade real windows. The offscreen platform of the tests has no
-// window opacity but runs the steps all the same; elsewhere (Wayland) a layer would be opaque black and hide
-// the window it should dim, so there is none.
-TOpacitySupport OpacitySupport() {
-    const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("xcb") || platform == QLatin1String("windows") || platform == QLatin1String("cocoa"))
-        return TOpacitySupport::Real;
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return TOpacitySupport::StepsOnly;
-    return TOpacitySupport::None;
 }
 
 QWidget* MainWindowCandidate() {
@@ -71,31 +58,43 @@ QWidget* MainWindowCandidate() {
 
 }  // namespace
 
-TDimmedForm::TDimmedForm(QWidget* owner, const QRect& screenRect, TKind kind)
-    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus) {
+TDimmedForm::TDimmedForm(QWidget* owner, TKind kind) : QWidget(owner) {
     NameControl(this, "TDimmedForm");
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setGeometry(screenRect);
     HP = new QWidget(this);
     NameControl(HP, "HP");
-    HP->setAutoFillBackground(true);
     QPalette palette = HP->palette();
     palette.setColor(QPalette::Window, kind == TKind::Red ? QColor(Qt::red) : QColor(Qt::black));
     HP->setPalette(palette);
-    HP->setGeometry(rect());
+    // The panel gives the colour; the layer draws it with its opacity over the window.
+    HP->setAttribute(Qt::WA_TransparentForMouseEvents);
+    HP->hide();
+    setGeometry(owner->rect());
+    owner->installEventFilter(this);
     SetOpacity(0);
 }
 
 void TDimmedForm::SetOpacity(int alpha) {
     opacity_ = std::clamp(alpha, 0, 255);
-    if (OpacitySupport() == TOpacitySupport::Real) setWindowOpacity(opacity_ / 255.0);
     Steps().push_back(opacity_);
+    if (isVisible()) repaint();
+}
+
+bool TDimmedForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
+}
+
+void TDimmedForm::paintEvent(QPaintEvent*) {
+    QColor colour = HP->palette().color(QPalette::Window);
+    colour.setAlpha(opacity_);
+    QPainter painter(this);
+    painter.fillRect(rect(), colour);
 }
 
 void SetDimmingMainWindow(QWidget* window) { MainWindow() = window; }
 
 QWidget* DimmingOwner() {
-    if (IsRemoteSession() || OpacitySupport() == TOpacitySupport::None) return nullptr;
+    if (IsRemoteSession()) return nullptr;
     QWidget* active = QApplication::activeWindow();
     QWidget* candidate = active != nullptr ? active : MainWindowCandidate();
     return Qualifies(candidate) ? candidate : nullptr;
@@ -108,10 +107,11 @@ int ShowModalDimmed(QDialog* dialog) {
     QWidget* owner = DimmingOwner();
     if (owner == nullptr) return dialog->exec();
 
-    // The layer is a child window of the owner, so it stays right above it; the owner may go away while
-    // the dialog is open, and the layer with it.
-    QPointer<TDimmedForm> layer = new TDimmedForm(owner, owner->frameGeometry());
+    // The layer belongs to the owner: should the owner go away while the dialog is open, the layer goes
+    // with it.
+    QPointer<TDimmedForm> layer = new TDimmedForm(owner);
     layer->show();
+    layer->raise();
     int alpha = 0;
     while (alpha < kFadeInBelow) {
         WaitActively(kStepMs);
