@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMainWindow>
+#include <QPainter>
 #include <QPointer>
 
 #include <algorithm>
@@ -40,7 +41,6 @@ void WaitActively(int ms) {
 
 bool Qualifies(const QWidget* window) {
     if (window == nullptr || !window->isWindow() || !window->isVisible() || window->isMinimized()) return false;
-    if (qobject_cast<const TDimmedForm*>(window) != nullptr) return false;
     const Qt::WindowFlags flags = window->windowFlags();
     if (flags.testFlag(Qt::FramelessWindowHint)) return false;
     const Qt::WindowType type = window->windowType();
@@ -58,25 +58,37 @@ QWidget* MainWindowCandidate() {
 
 }  // namespace
 
-TDimmedForm::TDimmedForm(QWidget* owner, const QRect& screenRect, TKind kind)
-    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus) {
+TDimmedForm::TDimmedForm(QWidget* owner, TKind kind) : QWidget(owner) {
     NameControl(this, "TDimmedForm");
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setGeometry(screenRect);
     HP = new QWidget(this);
     NameControl(HP, "HP");
-    HP->setAutoFillBackground(true);
     QPalette palette = HP->palette();
     palette.setColor(QPalette::Window, kind == TKind::Red ? QColor(Qt::red) : QColor(Qt::black));
     HP->setPalette(palette);
-    HP->setGeometry(rect());
+    // The panel gives the colour; the layer draws it with its opacity over the window.
+    HP->setAttribute(Qt::WA_TransparentForMouseEvents);
+    HP->hide();
+    setGeometry(owner->rect());
+    owner->installEventFilter(this);
     SetOpacity(0);
 }
 
 void TDimmedForm::SetOpacity(int alpha) {
     opacity_ = std::clamp(alpha, 0, 255);
-    setWindowOpacity(opacity_ / 255.0);
     Steps().push_back(opacity_);
+    if (isVisible()) repaint();
+}
+
+bool TDimmedForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
+}
+
+void TDimmedForm::paintEvent(QPaintEvent*) {
+    QColor colour = HP->palette().color(QPalette::Window);
+    colour.setAlpha(opacity_);
+    QPainter painter(this);
+    painter.fillRect(rect(), colour);
 }
 
 void SetDimmingMainWindow(QWidget* window) { MainWindow() = window; }
@@ -95,16 +107,17 @@ int ShowModalDimmed(QDialog* dialog) {
     QWidget* owner = DimmingOwner();
     if (owner == nullptr) return dialog->exec();
 
-    // The layer is a child window of the owner, so it stays right above it; the owner may go away while
-    // the dialog is open, and the layer with it.
-    QPointer<TDimmedForm> layer = new TDimmedForm(owner, owner->frameGeometry());
+    // The layer belongs to the owner: should the owner go away while the dialog is open, the layer goes
+    // with it.
+    QPointer<TDimmedForm> layer = new TDimmedForm(owner);
     layer->show();
+    layer->raise();
     int alpha = 0;
-    do {
+    while (alpha < kFadeInBelow) {
         WaitActively(kStepMs);
         alpha += kStep;
         layer->SetOpacity(alpha);
-    } while (alpha - kStep < kFadeInBelow);
+    }
 
     const int result = dialog->exec();
 

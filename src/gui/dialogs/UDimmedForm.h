@@ -11,18 +11,24 @@ class QDialog;
 
 namespace zr {
 
-// A borderless, translucent window lying directly above its owner; its only content is the panel `HP`.
+// The dark layer over a window: a child of the window covering all of it, drawn with its opacity, so that
+// it dims alike with or without a compositing window manager and on Wayland. Its only content is the
+// panel `HP`, whose colour it shows.
 class TDimmedForm : public QWidget {
     Q_OBJECT
 public:
     enum class TKind { Black, Red };  // black dims; red is the alarm kind (no message window uses it)
 
-    TDimmedForm(QWidget* owner, const QRect& screenRect, TKind kind = TKind::Black);
-    // 0 (clear) to 255 (opaque). Where the platform has no window opacity, only the value is kept.
+    explicit TDimmedForm(QWidget* owner, TKind kind = TKind::Black);
+    // 0 (clear) to 255 (opaque); drawn at once, without waiting for the event loop.
     void SetOpacity(int alpha);
     int Opacity() const { return opacity_; }
 
     QWidget* HP = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     int opacity_ = 0;
