@@ -6,6 +6,7 @@
 #include "platform/UPlatformFiles.h"
 #include "support/TestFiles.h"
 
+#include <QMenu>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -182,6 +183,17 @@ TEST_F(NoteEditorTest, AWebAddressIsShownAsALinkAndAClickDoesNothing) {
                         Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(editor.RE->viewport(), &release);
     EXPECT_EQ(1u, clicked.size());
+}
+
+TEST_F(NoteEditorTest, TheEditorHasTheTextMenu) {
+    TNoteEditor editor;
+    editor.LoadText("Notiz");
+    editor.show();
+    Q_EMIT editor.RE->customContextMenuRequested(QPoint(5, 5));
+    auto* menu = editor.RE->findChild<QMenu*>("TextContextMenu");
+    ASSERT_NE(nullptr, menu);
+    EXPECT_NE(nullptr, menu->findChild<QAction*>("MPaste"));
+    menu->close();
 }
 
 TEST_F(NoteEditorTest, TheWindowIsTheFormsNotesWindow) {

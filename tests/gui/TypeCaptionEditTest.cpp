@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -125,6 +126,24 @@ TEST_F(TypeCaptionEditTest, ClearingTheHistoryKeepsOnlyTheTypedName) {
     EXPECT_EQ("", ReadTestFile(History()));
     form.reject();
     EXPECT_EQ("Gamma\r\n", ReadTestFile(History()));
+}
+
+// The user reaches "Verlauf löschen" through the edit's text menu.
+TEST_F(TypeCaptionEditTest, TheTextMenuOffersClearingTheHistory) {
+    WriteTestFile(History(), "Alpha\r\n");
+    TTypeCaptionEditEx form(Choices());
+    form.Prepare(0, "");
+    form.show();
+    QLineEdit* line = form.DCFilter->lineEdit();
+    Q_EMIT line->customContextMenuRequested(QPoint(5, 5));
+    auto* menu = line->findChild<QMenu*>("TextContextMenu");
+    ASSERT_NE(nullptr, menu);
+    ASSERT_TRUE(menu->actions().contains(form.MClearHistory));
+    EXPECT_NE(nullptr, menu->findChild<QAction*>("MCopy"));
+    form.MClearHistory->trigger();
+    menu->close();
+    EXPECT_EQ(0, form.DCFilter->count());
+    EXPECT_EQ("", ReadTestFile(History()));
 }
 
 TEST_F(TypeCaptionEditTest, OwnChoicesWriteTheTemplateAndOpenTheFile) {
