@@ -2,6 +2,7 @@
 
 #include "data/files/UFileServices.h"
 #include "data/files/UFolders.h"
+#include "text/UCodePage.h"
 #include "text/UTextUtils.h"
 
 #include <algorithm>
@@ -40,8 +41,11 @@ TTypeNameChoices::TTypeNameChoices() : TTypeNameChoices(TypeCaptionDataFile(), T
 TTypeNameChoices::TTypeNameChoices(std::string historyFile, std::string ownChoicesFile)
     : historyFile_(std::move(historyFile)), ownChoicesFile_(std::move(ownChoicesFile)) {}
 
+// A combo box finds its entries regardless of letter case, so "schlussrechnung" is no second entry beside
+// "Schlussrechnung".
 void TTypeNameChoices::AddMissing(const std::string& item) {
-    if (std::find(items_.begin(), items_.end(), item) == items_.end()) items_.push_back(item);
+    const auto same = [&item](const std::string& present) { return SameText(present, item); };
+    if (std::none_of(items_.begin(), items_.end(), same)) items_.push_back(item);
 }
 
 void TTypeNameChoices::LoadHistory(std::string_view suggestedName) {

@@ -35,8 +35,8 @@ public:
 
     // "Verlauf löschen": empties the list and saves the empty list. Throws the file error.
     void ClearHistory();
-    // Closing with either result: the trimmed text joins the list unless empty or present, and the whole
-    // list is saved to the history file. Throws the file error.
+    // Closing with either result: the trimmed text joins the list unless empty or present (in any letter
+    // case), and the whole list is saved to the history file. Throws the file error.
     void Close(std::string_view text);
 
     // Writes the template lines when the own-choices file is missing or empty; returns its path. Throws the

@@ -96,12 +96,12 @@ TEST_F(TypeNameChoicesTest, ClosingAddsTheTrimmedTextAndSavesTheWholeList) {
 }
 
 TEST_F(TypeNameChoicesTest, ClosingWithAPresentOrBlankTextAddsNothing) {
-    WriteTestFile(scratch_ / "v1.t", "Alpha\r\nBeta\r\n");
-    for (const char* text : {"Alpha", " Beta ", "", "   "}) {
-        TTypeNameChoices choices(scratch_ / "v1.t", scratch_ / "v1.txt");
+    WriteTestFile(History(), "Alpha\r\nBeta\r\n");
+    for (const char* text : {"Alpha", " Beta ", "ALPHA", "beta", "", "   "}) {
+        TTypeNameChoices choices = Choices();
         choices.Load(0, "");
         choices.Close(text);
-        EXPECT_EQ("Alpha\r\nBeta\r\n", ReadTestFile(scratch_ / "v1.t")) << '"' << text << '"';
+        EXPECT_EQ("Alpha\r\nBeta\r\n", ReadTestFile(History())) << '"' << text << '"';
     }
 }
 
