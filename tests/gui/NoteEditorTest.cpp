@@ -1,4 +1,4 @@
-#include "GuiInput.h"
+#include "ModalWithin.h"
 #include "GuiTestSupport.h"
 
 #include "data/files/UFileErrors.h"
@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QTextBlock>
 #include <QTextLayout>
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -30,7 +32,7 @@ protected:
     std::string NotesOf(const std::string& key) const { return scratch_ / ("PartPayMents/Data.Linked/" + key + "/note.txt"); }
     // ShowNotes with `work` done in the open window, which is closed afterwards.
     void ShowNotesDoing(const std::string& linkUid, std::function<void(TNoteEditor*)> work) {
-        test::WhenModalShown<TNoteEditor>(&context_, [work](TNoteEditor* editor) {
+        test::WhenModalShownWithin<TNoteEditor>(&context_, [work](TNoteEditor* editor) {
             work(editor);
             editor->close();
         });
@@ -61,8 +63,8 @@ TEST_F(NoteEditorTest, TypingAndDeletingACharacterStillSaves) {
     WriteTestFile(NotesOf("L1"), "Notiz\n");
     ShowNotesDoing("L1", [](TNoteEditor* editor) {
         editor->RE->moveCursor(QTextCursor::End);
-        test::TypeText(editor->RE, "x");
-        test::PressKey(editor->RE, Qt::Key_Backspace);
+        QTest::keyClicks(editor->RE, "x");
+        QTest::keyClick(editor->RE, Qt::Key_Backspace);
         EXPECT_EQ("Notiz", editor->RE->toPlainText().toStdString());
         EXPECT_TRUE(editor->Modified());
     });
@@ -71,9 +73,9 @@ TEST_F(NoteEditorTest, TypingAndDeletingACharacterStillSaves) {
 
 TEST_F(NoteEditorTest, NewNotesAreSavedAsWindows1252LinesWithCrLf) {
     ShowNotesDoing("AB 12:3", [](TNoteEditor* editor) {
-        test::TypeText(editor->RE, QString::fromUtf8("Stra\xC3\x9F" "e"));
-        test::PressKey(editor->RE, Qt::Key_Return, Qt::NoModifier, "\r");
-        test::TypeText(editor->RE, "2");
+        QTest::keyClicks(editor->RE, QString::fromUtf8("Stra\xC3\x9F" "e"));
+        QTest::keyClick(editor->RE, Qt::Key_Return);
+        QTest::keyClicks(editor->RE, "2");
     });
     EXPECT_EQ("Stra\xDF" "e\r\n2\r\n", ReadTestFile(NotesOf("AB123")));
 }
@@ -85,7 +87,7 @@ TEST_F(NoteEditorTest, AFileThatCannotBeWrittenEndsWithTheFileError) {
     EXPECT_THROW(ShowNotesDoing("L2",
                                 [&](TNoteEditor* editor) {
                                     shown = true;
-                                    test::TypeText(editor->RE, "x");
+                                    QTest::keyClicks(editor->RE, "x");
                                 }),
                  EFileError);
     EXPECT_TRUE(shown);
@@ -104,9 +106,9 @@ TEST_F(NoteEditorTest, AFileThatCannotBeReadEndsBeforeTheWindowOpens) {
 TEST_F(NoteEditorTest, CtrlTabInsertsATabAndTabMovesOn) {
     TNoteEditor editor;
     editor.show();
-    test::PressKey(editor.RE, Qt::Key_Tab, Qt::ControlModifier);
+    QTest::keyClick(editor.RE, Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ("\t", editor.RE->toPlainText().toStdString());
-    test::PressKey(editor.RE, Qt::Key_Tab);
+    QTest::keyClick(editor.RE, Qt::Key_Tab);
     EXPECT_EQ("\t", editor.RE->toPlainText().toStdString());
 }
 
@@ -114,7 +116,7 @@ TEST_F(NoteEditorTest, PageKeysAndEndAreReported) {
     TRichEditWithLinks edit;
     std::vector<int> keys;
     QObject::connect(&edit, &TRichEditWithLinks::BlockKeyDown, [&](int key) { keys.push_back(key); });
-    for (int key : {Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Home}) test::PressKey(&edit, key);
+    for (Qt::Key key : {Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Home}) QTest::keyClick(&edit, key);
     EXPECT_EQ((std::vector<int>{Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_End}), keys);
 }
 
@@ -164,7 +166,7 @@ TEST_F(NoteEditorTest, AWebAddressIsShownAsALinkAndAClickDoesNothing) {
     QTextCursor onLink(editor.RE->document());
     onLink.setPosition(15);
     const QPoint point = editor.RE->cursorRect(onLink).center() + QPoint(2, 0);
-    test::ClickAt(editor.RE->viewport(), point);
+    QTest::mouseClick(editor.RE->viewport(), Qt::LeftButton, Qt::NoModifier, point);
     ASSERT_EQ(1u, clicked.size());
     EXPECT_EQ(11, clicked[0].start);
     EXPECT_EQ("www.example.de/plan", clicked[0].text);
@@ -176,7 +178,8 @@ TEST_F(NoteEditorTest, AWebAddressIsShownAsALinkAndAClickDoesNothing) {
 
     // Off the link, or with a selection, no link is reported.
     onLink.setPosition(2);
-    test::ClickAt(editor.RE->viewport(), editor.RE->cursorRect(onLink).center() + QPoint(2, 0));
+    QTest::mouseClick(editor.RE->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      editor.RE->cursorRect(onLink).center() + QPoint(2, 0));
     EXPECT_EQ(1u, clicked.size());
     editor.RE->selectAll();
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(point), editor.RE->viewport()->mapToGlobal(QPointF(point)),

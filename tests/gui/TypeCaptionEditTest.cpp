@@ -1,4 +1,4 @@
-#include "GuiInput.h"
+#include "ModalWithin.h"
 #include "GuiTestSupport.h"
 
 #include "data/files/UFileErrors.h"
@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -85,7 +87,7 @@ TEST_F(TypeCaptionEditTest, EnterAcceptsAndTheHistoryKeepsTheName) {
     form.Prepare(0, "");
     form.show();
     form.DCFilter->setEditText("Sonderrechnung");
-    test::PressKey(form.DCFilter->lineEdit(), Qt::Key_Return);
+    QTest::keyClick(form.DCFilter->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(QDialog::Accepted, form.result());
     EXPECT_FALSE(form.isVisible());
     EXPECT_NO_THROW(form.RethrowError());
@@ -99,7 +101,7 @@ TEST_F(TypeCaptionEditTest, EscapeCancelsAndStillKeepsTheName) {
     form.Prepare(0, "");
     form.show();
     form.DCFilter->setEditText("  Sonderrechnung ");
-    test::PressKey(form.DCFilter->lineEdit(), Qt::Key_Escape);
+    QTest::keyClick(form.DCFilter->lineEdit(), Qt::Key_Escape);
     EXPECT_EQ(QDialog::Rejected, form.result());
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ("Alpha\r\nSonderrechnung\r\n", ReadTestFile(History()));
@@ -192,10 +194,10 @@ TEST_F(TypeCaptionEditTest, EditTypeNameGivesTheResultAndKeepsTheHistory) {
     QWidget caller;
     caller.setGeometry(200, 100, 900, 700);
     caller.show();
-    test::WhenModalShown<TTypeCaptionEditEx>(&context_, [](TTypeCaptionEditEx* form) {
+    test::WhenModalShownWithin<TTypeCaptionEditEx>(&context_, [](TTypeCaptionEditEx* form) {
         EXPECT_EQ(QColor(255, 247, 179), form->palette().color(QPalette::Window));
         form->DCFilter->setEditText(" 4. Rechnung ");
-        test::PressKey(form->DCFilter->lineEdit(), Qt::Key_Return);
+        QTest::keyClick(form->DCFilter->lineEdit(), Qt::Key_Return);
     });
     const TTypeNameResult accepted = EditTypeName(3, "", &caller);
     EXPECT_TRUE(accepted.accepted);
@@ -203,10 +205,10 @@ TEST_F(TypeCaptionEditTest, EditTypeNameGivesTheResultAndKeepsTheHistory) {
     const std::string history = scratch_ / "BL-ClientRoot/default/partpayments.root/v1.t";
     EXPECT_EQ("Endrechnung\r\nSchlussrechnung\r\n4. Rechnung\r\n4. Abschlagszahlung\r\n", ReadTestFile(history));
 
-    test::WhenModalShown<TTypeCaptionEditEx>(&context_, [](TTypeCaptionEditEx* form) {
+    test::WhenModalShownWithin<TTypeCaptionEditEx>(&context_, [](TTypeCaptionEditEx* form) {
         EXPECT_EQ("4. Abschlagszahlung", form->Text());
         form->DCFilter->setEditText("Sonderrechnung");
-        test::PressKey(form->DCFilter->lineEdit(), Qt::Key_Escape);
+        QTest::keyClick(form->DCFilter->lineEdit(), Qt::Key_Escape);
     });
     const TTypeNameResult cancelled = EditTypeName(3, "", &caller, 20);
     EXPECT_FALSE(cancelled.accepted);
