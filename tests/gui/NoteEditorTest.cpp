@@ -7,6 +7,7 @@
 #include "support/TestFiles.h"
 
 #include <QMenu>
+#include <QScreen>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -197,6 +198,13 @@ TEST_F(NoteEditorTest, TheEditorHasTheTextMenu) {
     ASSERT_NE(nullptr, menu);
     EXPECT_NE(nullptr, menu->findChild<QAction*>("MPaste"));
     menu->close();
+}
+
+TEST_F(NoteEditorTest, OpensInTheMiddleOfTheScreen) {
+    TNoteEditor editor;
+    editor.show();
+    const QPoint middle = editor.screen()->availableGeometry().center();
+    EXPECT_LE((editor.frameGeometry().center() - middle).manhattanLength(), 2);
 }
 
 TEST_F(NoteEditorTest, TheWindowIsTheFormsNotesWindow) {
