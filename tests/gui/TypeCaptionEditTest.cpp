@@ -152,7 +152,14 @@ TEST_F(TypeCaptionEditTest, OwnChoicesWriteTheTemplateAndOpenTheFile) {
     TRecordingEdit form(Choices());
     form.Prepare(0, "");
     form.show();
-    Q_EMIT form.HTMLabel1->AnchorClicked("x");
+    // A click where the label shows "Eigene Auswahl".
+    QPoint onLink(-1, -1);
+    for (int x = 0; x < form.HTMLabel1->width() && onLink.x() < 0; ++x) {
+        const QPoint point(x, form.HTMLabel1->height() / 2);
+        if (form.HTMLabel1->AnchorAt(point) == "x") onLink = point;
+    }
+    ASSERT_GE(onLink.x(), 0);
+    QTest::mouseClick(form.HTMLabel1, Qt::LeftButton, Qt::NoModifier, onLink);
     ASSERT_EQ(1u, form.opened.size());
     EXPECT_EQ(Own(), form.opened[0]);
     EXPECT_EQ("// Sie k\xF6nnen eine eigene Auswahl festlegen\r\n"
