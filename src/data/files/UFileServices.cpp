@@ -18,6 +18,7 @@ constexpr int kSavePauseMs = 100;
 constexpr int kCopyTries = 10;
 constexpr int kCopyPauseStepMs = 100;
 constexpr size_t kCopyBlockSize = 61440;
+constexpr int kFolderRemakes = 10;
 
 // What a failed try may be followed by another for.
 enum class TRetryOn {
@@ -52,16 +53,24 @@ void EnsureFolderOf(const std::string& file) {
 // Every file is written beside its target, handed to the disk and renamed over the target in one step, so
 // that a crash at any moment leaves the old or the new file, never a torn or empty one.
 void ReplaceFileWith(const std::string& file, const std::function<void(TBetterFileStream& target)>& write) {
-    EnsureFolderOf(file);
     const std::string temp = file + ".~" + NewTempNumber();
     try {
         {
             std::optional<TBetterFileStream> stream;
-            try {
-                stream.emplace(temp, TFileOpenMode::CreateNew);
-            } catch (const EFCreateError& e) {
-                // The user knows the file by its own name, not by the work file's.
-                throw EFCreateError(FileErrorMessage(kMsgCannotCreateFile, file), e.Busy());
+            // The data-folder clean-up removes empty job folders in the background, so a folder may vanish
+            // between making it and creating the work file in it; it is then made again. Once the work file
+            // is in it, the folder is no longer empty and stays.
+            for (int made = 1;; ++made) {
+                EnsureFolderOf(file);
+                try {
+                    stream.emplace(temp, TFileOpenMode::CreateNew);
+                    break;
+                } catch (const EFCreateError& e) {
+                    std::string folder = ExtractFilePath(file);
+                    if (made < kFolderRemakes && !folder.empty() && !FolderExistsEx(folder)) continue;
+                    // The user knows the file by its own name, not by the work file's.
+                    throw EFCreateError(FileErrorMessage(kMsgCannotCreateFile, file), e.Busy());
+                }
             }
             write(*stream);
             stream->FlushToDisk();
@@ -208,17 +217,29 @@ void SaveLinesRetry(const std::vector<std::string>& lines, const std::string& fi
     RetryTries(kSaveTries, FixedSavePause, [&](int) { WriteWholeFile(text, file); });
 }
 
+namespace {
+
+std::vector<std::string> LinesOfFileBytes(std::string_view bytes) {
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return SplitLines(Utf8ToCp1252(bytes.substr(3)));
+    if (bytes.substr(0, 2) == "\xFF\xFE") return SplitLines(Utf16LeBytesToCp1252(bytes.substr(2)));
+    return SplitLines(bytes);
+}
+
+}  // namespace
+
 void LoadLinesRetry(std::vector<std::string>& lines, const std::string& file) {
     if (!FileExistsEx(file)) return;
     std::string bytes = RetryTries(kSaveTries, FixedSavePause, [&](int) { return ReadFileBytes(file); });
-    std::string_view view(bytes);
-    if (view.substr(0, 3) == "\xEF\xBB\xBF") {
-        lines = SplitLines(Utf8ToCp1252(view.substr(3)));
-    } else if (view.substr(0, 2) == "\xFF\xFE") {
-        lines = SplitLines(Utf16LeBytesToCp1252(view.substr(2)));
-    } else {
-        lines = SplitLines(view);
-    }
+    lines = LinesOfFileBytes(bytes);
+}
+
+void SaveLinesOnce(const std::vector<std::string>& lines, const std::string& file) {
+    WriteWholeFile(JoinLines(lines), file);
+}
+
+void LoadLinesOnce(std::vector<std::string>& lines, const std::string& file) {
+    if (!FileExistsEx(file)) return;
+    lines = LinesOfFileBytes(ReadFileBytes(file));
 }
 
 void SaveStreamRetry(std::string_view bytes, const std::string& file) {

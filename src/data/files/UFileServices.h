@@ -46,6 +46,10 @@ void SaveLinesRetry(const std::vector<std::string>& lines, const std::string& fi
 // byte-order mark is decoded); up to 100 tries, 100 ms apart; the last failure is thrown. A missing file
 // leaves `lines` as they are.
 void LoadLinesRetry(std::vector<std::string>& lines, const std::string& file);
+// As SaveLinesRetry and LoadLinesRetry with one try only, for files that no other process holds (the notes):
+// a failure is thrown at once.
+void SaveLinesOnce(const std::vector<std::string>& lines, const std::string& file);
+void LoadLinesOnce(std::vector<std::string>& lines, const std::string& file);
 // As SaveLinesRetry, for bytes.
 void SaveStreamRetry(std::string_view bytes, const std::string& file);
 // As SaveStreamRetry, for bytes that `write` puts into the newly created file: every try writes them

@@ -1,0 +1,21 @@
+// The background clean-up of the data folder: job folders that have become empty are removed each time a
+// job has been loaded, so that "PartPayMents/Data" does not fill up with them. Nothing else is touched.
+#pragma once
+
+#include <string>
+
+namespace zr {
+
+// Starts a detached thread that runs RemoveEmptySubfolders on its own copy of `dataFolder` and returns at
+// once. Never throws; a thread that cannot be started means no clean-up this time.
+void StartDataFolderCleanUp(const std::string& dataFolder);
+
+// Removes the direct subfolders of `dataFolder` that have no entry at all (a hidden file or an empty
+// subfolder is content). Only a path that, with its trailing separator, names an existing folder and
+// contains "PartPayMents/Data/" (either separator, any letter case) is worked on; any other is left alone.
+// Folders are removed one level deep and only as empty folders (rmdir), so one that is filled between the
+// check and the removal stays; symbolic links are never followed nor removed. Never throws; returns how
+// many folders were removed.
+int RemoveEmptySubfolders(const std::string& dataFolder);
+
+}  // namespace zr

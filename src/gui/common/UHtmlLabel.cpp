@@ -1,0 +1,324 @@
+#include "gui/common/UHtmlLabel.h"
+
+#include "gui/common/UImageList.h"
+#include "gui/common/UQtText.h"
+#include "text/UMiniHtml.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QEvent>
+#include <QLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QUrl>
+
+#include <cmath>
+
+namespace zr {
+
+// The label's text document: resolves "idx:N" from the window's image list, drawn for the screen the label
+// is on, and loads nothing else (a message quoting a host's text must not make it read files).
+class TLabelDocument : public QTextDocument {
+public:
+    using QTextDocument::QTextDocument;
+
+    const TImageList* images = nullptr;
+    qreal devicePixelRatio = 1.0;
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override {
+        if (type != QTextDocument::ImageResource || name.scheme() != QLatin1String("idx")) return {};
+        bool ok = false;
+        const int index = name.path().toInt(&ok);
+        if (!ok) return {};
+        QPixmap pixmap = images ? images->Pixmap(index, devicePixelRatio) : QPixmap();
+        if (pixmap.isNull()) {
+            // A picture the list does not have takes its room but stays empty, instead of Qt's broken-image
+            // sign.
+            const int size = images ? images->Size() : 16;
+            const int pixels = std::max(1, static_cast<int>(std::lround(size * devicePixelRatio)));
+            pixmap = QPixmap(pixels, pixels);
+            pixmap.fill(Qt::transparent);
+            pixmap.setDevicePixelRatio(devicePixelRatio);
+        }
+        // Not cached by the document: the list caches, and a move to another screen asks again.
+        return pixmap;
+    }
+};
+
+namespace {
+
+// Screen readers read a label's text; the form name that NameControl gives is its description.
+class TAccessibleHtmlLabel : public QAccessibleWidget {
+public:
+    explicit TAccessibleHtmlLabel(THTMLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text t) const override {
+        const auto* label = static_cast<const THTMLabel*>(widget());
+        if (t == QAccessible::Name) return label->PlainText();
+        if (t == QAccessible::Description) {
+            const QString description = label->accessibleDescription();
+            return description.isEmpty() ? label->objectName() : description;
+        }
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* AccessibleFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String("zr::THTMLabel") && object && object->isWidgetType())
+        return new TAccessibleHtmlLabel(static_cast<THTMLabel*>(object));
+    return nullptr;
+}
+
+bool LayoutHolds(const QLayout* layout, const QWidget* widget) {
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == widget) return true;
+        if (item->layout() && LayoutHolds(item->layout(), widget)) return true;
+    }
+    return false;
+}
+
+const QString kEllipsis = QStringLiteral("...");
+
+}  // namespace
+
+THTMLabel::THTMLabel(QWidget* parent) : QWidget(parent), document_(std::make_unique<TLabelDocument>()) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(AccessibleFactory);
+        return true;
+    }();
+    (void)factoryInstalled;
+    document_->setDocumentMargin(0);
+    document_->setUndoRedoEnabled(false);
+    setMouseTracking(true);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    Rebuild();
+}
+
+THTMLabel::~THTMLabel() = default;
+
+void THTMLabel::SetHtmlText(std::string_view cp1252MiniHtml) {
+    if (html_ == cp1252MiniHtml) return;
+    html_ = std::string(cp1252MiniHtml);
+    Rebuild();
+}
+
+std::string THTMLabel::HtmlText() const { return html_; }
+
+QString THTMLabel::PlainText() const { return ToQString(MiniHtmlToPlainText(html_)); }
+
+void THTMLabel::SetImages(const TImageList* images) {
+    document_->images = images;
+    Rebuild();
+}
+
+void THTMLabel::SetEllipsis(bool on) {
+    if (ellipsis_ == on) return;
+    ellipsis_ = on;
+    Rebuild();
+}
+
+void THTMLabel::SetWordWrap(bool on) {
+    if (wordWrap_ == on) return;
+    wordWrap_ = on;
+    Rebuild();
+}
+
+void THTMLabel::SetAutoSize(bool on) {
+    autoSize_ = on;
+    FollowText();
+}
+
+const QTextDocument* THTMLabel::Document() const {
+    LayOut(contentsRect().width());
+    return document_.get();
+}
+
+QPoint THTMLabel::TextOrigin() const { return contentsRect().topLeft(); }
+
+void THTMLabel::Rebuild() {
+    TMiniHtmlOptions options;
+    options.bold = font().bold();
+    options.linkColor = palette().color(QPalette::Link).name().toStdString();
+    document_->setDefaultFont(font());
+    QTextOption option = document_->defaultTextOption();
+    option.setWrapMode(wordWrap_ && !ellipsis_ ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    document_->setDefaultTextOption(option);
+    document_->setHtml(QString::fromUtf8(MiniHtmlToRichText(html_, options)));
+    document_->setTextWidth(-1);
+    naturalWidth_ = static_cast<int>(std::ceil(document_->idealWidth()));
+    laidOutWidth_ = -1;
+    setAccessibleName(PlainText());
+    FollowText();
+    update();
+}
+
+void THTMLabel::LayOut(int contentsWidth) const {
+    const int width = (wordWrap_ && !ellipsis_) ? std::max(1, contentsWidth) : -1;
+    if (laidOutWidth_ == width) return;
+    document_->setTextWidth(width);
+    laidOutWidth_ = width;
+}
+
+int THTMLabel::HeightForWidth(int width) const {
+    const QMargins margins = contentsMargins();
+    LayOut(width - margins.left() - margins.right());
+    int height;
+    const QTextBlock first = document_->begin();
+    if (ellipsis_ && first.layout() && first.layout()->lineCount() > 0) {
+        const QTextLine line = first.layout()->lineAt(0);
+        height = static_cast<int>(std::ceil(first.layout()->position().y() + line.y() + line.height()));
+    } else {
+        height = static_cast<int>(std::ceil(document_->size().height()));
+    }
+    return height + margins.top() + margins.bottom();
+}
+
+bool THTMLabel::hasHeightForWidth() const { return !ellipsis_; }
+
+int THTMLabel::heightForWidth(int width) const { return HeightForWidth(width); }
+
+QSize THTMLabel::sizeHint() const {
+    const QMargins margins = contentsMargins();
+    // A wrapping label offers a moderate width and lets the layout ask the height for the width it gets.
+    const int natural = (wordWrap_ && !ellipsis_) ? std::min(naturalWidth_, 480) : naturalWidth_;
+    const int width = natural + margins.left() + margins.right();
+    return {width, HeightForWidth(width)};
+}
+
+QSize THTMLabel::minimumSizeHint() const {
+    const QMargins margins = contentsMargins();
+    if (!wordWrap_ && !ellipsis_) return sizeHint();
+    const int width = fontMetrics().horizontalAdvance(ellipsis_ ? kEllipsis : QStringLiteral("MMMMMMMM"));
+    return {std::min(width, sizeHint().width() - margins.left() - margins.right()) + margins.left() + margins.right(),
+            fontMetrics().height() + margins.top() + margins.bottom()};
+}
+
+bool THTMLabel::ManagedByLayout() const {
+    const QWidget* parent = parentWidget();
+    return parent && parent->layout() && LayoutHolds(parent->layout(), this);
+}
+
+void THTMLabel::FollowText() {
+    if (autoSize_ && !ManagedByLayout() && width() > 0) {
+        const int height = HeightForWidth(width());
+        if (height != this->height()) resize(width(), height);
+    }
+    updateGeometry();
+}
+
+int THTMLabel::EllipsisCut() const {
+    LayOut(contentsRect().width());
+    const QTextBlock first = document_->begin();
+    if (!first.layout() || first.layout()->lineCount() == 0) return -1;
+    const QTextLine line = first.layout()->lineAt(0);
+    const qreal available = contentsRect().width();
+    if (line.naturalTextWidth() + first.layout()->position().x() <= available) return -1;
+    const qreal room = available - fontMetrics().horizontalAdvance(kEllipsis) - first.layout()->position().x();
+    const int position = line.xToCursor(std::max<qreal>(0, room), QTextLine::CursorOnCharacter);
+    return static_cast<int>(std::floor(line.cursorToX(position) + first.layout()->position().x()));
+}
+
+QString THTMLabel::AnchorAt(const QPoint& position) const {
+    LayOut(contentsRect().width());
+    const QPoint inText = position - TextOrigin();
+    if (ellipsis_) {
+        const int cut = EllipsisCut();
+        if (cut >= 0 && inText.x() >= cut) return {};
+    }
+    return document_->documentLayout()->anchorAt(inText);
+}
+
+void THTMLabel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QRect area = contentsRect();
+    LayOut(area.width());
+    document_->devicePixelRatio = devicePixelRatioF();
+
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette = palette();
+    const QPalette::ColorGroup group = isEnabled() ? QPalette::Active : QPalette::Disabled;
+    context.palette.setColor(QPalette::Text, palette().color(group, foregroundRole()));
+
+    painter.translate(area.topLeft());
+    QRectF clip(0, 0, area.width(), area.height());
+    int cut = -1;
+    if (ellipsis_) {
+        cut = EllipsisCut();
+        clip.setHeight(HeightForWidth(width()) - contentsMargins().top() - contentsMargins().bottom());
+        if (cut >= 0) clip.setWidth(cut);
+    }
+    painter.save();
+    painter.setClipRect(clip);
+    context.clip = clip;
+    document_->documentLayout()->draw(&painter, context);
+    painter.restore();
+
+    if (cut >= 0) {
+        // The dots wear the style of the text they cut.
+        const QTextBlock first = document_->begin();
+        const QTextLine line = first.layout()->lineAt(0);
+        const int position =
+            line.xToCursor(cut - first.layout()->position().x(), QTextLine::CursorBetweenCharacters);
+        QTextCursor cursor(document_.get());
+        cursor.setPosition(first.position() + std::max(0, position));
+        const QTextCharFormat format = cursor.charFormat();
+        painter.setFont(format.font().resolve(document_->defaultFont()));
+        painter.setPen(format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground().color()
+                                                                         : context.palette.color(QPalette::Text));
+        const qreal baseline = first.layout()->position().y() + line.y() + line.ascent();
+        painter.drawText(QPointF(cut, baseline), kEllipsis);
+    }
+}
+
+void THTMLabel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (autoSize_ && !ManagedByLayout()) {
+        const int height = HeightForWidth(width());
+        if (height != this->height()) resize(width(), height);
+    }
+}
+
+void THTMLabel::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) Rebuild();
+}
+
+void THTMLabel::mouseMoveEvent(QMouseEvent* event) {
+    if (AnchorAt(event->position().toPoint()).isEmpty())
+        unsetCursor();
+    else
+        setCursor(Qt::PointingHandCursor);
+    QWidget::mouseMoveEvent(event);
+}
+
+void THTMLabel::mousePressEvent(QMouseEvent* event) {
+    pressedAnchor_ = event->button() == Qt::LeftButton ? AnchorAt(event->position().toPoint()) : QString();
+    if (pressedAnchor_.isEmpty()) QWidget::mousePressEvent(event);
+}
+
+void THTMLabel::mouseReleaseEvent(QMouseEvent* event) {
+    const QString pressed = pressedAnchor_;
+    pressedAnchor_.clear();
+    if (!pressed.isEmpty() && event->button() == Qt::LeftButton &&
+        AnchorAt(event->position().toPoint()) == pressed) {
+        Q_EMIT AnchorClicked(pressed);
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void THTMLabel::leaveEvent(QEvent* event) {
+    unsetCursor();
+    QWidget::leaveEvent(event);
+}
+
+}  // namespace zr

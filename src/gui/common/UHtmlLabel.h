@@ -1,0 +1,82 @@
+// The mini-HTML label of the forms: "<b>", "<br>", colours, links and pictures of the window's image list.
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+class QTextDocument;
+
+namespace zr {
+
+class TImageList;
+class TLabelDocument;
+
+// Its base weight comes from its font(): setFont(FormFont(19, true)) makes it a bold label, in which a text
+// that starts with "</b>" begins regular. Its contents margins are the label's border.
+class THTMLabel : public QWidget {
+    Q_OBJECT
+public:
+    explicit THTMLabel(QWidget* parent = nullptr);
+    ~THTMLabel() override;
+
+    void SetHtmlText(std::string_view cp1252MiniHtml);
+    std::string HtmlText() const;
+    QString PlainText() const;  // also its accessible name
+
+    void SetImages(const TImageList* images);  // resolves <IMG src="idx:N">; the list outlives the label
+    void SetEllipsis(bool on);                  // one line, cut with "..."
+    bool Ellipsis() const { return ellipsis_; }
+    void SetWordWrap(bool on);                  // default on
+    bool WordWrap() const { return wordWrap_; }
+    // Height follows the text at the current width (default on). Inside a layout the layout asks
+    // heightForWidth; a label placed by hand sets its own height (when its text changes, and when its width
+    // changes while it is shown: Qt tells a hidden widget of a resize only when it is shown).
+    void SetAutoSize(bool on);
+    bool AutoSize() const { return autoSize_; }
+    int HeightForWidth(int width) const;
+
+    // The link target at a point of the label; empty where there is no link.
+    QString AnchorAt(const QPoint& position) const;
+    // The laid-out text, for the window tests (positions of links and pictures).
+    const QTextDocument* Document() const;
+    // Where the text starts inside the label (the contents margins).
+    QPoint TextOrigin() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+
+Q_SIGNALS:
+    void AnchorClicked(const QString& target);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void Rebuild();
+    void LayOut(int contentsWidth) const;
+    void FollowText();
+    bool ManagedByLayout() const;
+    int EllipsisCut() const;  // x where a cut line ends, -1 when the line fits
+
+    std::string html_;
+    std::unique_ptr<TLabelDocument> document_;
+    bool ellipsis_ = false;
+    bool wordWrap_ = true;
+    bool autoSize_ = true;
+    QString pressedAnchor_;
+    int naturalWidth_ = 0;
+    mutable int laidOutWidth_ = -1;  // the text width the document is laid out for (-1: unwrapped)
+};
+
+}  // namespace zr

@@ -1,0 +1,217 @@
+#include "GuiTestSupport.h"
+
+#include "gui/common/UHtmlLabel.h"
+#include "gui/common/UHtmlMenu.h"
+#include "gui/common/UImageList.h"
+#include "gui/common/ULookAndFeel.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QAccessible>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QTextImageFormat>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace zr {
+namespace {
+
+QByteArray Square(const char* colour) {
+    return QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\">"
+                      "<rect x=\"0\" y=\"0\" width=\"16\" height=\"16\" fill=\"") +
+           colour + "\"/></svg>";
+}
+
+const char* const kLongText =
+    "</b>Summen und Steuern werden aus der <b>aktuellen</b> Rechnung ben\xF6tigt, sonst ist eine korrekte "
+    "Auflistung gar nicht m\xF6glich. Es wird gepr\xFC" "ft ob die aktuellen <b>Positionen</b> jeweils auch in dem "
+    "<B>vorherigen </B>Dokument enthalten sind.";
+
+class HtmlLabelTest : public ::testing::Test {
+protected:
+    void SetUp() override { test::EnsureWidgetsApplication(); }
+};
+
+// The position of the first character of a link, in the label's coordinates.
+QPoint LinkPosition(const THTMLabel& label, const QString& target) {
+    const QTextDocument* document = label.Document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().anchorHref() != target) continue;
+            const QTextLayout* layout = block.layout();
+            const int inBlock = fragment.position() - block.position();
+            const QTextLine line = layout->lineForTextPosition(inBlock);
+            const qreal x = line.cursorToX(inBlock) + 2;
+            const qreal y = line.y() + line.height() / 2;
+            return (layout->position() + QPointF(x, y)).toPoint() + label.TextOrigin();
+        }
+    }
+    ADD_FAILURE() << "no link " << target.toStdString();
+    return {};
+}
+
+TEST_F(HtmlLabelTest, HeightFollowsTheWrappedText) {
+    THTMLabel label;
+    label.setFont(FormFont(19, true));
+    label.SetHtmlText(kLongText);
+    label.show();
+    label.resize(200, 10);
+    const int narrow = label.height();
+    label.resize(600, 10);
+    const int wide = label.height();
+    EXPECT_GT(narrow, wide);
+    EXPECT_EQ(narrow, label.HeightForWidth(200));
+    EXPECT_EQ(wide, label.HeightForWidth(600));
+    // At 600 pixels the text still takes more than one line of 19-pixel text; at 200 several more.
+    EXPECT_GT(wide, QFontMetrics(label.font()).height() * 3 / 2);
+    EXPECT_GT(narrow, wide * 2);
+
+    label.SetAutoSize(false);
+    label.resize(200, 30);
+    EXPECT_EQ(label.height(), 30);
+}
+
+TEST_F(HtmlLabelTest, ALayoutGivesTheHeightForItsWidth) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* label = new THTMLabel;
+    label->SetHtmlText(kLongText);
+    layout->addWidget(label);
+    layout->addStretch();
+    window.resize(250, 400);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(label->hasHeightForWidth());
+    EXPECT_GE(label->height(), label->HeightForWidth(label->width()));
+}
+
+TEST_F(HtmlLabelTest, EllipsisKeepsOneLine) {
+    THTMLabel label;
+    label.SetEllipsis(true);
+    label.SetHtmlText(kLongText);
+    label.show();
+    label.resize(150, 10);
+    const int oneLine = label.height();
+    EXPECT_LE(oneLine, QFontMetrics(label.font()).height() + 2);
+    label.SetHtmlText(std::string(kLongText) + "<br>zweite Zeile");
+    EXPECT_EQ(label.height(), oneLine);
+    EXPECT_FALSE(label.hasHeightForWidth());
+}
+
+TEST_F(HtmlLabelTest, AClickOnALinkEmitsItsTarget) {
+    THTMLabel label;
+    label.SetHtmlText("</b><b>Nur ein Hinweis:</b><br>F\xFCr eine korrekte Funktion sollten <b>alle Postionen</b> "
+                      "eingegeben sein.<br><A href=\"x\">Warum ist das so?</A> | <A href=\"Beim kumulierenden "
+                      "Verfahren\">kumulierende Verfahren</A>");
+    label.resize(500, 10);
+    label.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&label));
+    QSignalSpy spy(&label, &THTMLabel::AnchorClicked);
+
+    QTest::mouseClick(&label, Qt::LeftButton, {}, LinkPosition(label, "Beim kumulierenden Verfahren"));
+    QTest::mouseClick(&label, Qt::LeftButton, {}, LinkPosition(label, "x"));
+    QTest::mouseClick(&label, Qt::LeftButton, {}, QPoint(2, 2));  // on plain text
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_EQ(spy.at(0).at(0).toString(), "Beim kumulierenden Verfahren");
+    EXPECT_EQ(spy.at(1).at(0).toString(), "x");
+
+    QTest::mouseMove(&label, LinkPosition(label, "x"));
+    EXPECT_EQ(label.cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(&label, QPoint(2, 2));
+    EXPECT_EQ(label.cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(HtmlLabelTest, PicturesComeFromTheImageList) {
+    const TImageList images({Square("#ff0000"), Square("#00ff00")}, 16);
+    THTMLabel label;
+    label.SetImages(&images);
+    label.SetHtmlText("<IMG src=\"idx:1\" align=\"top\"> Text");
+    label.resize(200, 10);
+    const QImage shot = label.grab().toImage();
+    const QTextDocument* document = label.Document();
+    const QTextImageFormat format = document->begin().begin().fragment().charFormat().toImageFormat();
+    ASSERT_TRUE(format.isValid());
+    EXPECT_EQ(format.name(), "idx:1");
+    const QPoint inside = label.TextOrigin() + QPoint(8, 8);
+    EXPECT_EQ(shot.pixelColor(inside * shot.devicePixelRatio()), QColor(0, 255, 0));
+    EXPECT_GE(label.height(), 16);
+}
+
+TEST_F(HtmlLabelTest, ImageListDrawsForTheScreensRatio) {
+    const TImageList images({Square("#0000ff"), QByteArray("not svg")}, 16);
+    EXPECT_EQ(images.Count(), 2);
+    const QPixmap doubled = images.Pixmap(0, 2.0);
+    EXPECT_EQ(doubled.size(), QSize(32, 32));
+    EXPECT_EQ(doubled.devicePixelRatio(), 2.0);
+    EXPECT_EQ(doubled.toImage().pixelColor(16, 16), QColor(0, 0, 255));
+    EXPECT_EQ(images.Pixmap(0, 1.0, 48).size(), QSize(48, 48));
+    EXPECT_TRUE(images.Pixmap(1).isNull());
+    EXPECT_TRUE(images.Pixmap(2).isNull());
+    EXPECT_TRUE(images.Pixmap(-1).isNull());
+}
+
+TEST_F(HtmlLabelTest, AccessibleNameIsThePlainText) {
+    THTMLabel label;
+    label.SetHtmlText("<b>Brelmo</b> fehlt.<br>Nord &amp; S\xFC" "d");
+    EXPECT_EQ(label.PlainText(), QString::fromUtf8("Brelmo fehlt.\nNord & Süd"));
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&label);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), label.PlainText());
+    EXPECT_EQ(accessible->role(), QAccessible::StaticText);
+}
+
+// A bold label's text that starts with "</b>" begins regular.
+TEST_F(HtmlLabelTest, BaseWeightComesFromTheFont) {
+    THTMLabel label;
+    label.setFont(FormFont(19, true));
+    label.SetHtmlText("</b>regul\xE4r<b> fett");
+    const QTextBlock block = label.Document()->begin();
+    auto it = block.begin();
+    EXPECT_FALSE(it.fragment().charFormat().font().bold());
+    ++it;
+    EXPECT_TRUE(it.fragment().charFormat().font().bold());
+    label.setFont(FormFont(19, false));
+    label.SetHtmlText("fett?");
+    EXPECT_FALSE(label.Document()->begin().begin().fragment().charFormat().font().bold());
+}
+
+TEST_F(HtmlLabelTest, MenuEntriesKeepTheirPlainText) {
+    THtmlMenu menu;
+    QAction* remove = menu.AddHtmlAction("Zeile <b>entfernen");
+    menu.addSeparator();
+    QAction* go = menu.AddHtmlAction("Gehe <b>zum Auftrag");
+    QAction* amp = menu.AddHtmlAction("<b>Nord</b> &amp; S\xFC" "d");
+    EXPECT_EQ(remove->text(), "Zeile entfernen");
+    EXPECT_EQ(go->text(), "Gehe zum Auftrag");
+    EXPECT_EQ(amp->text(), QString::fromUtf8("Nord && Süd"));
+    EXPECT_EQ(THtmlMenu::HtmlOf(remove), "Zeile <b>entfernen");
+
+    // The bold part makes the entry wider than its plain text would be.
+    QMenu plain;
+    plain.addAction("Gehe zum Auftrag");
+    EXPECT_GT(menu.actionGeometry(go).width(), 0);
+    EXPECT_GE(menu.sizeHint().width(), plain.sizeHint().width());
+}
+
+TEST_F(HtmlLabelTest, MenuKeyboardChoosesTheEntry) {
+    THtmlMenu menu;
+    menu.AddHtmlAction("Zeile <b>entfernen");
+    QAction* go = menu.AddHtmlAction("Gehe <b>zum Auftrag");
+    QSignalSpy spy(&menu, &QMenu::triggered);
+    menu.popup(QPoint(10, 10));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    QTest::keyClick(&menu, Qt::Key_Down);
+    QTest::keyClick(&menu, Qt::Key_Down);
+    EXPECT_EQ(menu.activeAction(), go);
+    QTest::keyClick(&menu, Qt::Key_Return);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).value<QAction*>(), go);
+}
+
+}  // namespace
+}  // namespace zr
