@@ -198,6 +198,34 @@ TEST_F(HtmlLabelTest, MenuEntriesKeepTheirPlainText) {
     EXPECT_GE(menu.sizeHint().width(), plain.sizeHint().width());
 }
 
+// Every entry draws its text, the highlighted one too, and the bold part in bold.
+TEST_F(HtmlLabelTest, MenuEntriesDrawTheirText) {
+    THtmlMenu menu;
+    QFont font;
+    font.setFamily("DejaVu Sans");
+    font.setPixelSize(12);
+    menu.setFont(font);
+    const QList<QAction*> entries = {menu.AddHtmlAction("Zeile entfernen"), menu.AddHtmlAction("Zeile <b>entfernen"),
+                                     menu.AddHtmlAction("Gehe <b>zum Auftrag")};
+    menu.popup(QPoint(10, 10));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    menu.setActiveAction(entries[2]);
+    const QImage shot = menu.grab().toImage();
+    auto inkOf = [&](QAction* action) {
+        const QRect rect = menu.actionGeometry(action);
+        const QRgb background = shot.pixel(rect.right() - 2, rect.center().y());
+        int ink = 0;
+        for (int y = rect.top() + 1; y < rect.bottom(); ++y)
+            for (int x = rect.left() + 1; x < rect.right() - 2; ++x) ink += shot.pixel(x, y) != background;
+        return ink;
+    };
+    const int regular = inkOf(entries[0]);
+    EXPECT_GT(regular, 50);
+    EXPECT_GT(inkOf(entries[1]), regular + 20);
+    EXPECT_GT(inkOf(entries[2]), 50);
+    menu.close();
+}
+
 TEST_F(HtmlLabelTest, MenuKeyboardChoosesTheEntry) {
     THtmlMenu menu;
     menu.AddHtmlAction("Zeile <b>entfernen");
