@@ -1,6 +1,6 @@
 #include "gui/common/UHtmlLabel.h"
 
-#include "gui/common/UImageList.h"
+#include "gui/common/UMiniHtmlDocument.h"
 #include "gui/common/UQtText.h"
 #include "text/UMiniHtml.h"
 
@@ -20,36 +20,6 @@
 #include <cmath>
 
 namespace zr {
-
-// The label's text document: resolves "idx:N" from the window's image list, drawn for the screen the label
-// is on, and loads nothing else (a message quoting a host's text must not make it read files).
-class TLabelDocument : public QTextDocument {
-public:
-    using QTextDocument::QTextDocument;
-
-    const TImageList* images = nullptr;
-    qreal devicePixelRatio = 1.0;
-
-protected:
-    QVariant loadResource(int type, const QUrl& name) override {
-        if (type != QTextDocument::ImageResource || name.scheme() != QLatin1String("idx")) return {};
-        bool ok = false;
-        const int index = name.path().toInt(&ok);
-        if (!ok) return {};
-        QPixmap pixmap = images ? images->Pixmap(index, devicePixelRatio) : QPixmap();
-        if (pixmap.isNull()) {
-            // A picture the list does not have takes its room but stays empty, instead of Qt's broken-image
-            // sign.
-            const int size = images ? images->Size() : 16;
-            const int pixels = std::max(1, static_cast<int>(std::lround(size * devicePixelRatio)));
-            pixmap = QPixmap(pixels, pixels);
-            pixmap.fill(Qt::transparent);
-            pixmap.setDevicePixelRatio(devicePixelRatio);
-        }
-        // Not cached by the document: the list caches, and a move to another screen asks again.
-        return pixmap;
-    }
-};
 
 namespace {
 
@@ -88,14 +58,12 @@ const QString kEllipsis = QStringLiteral("...");
 
 }  // namespace
 
-THTMLabel::THTMLabel(QWidget* parent) : QWidget(parent), document_(std::make_unique<TLabelDocument>()) {
+THTMLabel::THTMLabel(QWidget* parent) : QWidget(parent), document_(std::make_unique<TMiniHtmlDocument>()) {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(AccessibleFactory);
         return true;
     }();
     (void)factoryInstalled;
-    document_->setDocumentMargin(0);
-    document_->setUndoRedoEnabled(false);
     setMouseTracking(true);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -116,7 +84,7 @@ std::string THTMLabel::HtmlText() const { return html_; }
 QString THTMLabel::PlainText() const { return ToQString(MiniHtmlToPlainText(html_)); }
 
 void THTMLabel::SetImages(const TImageList* images) {
-    document_->images = images;
+    document_->SetImages(images);
     Rebuild();
 }
 
@@ -145,14 +113,10 @@ const QTextDocument* THTMLabel::Document() const {
 QPoint THTMLabel::TextOrigin() const { return contentsRect().topLeft(); }
 
 void THTMLabel::Rebuild() {
-    TMiniHtmlOptions options;
-    options.bold = font().bold();
-    options.linkColor = palette().color(QPalette::Link).name().toStdString();
-    document_->setDefaultFont(font());
     QTextOption option = document_->defaultTextOption();
     option.setWrapMode(wordWrap_ && !ellipsis_ ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     document_->setDefaultTextOption(option);
-    document_->setHtml(QString::fromUtf8(MiniHtmlToRichText(html_, options)));
+    document_->SetMiniHtml(html_, font(), palette().color(QPalette::Link));
     document_->setTextWidth(-1);
     naturalWidth_ = static_cast<int>(std::ceil(document_->idealWidth()));
     laidOutWidth_ = -1;
@@ -241,7 +205,7 @@ void THTMLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRect area = contentsRect();
     LayOut(area.width());
-    document_->devicePixelRatio = devicePixelRatioF();
+    document_->SetDevicePixelRatio(devicePixelRatioF());
 
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette = palette();

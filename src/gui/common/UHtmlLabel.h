@@ -12,7 +12,7 @@ class QTextDocument;
 namespace zr {
 
 class TImageList;
-class TLabelDocument;
+class TMiniHtmlDocument;
 
 // Its base weight comes from its font(): setFont(FormFont(19, true)) makes it a bold label, in which a text
 // that starts with "</b>" begins regular. Its contents margins are the label's border.
@@ -70,7 +70,7 @@ private:
     int EllipsisCut() const;  // x where a cut line ends, -1 when the line fits
 
     std::string html_;
-    std::unique_ptr<TLabelDocument> document_;
+    std::unique_ptr<TMiniHtmlDocument> document_;
     bool ellipsis_ = false;
     bool wordWrap_ = true;
     bool autoSize_ = true;
