@@ -90,6 +90,27 @@ TEST_F(HtmlLabelTest, ALayoutGivesTheHeightForItsWidth) {
     EXPECT_GE(label->height(), label->HeightForWidth(label->width()));
 }
 
+// Each "<br>" starts a line, two in a row leave an empty one, and a final one adds none.
+TEST_F(HtmlLabelTest, LineBreaksMakeLines) {
+    struct TCase {
+        const char* text;
+        int lines;
+    };
+    const TCase cases[] = {{"eins", 1}, {"a<br>b<br>c<br>d", 4}, {"a<br><br>b", 3}, {"a<br>", 1},
+                           {"a<br><br>", 2}, {"<b>a</b><BR>b<br", 2}, {"a\r\nb", 1}};
+    THTMLabel label;
+    label.resize(400, 10);
+    for (const TCase& c : cases) {
+        label.SetHtmlText(c.text);
+        const QTextDocument* document = label.Document();
+        int lines = 0;
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+            lines += block.layout()->lineCount();
+        EXPECT_EQ(lines, c.lines) << c.text;
+        EXPECT_EQ(label.HeightForWidth(400), QFontMetrics(label.font()).lineSpacing() * c.lines) << c.text;
+    }
+}
+
 TEST_F(HtmlLabelTest, EllipsisKeepsOneLine) {
     THTMLabel label;
     label.SetEllipsis(true);
