@@ -76,6 +76,20 @@ TEST_F(HtmlLabelTest, HeightFollowsTheWrappedText) {
     EXPECT_EQ(label.height(), 30);
 }
 
+// A window sizes itself before it is shown: the label takes its width first, then its text.
+TEST_F(HtmlLabelTest, AHiddenLabelSizesItselfToItsText) {
+    QWidget window;
+    auto* label = new THTMLabel(&window);
+    label->setContentsMargins(5, 5, 5, 5);
+    label->setGeometry(0, 0, 300, 10);
+    label->SetHtmlText(kLongText);
+    EXPECT_FALSE(label->isVisible());
+    EXPECT_EQ(label->height(), label->HeightForWidth(300));
+    EXPECT_GT(label->height(), 10 + QFontMetrics(label->font()).height() * 2);
+    label->SetHtmlText("kurz");
+    EXPECT_EQ(label->height(), 10 + QFontMetrics(label->font()).lineSpacing());
+}
+
 TEST_F(HtmlLabelTest, ALayoutGivesTheHeightForItsWidth) {
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
