@@ -130,6 +130,8 @@ void THTMLabel::LayOut(int contentsWidth) const {
     if (laidOutWidth_ == width) return;
     document_->setTextWidth(width);
     laidOutWidth_ = width;
+    // Qt lays out lazily; the lines are read directly below (ellipsis, links).
+    (void)document_->size();
 }
 
 int THTMLabel::HeightForWidth(int width) const {
