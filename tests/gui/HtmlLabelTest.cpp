@@ -1,5 +1,6 @@
 #include "GuiTestSupport.h"
 
+#include "gui/common/UFormNames.h"
 #include "gui/common/UHtmlLabel.h"
 #include "gui/common/UHtmlMenu.h"
 #include "gui/common/UImageList.h"
@@ -188,6 +189,9 @@ TEST_F(HtmlLabelTest, ImageListDrawsForTheScreensRatio) {
     EXPECT_TRUE(images.Pixmap(1).isNull());
     EXPECT_TRUE(images.Pixmap(2).isNull());
     EXPECT_TRUE(images.Pixmap(-1).isNull());
+    // Drawn once per index, size and ratio.
+    EXPECT_EQ(images.Pixmap(0, 2.0).cacheKey(), doubled.cacheKey());
+    EXPECT_NE(images.Pixmap(0, 1.0).cacheKey(), doubled.cacheKey());
 }
 
 TEST_F(HtmlLabelTest, AccessibleNameIsThePlainText) {
@@ -198,6 +202,12 @@ TEST_F(HtmlLabelTest, AccessibleNameIsThePlainText) {
     ASSERT_NE(accessible, nullptr);
     EXPECT_EQ(accessible->text(QAccessible::Name), label.PlainText());
     EXPECT_EQ(accessible->role(), QAccessible::StaticText);
+
+    // The form name that every control gets does not hide the text from screen readers.
+    NameControl(&label, "HLSK");
+    EXPECT_EQ(label.objectName(), "HLSK");
+    EXPECT_EQ(accessible->text(QAccessible::Name), label.PlainText());
+    EXPECT_EQ(accessible->text(QAccessible::Description), "HLSK");
 }
 
 // A bold label's text that starts with "</b>" begins regular.
