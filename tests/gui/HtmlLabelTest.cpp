@@ -139,6 +139,27 @@ TEST_F(HtmlLabelTest, EllipsisKeepsOneLine) {
     EXPECT_FALSE(label.hasHeightForWidth());
 }
 
+// The cut line ends in dots of the text's own style, inside the label.
+TEST_F(HtmlLabelTest, EllipsisDrawsItsDotsInside) {
+    THTMLabel label;
+    QFont font("DejaVu Sans");
+    font.setPixelSize(12);
+    label.setFont(font);
+    label.SetEllipsis(true);
+    label.SetHtmlText("<b>Baustelle Nord und S\xFC" "d mit einem sehr langen Namen</b>");
+    label.resize(150, 10);
+    label.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&label));
+    const QImage shot = label.grab().toImage();
+    const QRgb ground = shot.pixel(shot.width() - 1, 0);
+    int rightmostInk = -1;
+    for (int x = 0; x < shot.width(); ++x)
+        for (int y = 0; y < shot.height(); ++y)
+            if (shot.pixel(x, y) != ground) rightmostInk = x;
+    EXPECT_GT(rightmostInk, 150 - 20);
+    EXPECT_LT(rightmostInk, 150 - 1);
+}
+
 TEST_F(HtmlLabelTest, AClickOnALinkEmitsItsTarget) {
     THTMLabel label;
     label.SetHtmlText("</b><b>Nur ein Hinweis:</b><br>F\xFCr eine korrekte Funktion sollten <b>alle Postionen</b> "

@@ -188,9 +188,19 @@ int THTMLabel::EllipsisCut() const {
     const QTextLine line = first.layout()->lineAt(0);
     const qreal available = contentsRect().width();
     if (line.naturalTextWidth() + first.layout()->position().x() <= available) return -1;
-    const qreal room = available - fontMetrics().horizontalAdvance(kEllipsis) - first.layout()->position().x();
-    const int position = line.xToCursor(std::max<qreal>(0, room), QTextLine::CursorOnCharacter);
-    return static_cast<int>(std::floor(line.cursorToX(position) + first.layout()->position().x()));
+    // The dots wear the style of the text they follow, so their width is that style's.
+    const qreal start = first.layout()->position().x();
+    qreal room = available - fontMetrics().horizontalAdvance(kEllipsis) - start;
+    int position = line.xToCursor(std::max<qreal>(0, room), QTextLine::CursorOnCharacter);
+    room = available - QFontMetricsF(FontBefore(first.position() + position)).horizontalAdvance(kEllipsis) - start;
+    position = line.xToCursor(std::max<qreal>(0, room), QTextLine::CursorOnCharacter);
+    return static_cast<int>(std::floor(line.cursorToX(position) + start));
+}
+
+QFont THTMLabel::FontBefore(int position) const {
+    QTextCursor cursor(document_.get());
+    cursor.setPosition(std::clamp(position, 0, std::max(0, document_->characterCount() - 1)));
+    return cursor.charFormat().font().resolve(document_->defaultFont());
 }
 
 QString THTMLabel::AnchorAt(const QPoint& position) const {
@@ -229,7 +239,6 @@ void THTMLabel::paintEvent(QPaintEvent*) {
     painter.restore();
 
     if (cut >= 0) {
-        // The dots wear the style of the text they cut.
         const QTextBlock first = document_->begin();
         const QTextLine line = first.layout()->lineAt(0);
         const int position =
@@ -237,7 +246,7 @@ void THTMLabel::paintEvent(QPaintEvent*) {
         QTextCursor cursor(document_.get());
         cursor.setPosition(first.position() + std::max(0, position));
         const QTextCharFormat format = cursor.charFormat();
-        painter.setFont(format.font().resolve(document_->defaultFont()));
+        painter.setFont(FontBefore(first.position() + std::max(0, position)));
         painter.setPen(format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground().color()
                                                                          : context.palette.color(QPalette::Text));
         const qreal baseline = first.layout()->position().y() + line.y() + line.ascent();

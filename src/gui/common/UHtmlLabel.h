@@ -68,6 +68,7 @@ private:
     void FollowText();
     bool ManagedByLayout() const;
     int EllipsisCut() const;  // x where a cut line ends, -1 when the line fits
+    QFont FontBefore(int position) const;  // the font of the character before a document position
 
     std::string html_;
     std::unique_ptr<TMiniHtmlDocument> document_;
