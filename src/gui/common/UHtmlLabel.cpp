@@ -15,7 +15,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
-#include <QUrl>
 
 #include <cmath>
 
