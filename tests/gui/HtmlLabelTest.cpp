@@ -1,5 +1,6 @@
 #include "GuiTestSupport.h"
 
+#include "gui/common/UFormNames.h"
 #include "gui/common/UHtmlLabel.h"
 #include "gui/common/UHtmlMenu.h"
 #include "gui/common/UImageList.h"
@@ -76,6 +77,20 @@ TEST_F(HtmlLabelTest, HeightFollowsTheWrappedText) {
     EXPECT_EQ(label.height(), 30);
 }
 
+// A window sizes itself before it is shown: the label takes its width first, then its text.
+TEST_F(HtmlLabelTest, AHiddenLabelSizesItselfToItsText) {
+    QWidget window;
+    auto* label = new THTMLabel(&window);
+    label->setContentsMargins(5, 5, 5, 5);
+    label->setGeometry(0, 0, 300, 10);
+    label->SetHtmlText(kLongText);
+    EXPECT_FALSE(label->isVisible());
+    EXPECT_EQ(label->height(), label->HeightForWidth(300));
+    EXPECT_GT(label->height(), 10 + QFontMetrics(label->font()).height() * 2);
+    label->SetHtmlText("kurz");
+    EXPECT_EQ(label->height(), 10 + QFontMetrics(label->font()).lineSpacing());
+}
+
 TEST_F(HtmlLabelTest, ALayoutGivesTheHeightForItsWidth) {
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
@@ -90,6 +105,27 @@ TEST_F(HtmlLabelTest, ALayoutGivesTheHeightForItsWidth) {
     EXPECT_GE(label->height(), label->HeightForWidth(label->width()));
 }
 
+// Each "<br>" starts a line, two in a row leave an empty one, and a final one adds none.
+TEST_F(HtmlLabelTest, LineBreaksMakeLines) {
+    struct TCase {
+        const char* text;
+        int lines;
+    };
+    const TCase cases[] = {{"eins", 1}, {"a<br>b<br>c<br>d", 4}, {"a<br><br>b", 3}, {"a<br>", 1},
+                           {"a<br><br>", 2}, {"<b>a</b><BR>b<br", 2}, {"a\r\nb", 1}};
+    THTMLabel label;
+    label.resize(400, 10);
+    for (const TCase& c : cases) {
+        label.SetHtmlText(c.text);
+        const QTextDocument* document = label.Document();
+        int lines = 0;
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+            lines += block.layout()->lineCount();
+        EXPECT_EQ(lines, c.lines) << c.text;
+        EXPECT_EQ(label.HeightForWidth(400), QFontMetrics(label.font()).lineSpacing() * c.lines) << c.text;
+    }
+}
+
 TEST_F(HtmlLabelTest, EllipsisKeepsOneLine) {
     THTMLabel label;
     label.SetEllipsis(true);
@@ -101,6 +137,27 @@ TEST_F(HtmlLabelTest, EllipsisKeepsOneLine) {
     label.SetHtmlText(std::string(kLongText) + "<br>zweite Zeile");
     EXPECT_EQ(label.height(), oneLine);
     EXPECT_FALSE(label.hasHeightForWidth());
+}
+
+// The cut line ends in dots of the text's own style, inside the label.
+TEST_F(HtmlLabelTest, EllipsisDrawsItsDotsInside) {
+    THTMLabel label;
+    QFont font("DejaVu Sans");
+    font.setPixelSize(12);
+    label.setFont(font);
+    label.SetEllipsis(true);
+    label.SetHtmlText("<b>Baustelle Nord und S\xFC" "d mit einem sehr langen Namen</b>");
+    label.resize(150, 10);
+    label.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&label));
+    const QImage shot = label.grab().toImage();
+    const QRgb ground = shot.pixel(shot.width() - 1, 0);
+    int rightmostInk = -1;
+    for (int x = 0; x < shot.width(); ++x)
+        for (int y = 0; y < shot.height(); ++y)
+            if (shot.pixel(x, y) != ground) rightmostInk = x;
+    EXPECT_GT(rightmostInk, 150 - 20);
+    EXPECT_LT(rightmostInk, 150 - 1);
 }
 
 TEST_F(HtmlLabelTest, AClickOnALinkEmitsItsTarget) {
@@ -153,6 +210,9 @@ TEST_F(HtmlLabelTest, ImageListDrawsForTheScreensRatio) {
     EXPECT_TRUE(images.Pixmap(1).isNull());
     EXPECT_TRUE(images.Pixmap(2).isNull());
     EXPECT_TRUE(images.Pixmap(-1).isNull());
+    // Drawn once per index, size and ratio.
+    EXPECT_EQ(images.Pixmap(0, 2.0).cacheKey(), doubled.cacheKey());
+    EXPECT_NE(images.Pixmap(0, 1.0).cacheKey(), doubled.cacheKey());
 }
 
 TEST_F(HtmlLabelTest, AccessibleNameIsThePlainText) {
@@ -163,6 +223,12 @@ TEST_F(HtmlLabelTest, AccessibleNameIsThePlainText) {
     ASSERT_NE(accessible, nullptr);
     EXPECT_EQ(accessible->text(QAccessible::Name), label.PlainText());
     EXPECT_EQ(accessible->role(), QAccessible::StaticText);
+
+    // The form name that every control gets does not hide the text from screen readers.
+    NameControl(&label, "HLSK");
+    EXPECT_EQ(label.objectName(), "HLSK");
+    EXPECT_EQ(accessible->text(QAccessible::Name), label.PlainText());
+    EXPECT_EQ(accessible->text(QAccessible::Description), "HLSK");
 }
 
 // A bold label's text that starts with "</b>" begins regular.
@@ -196,6 +262,34 @@ TEST_F(HtmlLabelTest, MenuEntriesKeepTheirPlainText) {
     plain.addAction("Gehe zum Auftrag");
     EXPECT_GT(menu.actionGeometry(go).width(), 0);
     EXPECT_GE(menu.sizeHint().width(), plain.sizeHint().width());
+}
+
+// Every entry draws its text, the highlighted one too, and the bold part in bold.
+TEST_F(HtmlLabelTest, MenuEntriesDrawTheirText) {
+    THtmlMenu menu;
+    QFont font;
+    font.setFamily("DejaVu Sans");
+    font.setPixelSize(12);
+    menu.setFont(font);
+    const QList<QAction*> entries = {menu.AddHtmlAction("Zeile entfernen"), menu.AddHtmlAction("Zeile <b>entfernen"),
+                                     menu.AddHtmlAction("Gehe <b>zum Auftrag")};
+    menu.popup(QPoint(10, 10));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    menu.setActiveAction(entries[2]);
+    const QImage shot = menu.grab().toImage();
+    auto inkOf = [&](QAction* action) {
+        const QRect rect = menu.actionGeometry(action);
+        const QRgb background = shot.pixel(rect.right() - 2, rect.center().y());
+        int ink = 0;
+        for (int y = rect.top() + 1; y < rect.bottom(); ++y)
+            for (int x = rect.left() + 1; x < rect.right() - 2; ++x) ink += shot.pixel(x, y) != background;
+        return ink;
+    };
+    const int regular = inkOf(entries[0]);
+    EXPECT_GT(regular, 50);
+    EXPECT_GT(inkOf(entries[1]), regular + 20);
+    EXPECT_GT(inkOf(entries[2]), 50);
+    menu.close();
 }
 
 TEST_F(HtmlLabelTest, MenuKeyboardChoosesTheEntry) {

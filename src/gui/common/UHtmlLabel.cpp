@@ -1,6 +1,6 @@
 #include "gui/common/UHtmlLabel.h"
 
-#include "gui/common/UImageList.h"
+#include "gui/common/UMiniHtmlDocument.h"
 #include "gui/common/UQtText.h"
 #include "text/UMiniHtml.h"
 
@@ -15,41 +15,10 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
-#include <QUrl>
 
 #include <cmath>
 
 namespace zr {
-
-// The label's text document: resolves "idx:N" from the window's image list, drawn for the screen the label
-// is on, and loads nothing else (a message quoting a host's text must not make it read files).
-class TLabelDocument : public QTextDocument {
-public:
-    using QTextDocument::QTextDocument;
-
-    const TImageList* images = nullptr;
-    qreal devicePixelRatio = 1.0;
-
-protected:
-    QVariant loadResource(int type, const QUrl& name) override {
-        if (type != QTextDocument::ImageResource || name.scheme() != QLatin1String("idx")) return {};
-        bool ok = false;
-        const int index = name.path().toInt(&ok);
-        if (!ok) return {};
-        QPixmap pixmap = images ? images->Pixmap(index, devicePixelRatio) : QPixmap();
-        if (pixmap.isNull()) {
-            // A picture the list does not have takes its room but stays empty, instead of Qt's broken-image
-            // sign.
-            const int size = images ? images->Size() : 16;
-            const int pixels = std::max(1, static_cast<int>(std::lround(size * devicePixelRatio)));
-            pixmap = QPixmap(pixels, pixels);
-            pixmap.fill(Qt::transparent);
-            pixmap.setDevicePixelRatio(devicePixelRatio);
-        }
-        // Not cached by the document: the list caches, and a move to another screen asks again.
-        return pixmap;
-    }
-};
 
 namespace {
 
@@ -88,14 +57,12 @@ const QString kEllipsis = QStringLiteral("...");
 
 }  // namespace
 
-THTMLabel::THTMLabel(QWidget* parent) : QWidget(parent), document_(std::make_unique<TLabelDocument>()) {
+THTMLabel::THTMLabel(QWidget* parent) : QWidget(parent), document_(std::make_unique<TMiniHtmlDocument>()) {
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(AccessibleFactory);
         return true;
     }();
     (void)factoryInstalled;
-    document_->setDocumentMargin(0);
-    document_->setUndoRedoEnabled(false);
     setMouseTracking(true);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -116,7 +83,7 @@ std::string THTMLabel::HtmlText() const { return html_; }
 QString THTMLabel::PlainText() const { return ToQString(MiniHtmlToPlainText(html_)); }
 
 void THTMLabel::SetImages(const TImageList* images) {
-    document_->images = images;
+    document_->SetImages(images);
     Rebuild();
 }
 
@@ -145,14 +112,10 @@ const QTextDocument* THTMLabel::Document() const {
 QPoint THTMLabel::TextOrigin() const { return contentsRect().topLeft(); }
 
 void THTMLabel::Rebuild() {
-    TMiniHtmlOptions options;
-    options.bold = font().bold();
-    options.linkColor = palette().color(QPalette::Link).name().toStdString();
-    document_->setDefaultFont(font());
     QTextOption option = document_->defaultTextOption();
     option.setWrapMode(wordWrap_ && !ellipsis_ ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     document_->setDefaultTextOption(option);
-    document_->setHtml(QString::fromUtf8(MiniHtmlToRichText(html_, options)));
+    document_->SetMiniHtml(html_, font(), palette().color(QPalette::Link));
     document_->setTextWidth(-1);
     naturalWidth_ = static_cast<int>(std::ceil(document_->idealWidth()));
     laidOutWidth_ = -1;
@@ -166,6 +129,8 @@ void THTMLabel::LayOut(int contentsWidth) const {
     if (laidOutWidth_ == width) return;
     document_->setTextWidth(width);
     laidOutWidth_ = width;
+    // Qt lays out lazily; the lines are read directly below (ellipsis, links).
+    (void)document_->size();
 }
 
 int THTMLabel::HeightForWidth(int width) const {
@@ -222,9 +187,19 @@ int THTMLabel::EllipsisCut() const {
     const QTextLine line = first.layout()->lineAt(0);
     const qreal available = contentsRect().width();
     if (line.naturalTextWidth() + first.layout()->position().x() <= available) return -1;
-    const qreal room = available - fontMetrics().horizontalAdvance(kEllipsis) - first.layout()->position().x();
-    const int position = line.xToCursor(std::max<qreal>(0, room), QTextLine::CursorOnCharacter);
-    return static_cast<int>(std::floor(line.cursorToX(position) + first.layout()->position().x()));
+    // The dots wear the style of the text they follow, so their width is that style's.
+    const qreal start = first.layout()->position().x();
+    qreal room = available - fontMetrics().horizontalAdvance(kEllipsis) - start;
+    int position = line.xToCursor(std::max<qreal>(0, room), QTextLine::CursorOnCharacter);
+    room = available - QFontMetricsF(FontBefore(first.position() + position)).horizontalAdvance(kEllipsis) - start;
+    position = line.xToCursor(std::max<qreal>(0, room), QTextLine::CursorOnCharacter);
+    return static_cast<int>(std::floor(line.cursorToX(position) + start));
+}
+
+QFont THTMLabel::FontBefore(int position) const {
+    QTextCursor cursor(document_.get());
+    cursor.setPosition(std::clamp(position, 0, std::max(0, document_->characterCount() - 1)));
+    return cursor.charFormat().font().resolve(document_->defaultFont());
 }
 
 QString THTMLabel::AnchorAt(const QPoint& position) const {
@@ -241,7 +216,7 @@ void THTMLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRect area = contentsRect();
     LayOut(area.width());
-    document_->devicePixelRatio = devicePixelRatioF();
+    document_->SetDevicePixelRatio(devicePixelRatioF());
 
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette = palette();
@@ -263,7 +238,6 @@ void THTMLabel::paintEvent(QPaintEvent*) {
     painter.restore();
 
     if (cut >= 0) {
-        // The dots wear the style of the text they cut.
         const QTextBlock first = document_->begin();
         const QTextLine line = first.layout()->lineAt(0);
         const int position =
@@ -271,7 +245,7 @@ void THTMLabel::paintEvent(QPaintEvent*) {
         QTextCursor cursor(document_.get());
         cursor.setPosition(first.position() + std::max(0, position));
         const QTextCharFormat format = cursor.charFormat();
-        painter.setFont(format.font().resolve(document_->defaultFont()));
+        painter.setFont(FontBefore(first.position() + std::max(0, position)));
         painter.setPen(format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground().color()
                                                                          : context.palette.color(QPalette::Text));
         const qreal baseline = first.layout()->position().y() + line.y() + line.ascent();

@@ -12,7 +12,7 @@ class QTextDocument;
 namespace zr {
 
 class TImageList;
-class TLabelDocument;
+class TMiniHtmlDocument;
 
 // Its base weight comes from its font(): setFont(FormFont(19, true)) makes it a bold label, in which a text
 // that starts with "</b>" begins regular. Its contents margins are the label's border.
@@ -68,9 +68,10 @@ private:
     void FollowText();
     bool ManagedByLayout() const;
     int EllipsisCut() const;  // x where a cut line ends, -1 when the line fits
+    QFont FontBefore(int position) const;  // the font of the character before a document position
 
     std::string html_;
-    std::unique_ptr<TLabelDocument> document_;
+    std::unique_ptr<TMiniHtmlDocument> document_;
     bool ellipsis_ = false;
     bool wordWrap_ = true;
     bool autoSize_ = true;

@@ -1,6 +1,7 @@
 #include "gui/common/UHtmlMenu.h"
 
 #include "gui/common/UImageList.h"
+#include "gui/common/UMiniHtmlDocument.h"
 #include "gui/common/UQtText.h"
 #include "text/UMiniHtml.h"
 
@@ -33,10 +34,8 @@ public:
         const QAction* action = menu->actionAt(item->rect.center());
         if (!action || THtmlMenu::HtmlOf(action).empty()) return;
 
-        QTextDocument document;
-        document.setDocumentMargin(0);
-        document.setDefaultFont(item->font);
-        document.setHtml(THtmlMenu::RichTextOf(action, item->font.bold()));
+        TMiniHtmlDocument document;
+        document.SetMiniHtml(THtmlMenu::HtmlOf(action), item->font, item->palette.color(QPalette::Link));
 
         const bool enabled = item->state & State_Enabled;
         const bool selected = enabled && (item->state & State_Selected);
@@ -65,10 +64,8 @@ public:
         if (type == CT_MenuItem && menu && item) {
             const QAction* action = menu->PreparedAction(option);
             if (action && !THtmlMenu::HtmlOf(action).empty()) {
-                QTextDocument document;
-                document.setDocumentMargin(0);
-                document.setDefaultFont(item->font);
-                document.setHtml(THtmlMenu::RichTextOf(action, item->font.bold()));
+                TMiniHtmlDocument document;
+                document.SetMiniHtml(THtmlMenu::HtmlOf(action), item->font, item->palette.color(QPalette::Link));
                 size.setWidth(static_cast<int>(std::ceil(document.idealWidth())));
                 size.setHeight(std::max(size.height(), static_cast<int>(std::ceil(document.size().height()))));
             }
@@ -154,12 +151,6 @@ QAction* THtmlMenu::AddHtmlAction(std::string_view cp1252MiniHtml, const TImageL
 std::string THtmlMenu::HtmlOf(const QAction* action) {
     if (!action) return {};
     return action->property(kHtmlProperty).toByteArray().toStdString();
-}
-
-QString THtmlMenu::RichTextOf(const QAction* action, bool bold) {
-    TMiniHtmlOptions options;
-    options.bold = bold;
-    return QString::fromUtf8(MiniHtmlToRichText(HtmlOf(action), options));
 }
 
 const QAction* THtmlMenu::PreparedAction(const QStyleOption* option) const {

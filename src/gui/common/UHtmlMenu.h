@@ -23,8 +23,6 @@ public:
 
     // The mini-HTML of an entry made by AddHtmlAction; empty for other entries.
     static std::string HtmlOf(const QAction* action);
-    // The Qt rich text the entry draws, for the menu's style.
-    static QString RichTextOf(const QAction* action, bool bold);
 
     // The entry whose style option is being prepared (QMenu sizes an entry right after preparing it).
     const QAction* PreparedAction(const QStyleOption* option) const;
