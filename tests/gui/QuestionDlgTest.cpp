@@ -34,6 +34,7 @@ struct Seen {
     QString cancelText;
     std::string text;
     QWidget* owner = nullptr;
+    QString focused;
 };
 
 class QuestionDlgTest : public ::testing::Test {
@@ -52,6 +53,7 @@ protected:
             seen.cancelText = dialog.FCANCEL->text();
             seen.text = dialog.HLSK->HtmlText();
             seen.owner = dialog.parentWidget();
+            seen.focused = dialog.focusWidget() != nullptr ? dialog.focusWidget()->objectName() : QString();
             for (int key : keys) test::SendKey(dialog, key);
         });
     }
@@ -71,6 +73,7 @@ TEST_F(QuestionDlgTest, ImportantMessageHasWarningPictureTitleAndOnlyWeiterAndCl
         EXPECT_TRUE(seen.okVisible);
         EXPECT_FALSE(seen.cancelVisible);
         EXPECT_EQ("Weiter", seen.okText);
+        EXPECT_EQ("FOK", seen.focused);
         EXPECT_EQ("LUID fehlt.", seen.text);
     }
 }

@@ -199,7 +199,7 @@ bool TQuestionDlg::eventFilter(QObject* watched, QEvent* event) {
     switch (key->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            if (FCANCEL->hasFocus())
+            if (focusWidget() == FCANCEL)
                 reject();
             else
                 accept();

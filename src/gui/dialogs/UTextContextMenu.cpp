@@ -166,7 +166,7 @@ QMenu* CreateTextContextMenu(QWidget* edit, const QList<QAction*>& extra, QWidge
     AddEntry(menu, "MCopy", QStringLiteral("Kopieren"), QKeySequence::Copy, selection, edit, &TEditAccess::Copy);
     AddEntry(menu, "MPaste", QString::fromUtf8("Einfügen"), QKeySequence::Paste, writable && access.CanPaste(), edit,
              &TEditAccess::Paste);
-    AddEntry(menu, "MDelete", QString::fromUtf8("Löschen"), QKeySequence::UnknownKey, writable && selection, edit,
+    AddEntry(menu, "MDelete", QString::fromUtf8("Löschen"), QKeySequence::Delete, writable && selection, edit,
              &TEditAccess::DeleteSelection);
     menu->addSeparator();
     AddEntry(menu, "MSelectAll", QStringLiteral("Alles markieren"), QKeySequence::SelectAll,
