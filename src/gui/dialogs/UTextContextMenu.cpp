@@ -197,8 +197,11 @@ void AttachTextContextMenu(QWidget* edit, QList<QAction*> extra) {
     QObject::connect(target, &QWidget::customContextMenuRequested, edit, [edit, target, extra](const QPoint& pos) {
         QMenu* menu = CreateTextContextMenu(edit, extra, target);
         menu->setAttribute(Qt::WA_DeleteOnClose);
+        // Scrolling edits report the point in their viewport.
+        const auto* scrolling = qobject_cast<QAbstractScrollArea*>(target);
+        const QWidget* origin = scrolling != nullptr ? scrolling->viewport() : target;
         // Actions of the caller belong to the caller: the menu only borrows them.
-        menu->popup(target->mapToGlobal(pos));
+        menu->popup(origin->mapToGlobal(pos));
     });
 }
 
