@@ -204,6 +204,17 @@ TEST_F(QuestionDlgTest, OwnedByTheVisibleMainWindowSoItStaysAboveIt) {
     EXPECT_EQ(nullptr, TQuestionDlg::ChooseOwner());
 }
 
+TEST_F(QuestionDlgTest, FocusGoesToCancelWhenConfirmCannotTakeIt) {
+    TQuestionDlg dialog;
+    dialog.FOK->setEnabled(false);
+    dialog.show();
+    EXPECT_EQ(dialog.FCANCEL, dialog.focusWidget());
+    // Enter still answers from the focused cancel button.
+    test::SendKey(dialog, Qt::Key_Return);
+    EXPECT_EQ(QDialog::Rejected, dialog.result());
+    EXPECT_FALSE(dialog.isVisible());
+}
+
 TEST_F(QuestionDlgTest, ControlsCarryTheirFormNames) {
     TQuestionDlg dialog;
     for (const char* name : {"PRF", "Panel2", "PaintBox1", "Panel3", "HLSK", "Panel1", "HLHLP", "FOK", "FCANCEL"})

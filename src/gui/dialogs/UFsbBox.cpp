@@ -201,7 +201,7 @@ bool TFSB_BOX::eventFilter(QObject* watched, QEvent* event) {
             if (focusWidget() == FB_BREAK1)
                 reject();
             else
-                accept();
+                FB_OK->click();  // nothing while it is disabled
             return true;
         case Qt::Key_Escape:
             reject();

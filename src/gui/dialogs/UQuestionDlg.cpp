@@ -202,7 +202,7 @@ bool TQuestionDlg::eventFilter(QObject* watched, QEvent* event) {
             if (focusWidget() == FCANCEL)
                 reject();
             else
-                accept();
+                FOK->click();  // nothing while it is disabled
             return true;
         case Qt::Key_Escape:
             reject();
