@@ -194,6 +194,8 @@ void AttachTextContextMenu(QWidget* edit, QList<QAction*> extra) {
     if (auto* combo = qobject_cast<QComboBox*>(edit); combo != nullptr && combo->lineEdit() != nullptr)
         target = combo->lineEdit();
     target->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Attached again (other extras), the edit still opens one menu.
+    QObject::disconnect(target, &QWidget::customContextMenuRequested, edit, nullptr);
     QObject::connect(target, &QWidget::customContextMenuRequested, edit, [edit, target, extra](const QPoint& pos) {
         QMenu* menu = CreateTextContextMenu(edit, extra, target);
         menu->setAttribute(Qt::WA_DeleteOnClose);
