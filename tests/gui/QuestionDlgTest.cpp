@@ -5,6 +5,7 @@
 #include "gui/common/UImageList.h"
 #include "gui/common/UQtText.h"
 #include "gui/dialogs/UDialogPictures.h"
+#include "gui/dialogs/UDimmedForm.h"
 #include "gui/dialogs/UQuestionDlg.h"
 #include "shell/UAppTitle.h"
 #include "support/TestFiles.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -58,8 +60,14 @@ protected:
         });
     }
 
-    // No session variable may make these runs remote or dim windows of other tests.
-    test::ScopedEnv ssh{"SSH_CONNECTION", std::nullopt};
+    // The machine running the tests may itself be reached remotely; these runs count as local.
+    std::vector<std::unique_ptr<test::ScopedEnv>> local = [] {
+        std::vector<std::unique_ptr<test::ScopedEnv>> scoped;
+        for (const char* name : {"SSH_CONNECTION", "SSH_CLIENT", "XRDP_SESSION", "XRDP_SOCKET_PATH", "VNCDESKTOP"})
+            scoped.push_back(std::make_unique<test::ScopedEnv>(name, std::nullopt));
+        scoped.push_back(std::make_unique<test::ScopedEnv>("DISPLAY", ":0"));
+        return scoped;
+    }();
 };
 
 TEST_F(QuestionDlgTest, ImportantMessageHasWarningPictureTitleAndOnlyWeiterAndClosesByEscapeOrEnter) {
@@ -199,6 +207,8 @@ TEST_F(QuestionDlgTest, OwnedByTheVisibleMainWindowSoItStaysAboveIt) {
     AnswerWith(seen, {Qt::Key_Escape});
     ShowMessageBox("Fertig.", false);
     EXPECT_EQ(owner.get(), seen.owner);
+    ASSERT_FALSE(LastDimmingSteps().empty()) << "the owner was dimmed while the message was open";
+    EXPECT_EQ(130, *std::max_element(LastDimmingSteps().begin(), LastDimmingSteps().end()));
 
     owner->showMinimized();
     EXPECT_EQ(nullptr, TQuestionDlg::ChooseOwner());
