@@ -8,6 +8,7 @@
 
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,20 @@ TEST_F(FsbBoxTest, MessageClosesByAnyKeyWithoutModifier) {
 TEST_F(FsbBoxTest, LinkClickClosesAsDeclined) {
     test::WhenModalOpens<TFSB_BOX>([](TFSB_BOX& box) { Q_EMIT box.HL->AnchorClicked("mehr"); });
     EXPECT_FALSE(AskPlainQuestion("Siehe <A href=\"mehr\">mehr</A>"));
+}
+
+TEST_F(FsbBoxTest, ComesBackToTheFrontWhenAnotherWindowIsActivated) {
+    bool backInFront = false;
+    test::WhenModalOpens<TFSB_BOX>([&backInFront](TFSB_BOX& box) {
+        QWidget other;
+        other.resize(200, 200);
+        other.show();
+        other.activateWindow();
+        backInFront = QTest::qWaitFor([&box] { return box.isActiveWindow(); }, 2000);
+        box.FB_BREAK1->click();
+    });
+    AskPlainQuestion("Weiter?");
+    EXPECT_TRUE(backInFront);
 }
 
 TEST_F(FsbBoxTest, HeightFollowsTheTextUpToSeventyPercentOfTheScreen) {

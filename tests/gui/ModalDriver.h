@@ -11,8 +11,10 @@
 
 namespace zr::test {
 
-// Once a modal window is open, `act` runs on it. A window still open after a while is closed, so that a
-// failing test cannot hang.
+// Once a modal window is open, `act` runs on it. Both waits end with what they wait for, so that nothing
+// of one test reaches into the windows of a later one: a window that never opens is no longer waited for
+// after a while, and a window that `act` leaves open is closed after a while, so that a failing test
+// cannot hang.
 template <class Window = QWidget>
 void WhenModalOpens(std::function<void(Window&)> act) {
     auto* poll = new QTimer;
@@ -21,12 +23,14 @@ void WhenModalOpens(std::function<void(Window&)> act) {
         if (auto* window = qobject_cast<Window*>(QApplication::activeModalWidget()); window && window->isVisible()) {
             poll->stop();
             poll->deleteLater();
+            QTimer::singleShot(20000, window, [window] { window->close(); });
             act(*window);
         }
     });
     poll->start();
-    QTimer::singleShot(20000, [] {
-        if (QWidget* window = QApplication::activeModalWidget()) window->close();
+    QTimer::singleShot(20000, poll, [poll] {
+        poll->stop();
+        poll->deleteLater();
     });
 }
 

@@ -5,6 +5,7 @@
 #include "gui/common/UImageList.h"
 #include "gui/common/UQtText.h"
 #include "gui/dialogs/UDialogPictures.h"
+#include "gui/dialogs/UDimmedForm.h"
 #include "gui/dialogs/UQuestionDlg.h"
 #include "shell/UAppTitle.h"
 #include "support/TestFiles.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -34,6 +36,7 @@ struct Seen {
     QString cancelText;
     std::string text;
     QWidget* owner = nullptr;
+    QString focused;
 };
 
 class QuestionDlgTest : public ::testing::Test {
@@ -52,12 +55,19 @@ protected:
             seen.cancelText = dialog.FCANCEL->text();
             seen.text = dialog.HLSK->HtmlText();
             seen.owner = dialog.parentWidget();
+            seen.focused = dialog.focusWidget() != nullptr ? dialog.focusWidget()->objectName() : QString();
             for (int key : keys) test::SendKey(dialog, key);
         });
     }
 
-    // No session variable may make these runs remote or dim windows of other tests.
-    test::ScopedEnv ssh{"SSH_CONNECTION", std::nullopt};
+    // The machine running the tests may itself be reached remotely; these runs count as local.
+    std::vector<std::unique_ptr<test::ScopedEnv>> local = [] {
+        std::vector<std::unique_ptr<test::ScopedEnv>> scoped;
+        for (const char* name : {"SSH_CONNECTION", "SSH_CLIENT", "XRDP_SESSION", "XRDP_SOCKET_PATH", "VNCDESKTOP"})
+            scoped.push_back(std::make_unique<test::ScopedEnv>(name, std::nullopt));
+        scoped.push_back(std::make_unique<test::ScopedEnv>("DISPLAY", ":0"));
+        return scoped;
+    }();
 };
 
 TEST_F(QuestionDlgTest, ImportantMessageHasWarningPictureTitleAndOnlyWeiterAndClosesByEscapeOrEnter) {
@@ -71,6 +81,7 @@ TEST_F(QuestionDlgTest, ImportantMessageHasWarningPictureTitleAndOnlyWeiterAndCl
         EXPECT_TRUE(seen.okVisible);
         EXPECT_FALSE(seen.cancelVisible);
         EXPECT_EQ("Weiter", seen.okText);
+        EXPECT_EQ("FOK", seen.focused);
         EXPECT_EQ("LUID fehlt.", seen.text);
     }
 }
@@ -196,9 +207,22 @@ TEST_F(QuestionDlgTest, OwnedByTheVisibleMainWindowSoItStaysAboveIt) {
     AnswerWith(seen, {Qt::Key_Escape});
     ShowMessageBox("Fertig.", false);
     EXPECT_EQ(owner.get(), seen.owner);
+    ASSERT_FALSE(LastDimmingSteps().empty()) << "the owner was dimmed while the message was open";
+    EXPECT_EQ(130, *std::max_element(LastDimmingSteps().begin(), LastDimmingSteps().end()));
 
     owner->showMinimized();
     EXPECT_EQ(nullptr, TQuestionDlg::ChooseOwner());
+}
+
+TEST_F(QuestionDlgTest, FocusGoesToCancelWhenConfirmCannotTakeIt) {
+    TQuestionDlg dialog;
+    dialog.FOK->setEnabled(false);
+    dialog.show();
+    EXPECT_EQ(dialog.FCANCEL, dialog.focusWidget());
+    // Enter still answers from the focused cancel button.
+    test::SendKey(dialog, Qt::Key_Return);
+    EXPECT_EQ(QDialog::Rejected, dialog.result());
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 TEST_F(QuestionDlgTest, ControlsCarryTheirFormNames) {

@@ -232,11 +232,14 @@ TEST_F(TextContextMenuTest, AttachedEditShowsTheMenuOnRequest) {
     combo.setEditable(true);
     AttachTextContextMenu(&combo);
     EXPECT_EQ(Qt::CustomContextMenu, combo.lineEdit()->contextMenuPolicy());
+    QAction extra("Verlauf l\u00f6schen");
+    AttachTextContextMenu(&edit, {&extra});  // again: the last extras count, one menu opens
     Q_EMIT edit.customContextMenuRequested(QPoint(2, 2));
-    auto* menu = edit.findChild<QMenu*>("TextContextMenu");
-    ASSERT_NE(nullptr, menu);
-    EXPECT_TRUE(menu->isVisible());
-    menu->close();
+    const QList<QMenu*> menus = edit.findChildren<QMenu*>("TextContextMenu");
+    ASSERT_EQ(1, menus.size());
+    EXPECT_TRUE(menus.front()->isVisible());
+    EXPECT_EQ(&extra, menus.front()->actions().back());
+    menus.front()->close();
 }
 
 }  // namespace

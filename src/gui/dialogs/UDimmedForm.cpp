@@ -104,6 +104,7 @@ const std::vector<int>& LastDimmingSteps() { return Steps(); }
 
 int ShowModalDimmed(QDialog* dialog) {
     Steps().clear();
+    if (dialog == nullptr) return QDialog::Rejected;
     QWidget* owner = DimmingOwner();
     if (owner == nullptr) return dialog->exec();
 

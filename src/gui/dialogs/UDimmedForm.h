@@ -4,7 +4,6 @@
 
 #include <QWidget>
 
-#include <functional>
 #include <vector>
 
 class QDialog;
@@ -37,7 +36,7 @@ private:
 // Shows the dialog modally over a fading dimming layer on its owner window: the active window, else the
 // main window, when it is visible, not minimised, at least 100 x 100 pixels, has a border and is no tool
 // window, and the session is not remote. Otherwise the dialog is simply shown modally. Gives the dialog's
-// result.
+// result (Rejected for no dialog).
 int ShowModalDimmed(QDialog* dialog);
 
 // The window that counts as main window when no window is active (the final-invoice window registers

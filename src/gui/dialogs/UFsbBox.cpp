@@ -198,10 +198,10 @@ bool TFSB_BOX::eventFilter(QObject* watched, QEvent* event) {
     switch (key->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            if (FB_BREAK1->hasFocus())
+            if (focusWidget() == FB_BREAK1)
                 reject();
             else
-                accept();
+                FB_OK->click();  // nothing while it is disabled
             return true;
         case Qt::Key_Escape:
             reject();

@@ -199,10 +199,10 @@ bool TQuestionDlg::eventFilter(QObject* watched, QEvent* event) {
     switch (key->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            if (FCANCEL->hasFocus())
+            if (focusWidget() == FCANCEL)
                 reject();
             else
-                accept();
+                FOK->click();  // nothing while it is disabled
             return true;
         case Qt::Key_Escape:
             reject();

@@ -166,7 +166,7 @@ QMenu* CreateTextContextMenu(QWidget* edit, const QList<QAction*>& extra, QWidge
     AddEntry(menu, "MCopy", QStringLiteral("Kopieren"), QKeySequence::Copy, selection, edit, &TEditAccess::Copy);
     AddEntry(menu, "MPaste", QString::fromUtf8("Einfügen"), QKeySequence::Paste, writable && access.CanPaste(), edit,
              &TEditAccess::Paste);
-    AddEntry(menu, "MDelete", QString::fromUtf8("Löschen"), QKeySequence::UnknownKey, writable && selection, edit,
+    AddEntry(menu, "MDelete", QString::fromUtf8("Löschen"), QKeySequence::Delete, writable && selection, edit,
              &TEditAccess::DeleteSelection);
     menu->addSeparator();
     AddEntry(menu, "MSelectAll", QStringLiteral("Alles markieren"), QKeySequence::SelectAll,
@@ -194,11 +194,16 @@ void AttachTextContextMenu(QWidget* edit, QList<QAction*> extra) {
     if (auto* combo = qobject_cast<QComboBox*>(edit); combo != nullptr && combo->lineEdit() != nullptr)
         target = combo->lineEdit();
     target->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Attached again (other extras), the edit still opens one menu.
+    QObject::disconnect(target, &QWidget::customContextMenuRequested, edit, nullptr);
     QObject::connect(target, &QWidget::customContextMenuRequested, edit, [edit, target, extra](const QPoint& pos) {
         QMenu* menu = CreateTextContextMenu(edit, extra, target);
         menu->setAttribute(Qt::WA_DeleteOnClose);
+        // Scrolling edits report the point in their viewport.
+        const auto* scrolling = qobject_cast<QAbstractScrollArea*>(target);
+        const QWidget* origin = scrolling != nullptr ? scrolling->viewport() : target;
         // Actions of the caller belong to the caller: the menu only borrows them.
-        menu->popup(target->mapToGlobal(pos));
+        menu->popup(origin->mapToGlobal(pos));
     });
 }
 
