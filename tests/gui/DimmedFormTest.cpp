@@ -1,6 +1,7 @@
 #include "GuiTestSupport.h"
 #include "ModalDriver.h"
 
+#include "gui/common/UMainWindow.h"
 #include "gui/dialogs/UDimmedForm.h"
 #include "support/TestFiles.h"
 
@@ -43,7 +44,7 @@ protected:
         owner = std::make_unique<QMainWindow>();
         owner->setGeometry(100, 100, 500, 400);
         Whiten(*owner);
-        SetDimmingMainWindow(owner.get());
+        SetMainWindow(owner.get());
     }
     static void Whiten(QWidget& window) {
         QPalette palette = window.palette();
@@ -51,7 +52,7 @@ protected:
         window.setPalette(palette);
         window.setAutoFillBackground(true);
     }
-    void TearDown() override { SetDimmingMainWindow(nullptr); }
+    void TearDown() override { SetMainWindow(nullptr); }
 
     // Opens a dialog with ShowModalDimmed and closes it with `accept`; records what was dimmed meanwhile.
     int Run(Seen& seen, bool accept = false) {
@@ -138,7 +139,7 @@ TEST_F(DimmedFormTest, UnsuitableOwnerIsNotDimmed) {
         owner = std::make_unique<QMainWindow>();
         owner->setGeometry(100, 100, 500, 400);
         Whiten(*owner);
-        SetDimmingMainWindow(owner.get());
+        SetMainWindow(owner.get());
         c.prepare(*owner);
         Seen seen;
         EXPECT_EQ(QDialog::Accepted, Run(seen, true)) << c.name;

@@ -1,5 +1,5 @@
-#include "ModalWithin.h"
 #include "GuiTestSupport.h"
+#include "ModalDriver.h"
 
 #include "data/files/UFileErrors.h"
 #include "gui/dialogs/UNoteEditor.h"
@@ -33,7 +33,8 @@ protected:
     std::string NotesOf(const std::string& key) const { return scratch_ / ("PartPayMents/Data.Linked/" + key + "/note.txt"); }
     // ShowNotes with `work` done in the open window, which is closed afterwards.
     void ShowNotesDoing(const std::string& linkUid, std::function<void(TNoteEditor*)> work) {
-        test::WhenModalShownWithin<TNoteEditor>(&context_, [work](TNoteEditor* editor) {
+        test::WhenModalOpens<TNoteEditor>([work](TNoteEditor& window) {
+            TNoteEditor* editor = &window;
             work(editor);
             editor->close();
         });
@@ -41,7 +42,6 @@ protected:
     }
 
     ScratchFolder scratch_;
-    QObject context_;
 };
 
 TEST_F(NoteEditorTest, OpeningAndClosingWithoutTypingWritesNothing) {

@@ -1,5 +1,5 @@
-#include "ModalWithin.h"
 #include "GuiTestSupport.h"
+#include "ModalDriver.h"
 
 #include "data/files/UFileErrors.h"
 #include "gui/common/UHtmlLabel.h"
@@ -50,7 +50,6 @@ protected:
     }
 
     ScratchFolder scratch_;
-    QObject context_;
 };
 
 TEST_F(TypeCaptionEditTest, TheFormLaysOutItsControlsWhereTheFormHasThem) {
@@ -201,7 +200,8 @@ TEST_F(TypeCaptionEditTest, EditTypeNameGivesTheResultAndKeepsTheHistory) {
     QWidget caller;
     caller.setGeometry(200, 100, 900, 700);
     caller.show();
-    test::WhenModalShownWithin<TTypeCaptionEditEx>(&context_, [](TTypeCaptionEditEx* form) {
+    test::WhenModalOpens<TTypeCaptionEditEx>([](TTypeCaptionEditEx& window) {
+            TTypeCaptionEditEx* form = &window;
         EXPECT_EQ(QColor(255, 247, 179), form->palette().color(QPalette::Window));
         form->DCFilter->setEditText(" 4. Rechnung ");
         QTest::keyClick(form->DCFilter->lineEdit(), Qt::Key_Return);
@@ -212,7 +212,8 @@ TEST_F(TypeCaptionEditTest, EditTypeNameGivesTheResultAndKeepsTheHistory) {
     const std::string history = scratch_ / "BL-ClientRoot/default/partpayments.root/v1.t";
     EXPECT_EQ("Endrechnung\r\nSchlussrechnung\r\n4. Rechnung\r\n4. Abschlagszahlung\r\n", ReadTestFile(history));
 
-    test::WhenModalShownWithin<TTypeCaptionEditEx>(&context_, [](TTypeCaptionEditEx* form) {
+    test::WhenModalOpens<TTypeCaptionEditEx>([](TTypeCaptionEditEx& window) {
+            TTypeCaptionEditEx* form = &window;
         EXPECT_EQ("4. Abschlagszahlung", form->Text());
         form->DCFilter->setEditText("Sonderrechnung");
         QTest::keyClick(form->DCFilter->lineEdit(), Qt::Key_Escape);

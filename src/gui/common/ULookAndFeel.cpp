@@ -9,8 +9,10 @@
 namespace zr {
 namespace {
 
-// Debian's fonts-wine ships a Tahoma outside fontconfig's folders, so it is registered by file.
-constexpr const char* kTahomaFiles[] = {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"};
+// Debian's fonts-wine ships a Tahoma outside fontconfig's folders, so it is registered by file. Only the
+// regular face: that package's bold face draws regular strokes, only wider, so bold labels and "<b>" would
+// not look bold; Qt's own emboldening of the regular face does.
+constexpr const char* kTahomaFiles[] = {"/usr/share/wine/fonts/tahoma.ttf"};
 
 QString& FormFamily() {
     static QString family;

@@ -1,10 +1,11 @@
 #include "gui/common/UWindowMetricsQt.h"
 
+#include "gui/common/UMainWindow.h"
+
 #include "gui/common/UQtText.h"
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 
@@ -19,11 +20,6 @@ namespace zr {
 namespace {
 
 constexpr const char* kCentrePlacementProperty = "zrCentrePlacement";
-
-QPointer<QWidget>& MainWindow() {
-    static QPointer<QWidget> window;
-    return window;
-}
 
 TScreenRect FromQRect(const QRect& rect) {
     return TScreenRect::FromSize(rect.x(), rect.y(), rect.width(), rect.height());
@@ -49,7 +45,7 @@ TDesktopInfo DesktopFromScreens() {
     desktop.edgeHeight = GetSystemMetrics(SM_CYEDGE);
 #endif
     desktop.activeWindow = RectOf(QApplication::activeWindow());
-    desktop.mainWindow = RectOf(MainWindow().data());
+    desktop.mainWindow = RectOf(MainWindow());
     return desktop;
 }
 
@@ -102,8 +98,6 @@ void FitWindowToMonitor(QWidget* window) {
     if (window == nullptr || LeftToTheWindowSystem(window)) return;
     ApplyWindowInfo(window, FitWindowToMonitor(WindowInfoOf(window), DesktopFromScreens()));
 }
-
-void SetMetricsMainWindow(QWidget* window) { MainWindow() = window; }
 
 void SetCentrePlacement(QWidget* window, bool on) {
     if (window != nullptr) window->setProperty(kCentrePlacementProperty, on);

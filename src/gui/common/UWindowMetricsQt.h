@@ -26,8 +26,6 @@ void SaveWindowMetrics(QWidget* window, const std::string& folder, const std::st
 // window is left to the window system.
 void FitWindowToMonitor(QWidget* window);
 
-// The application's main window, which windows without a monitor of their own follow. Held weakly.
-void SetMetricsMainWindow(QWidget* window);
 // Asks for the window to be centred on its monitor by the next FitWindowToMonitor (Qt has no such setting
 // of its own); the fitting clears it again.
 void SetCentrePlacement(QWidget* window, bool on);

@@ -1,12 +1,12 @@
 #include "gui/dialogs/UDimmedForm.h"
 
 #include "gui/common/UFormNames.h"
+#include "gui/common/UMainWindow.h"
 #include "platform/UClock.h"
 #include "platform/URemoteSession.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QMainWindow>
 #include <QPainter>
 #include <QPointer>
 
@@ -20,11 +20,6 @@ constexpr int kStepMs = 5;
 constexpr int kStep = 10;
 constexpr int kFadeInBelow = 128;   // steps go on while the value before the step was below this: 10 .. 130
 constexpr int kFadeOutFrom = 128;   // then 118 .. 8
-
-QPointer<QWidget>& MainWindow() {
-    static QPointer<QWidget> window;
-    return window;
-}
 
 std::vector<int>& Steps() {
     static std::vector<int> steps;
@@ -47,13 +42,6 @@ bool Qualifies(const QWidget* window) {
     if (type == Qt::Tool || type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen) return false;
     const QRect frame = window->frameGeometry();
     return frame.width() >= kMinimumOwnerSize && frame.height() >= kMinimumOwnerSize;
-}
-
-QWidget* MainWindowCandidate() {
-    if (MainWindow()) return MainWindow();
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (qobject_cast<QMainWindow*>(window) != nullptr && window->isVisible()) return window;
-    return nullptr;
 }
 
 }  // namespace
@@ -91,12 +79,11 @@ void TDimmedForm::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), colour);
 }
 
-void SetDimmingMainWindow(QWidget* window) { MainWindow() = window; }
 
 QWidget* DimmingOwner() {
     if (IsRemoteSession()) return nullptr;
     QWidget* active = QApplication::activeWindow();
-    QWidget* candidate = active != nullptr ? active : MainWindowCandidate();
+    QWidget* candidate = active != nullptr ? active : MainWindow();
     return Qualifies(candidate) ? candidate : nullptr;
 }
 

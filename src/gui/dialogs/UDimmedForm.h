@@ -39,9 +39,6 @@ private:
 // result (Rejected for no dialog).
 int ShowModalDimmed(QDialog* dialog);
 
-// The window that counts as main window when no window is active (the final-invoice window registers
-// itself). Without one, the first visible QMainWindow.
-void SetDimmingMainWindow(QWidget* window);
 // The window a dialog shown now would dim; nullptr when none qualifies or the session is remote.
 QWidget* DimmingOwner();
 
