@@ -9,7 +9,9 @@ namespace zr {
 void NameControl(QWidget* control, const char* formName) {
     const QString name = QString::fromLatin1(formName);
     control->setObjectName(name);
-    const bool hasOwnText = qobject_cast<QLabel*>(control) || qobject_cast<QAbstractButton*>(control);
+    // A window's caption is what a screen reader announces for it, so windows keep it as their name too.
+    const bool hasOwnText =
+        control->isWindow() || qobject_cast<QLabel*>(control) || qobject_cast<QAbstractButton*>(control);
     if (hasOwnText)
         control->setAccessibleDescription(name);
     else

@@ -1,0 +1,79 @@
+// Screen readers and automation find every control of a form by the form's name: controls without text of
+// their own carry it as accessible name; windows, labels and buttons keep their caption or visible text
+// as name and carry the form name as description.
+#include "GuiTestSupport.h"
+
+#include "gui/dialogs/UFsbBox.h"
+#include "gui/dialogs/UNoteEditor.h"
+#include "gui/dialogs/UQuestionDlg.h"
+#include "gui/dialogs/UTypeCaptionEdit.h"
+#include "shell/UTypeNameChoices.h"
+#include "support/TestFiles.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace zr {
+namespace {
+
+enum class TShows { OwnText, NoText };
+
+struct TControl {
+    const char* name;
+    TShows shows;
+};
+
+void ExpectNamed(QWidget& window, const std::vector<TControl>& controls) {
+    QAccessibleInterface* windowInterface = QAccessible::queryAccessibleInterface(&window);
+    ASSERT_NE(windowInterface, nullptr);
+    EXPECT_FALSE(window.windowTitle().isEmpty()) << "every window has its caption";
+    EXPECT_EQ(windowInterface->text(QAccessible::Name), window.windowTitle());
+    for (const TControl& control : controls) {
+        SCOPED_TRACE(control.name);
+        auto* widget = window.findChild<QWidget*>(control.name);
+        ASSERT_NE(widget, nullptr);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_NE(accessible, nullptr);
+        if (control.shows == TShows::NoText) {
+            EXPECT_EQ(accessible->text(QAccessible::Name), control.name);
+        } else {
+            EXPECT_EQ(accessible->text(QAccessible::Description), control.name);
+            EXPECT_NE(accessible->text(QAccessible::Name), control.name) << "the visible text stays the name";
+        }
+    }
+}
+
+TEST(FormNames, MessageWindow) {
+    test::EnsureWidgetsApplication();
+    TQuestionDlg dialog;
+    dialog.setWindowTitle("Schlussrechnung Endrechnung Akontorechnung Abschlagsrechnung");
+    ExpectNamed(dialog, {{"HLSK", TShows::OwnText}, {"FOK", TShows::OwnText}, {"FCANCEL", TShows::OwnText},
+                         {"PRF", TShows::NoText}, {"Panel1", TShows::NoText}, {"Panel2", TShows::NoText},
+                         {"Panel3", TShows::NoText}, {"PaintBox1", TShows::NoText}});
+}
+
+TEST(FormNames, PlainBoxes) {
+    test::EnsureWidgetsApplication();
+    TFSB_BOX question(TFSB_BOX::TMode::Question, "Datei \xFC" "berschreiben?");
+    ExpectNamed(question, {{"FB_OK", TShows::OwnText}, {"FB_BREAK1", TShows::OwnText}});
+    TFSB_BOX message(TFSB_BOX::TMode::Message, "Fehler");
+    ExpectNamed(message, {{"FB_BREAK2", TShows::OwnText}});
+}
+
+TEST(FormNames, NotesAndPrintNameEditor) {
+    test::EnsureWidgetsApplication();
+    TNoteEditor notes;
+    ExpectNamed(notes, {{"RE", TShows::NoText}});
+    test::ScratchFolder scratch;
+    TTypeCaptionEditEx names(TTypeNameChoices(scratch / "v1.t", scratch / "v1.txt"));
+    ExpectNamed(names, {{"HTMLabel1", TShows::OwnText}, {"DCFilter", TShows::NoText}, {"fok", TShows::OwnText}});
+}
+
+}  // namespace
+}  // namespace zr
