@@ -1,6 +1,6 @@
-// Screen readers and automation find every control of a form by the form's name: controls without text of
-// their own carry it as accessible name; windows, labels and buttons keep their caption or visible text
-// as name and carry the form name as description.
+// Screen readers and automation find every control of a form by the form's name: every control carries it
+// as accessible description, controls without text of their own also as accessible name; windows, labels
+// and buttons keep their caption or visible text as name.
 #include "GuiTestSupport.h"
 
 #include "gui/dialogs/UFsbBox.h"
@@ -40,12 +40,11 @@ void ExpectNamed(QWidget& window, const std::vector<TControl>& controls) {
         ASSERT_NE(widget, nullptr);
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
         ASSERT_NE(accessible, nullptr);
-        if (control.shows == TShows::NoText) {
-            EXPECT_EQ(accessible->text(QAccessible::Name), control.name);
-        } else {
-            EXPECT_EQ(accessible->text(QAccessible::Description), control.name);
+        EXPECT_EQ(accessible->text(QAccessible::Description), control.name);
+        if (control.shows == TShows::NoText)
+            EXPECT_EQ(widget->accessibleName(), control.name);
+        else
             EXPECT_NE(accessible->text(QAccessible::Name), control.name) << "the visible text stays the name";
-        }
     }
 }
 
