@@ -21,14 +21,19 @@ bool IsInsideDataFolder(std::string path) {
 }
 
 // The whole thread body: nothing reaches the user, and nothing may escape a detached thread.
-void CleanUpQuietly(const std::string& dataFolder) {
+}  // namespace
+
+void TCompressThread::Start(std::string dataFolder) {
+    // The thread owns its object, and with it its own copy of the path: nothing is shared with the GUI.
+    std::thread([worker = TCompressThread(std::move(dataFolder))] { worker.Execute(); }).detach();
+}
+
+void TCompressThread::Execute() const {
     try {
-        RemoveEmptySubfolders(dataFolder);
+        RemoveEmptySubfolders(dataFolder_);
     } catch (...) {
     }
 }
-
-}  // namespace
 
 int RemoveEmptySubfolders(const std::string& dataFolder) {
     try {
@@ -53,7 +58,7 @@ int RemoveEmptySubfolders(const std::string& dataFolder) {
 
 void StartDataFolderCleanUp(const std::string& dataFolder) {
     try {
-        std::thread(CleanUpQuietly, std::string(dataFolder)).detach();
+        TCompressThread::Start(dataFolder);
     } catch (...) {
     }
 }

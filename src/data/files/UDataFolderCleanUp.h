@@ -3,12 +3,26 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 namespace zr {
 
-// Starts a detached thread that runs RemoveEmptySubfolders on its own copy of `dataFolder` and returns at
-// once. Never throws; a thread that cannot be started means no clean-up this time.
+// Starts a TCompressThread for `dataFolder` and returns at once. Never throws; a thread that cannot be
+// started means no clean-up this time.
 void StartDataFolderCleanUp(const std::string& dataFolder);
+
+// The worker: runs RemoveEmptySubfolders on its own copy of the folder, detached and not awaited, and is
+// gone when it is done. Errors end it silently.
+class TCompressThread {
+public:
+    static void Start(std::string dataFolder);  // throws std::system_error when no thread can be started
+
+private:
+    explicit TCompressThread(std::string dataFolder) : dataFolder_(std::move(dataFolder)) {}
+    void Execute() const;
+
+    std::string dataFolder_;
+};
 
 // Removes the direct subfolders of `dataFolder` that have no entry at all (a hidden file or an empty
 // subfolder is content). Only a path that, with its trailing separator, names an existing folder and
