@@ -231,6 +231,31 @@ TEST_F(FinalInvoiceSessionTest, TheDemoJobLoadsDetectsItsSeriesAndTransfers) {
     EXPECT_FALSE(next->ListChanged());
 }
 
+TEST_F(FinalInvoiceSessionTest, AmountsChangedInTheHostSinceTheTransferRaiseTheBanner) {
+    StartServer();
+    auto session = NewSession();
+    session->LoadJob();
+    ASSERT_TRUE(session->Transfer()) << ::testing::PrintToString(ui_.messages);
+    // Someone books other amounts in the host afterwards.
+    WriteIPCValueSync(TransferRequestText(kDemoLuid, 100, "84,03"), -1, false, kCmdPartPayments);
+
+    auto next = NewSession();
+    next->LoadJob();
+    std::string banner;
+    for (const std::string& call : ui_.calls)
+        if (call.rfind("Mismatch ", 0) == 0) banner = call.substr(9);
+    EXPECT_EQ(0u, banner.find(MismatchBannerText(""))) << banner;
+    EXPECT_GT(banner.size(), MismatchBannerText("").size()) << "the differences follow";
+    EXPECT_FALSE(ui_.Called("ShowBannerNow")) << "job loading leaves the banner to its slide-in";
+    EXPECT_TRUE(ui_.Called("SlideInBanner"));
+
+    // A second start finds the same difference and shows the banner at once.
+    ui_.calls.clear();
+    next->HandleCopyData(kReactivateCopyData);
+    EXPECT_TRUE(ui_.Called("Mismatch " + banner));
+    EXPECT_TRUE(ui_.Called("ShowBannerNow"));
+}
+
 TEST_F(FinalInvoiceSessionTest, JobLoadingStopsWithItsMessageAndClosesTheWindow) {
     struct Case {
         std::vector<std::string> options;
@@ -249,6 +274,37 @@ TEST_F(FinalInvoiceSessionTest, JobLoadingStopsWithItsMessageAndClosesTheWindow)
         EXPECT_EQ(0, ui_.busy) << c.options[1];
         StopServer();
     }
+}
+
+TEST_F(FinalInvoiceSessionTest, AJobWithoutLuidLoadsToItsEndAndThenCloses) {
+    StartServer();
+    job_ = std::make_unique<TBLJSONObject>();
+    job_->Load("{\"Order\":[{\"ID\":0,\"DocType\":\"Invoice\",\"Info3\":\"drei\",\"Info7\":\"sieben\","
+               "\"Adress\":[{\"ID\":17}],\"Parts\":[]}]}",
+               true);
+    std::string installedFor;
+    host_.installSpecialLayout = [&](const std::string& dbPath) {
+        installedFor = dbPath;
+        return std::string("Endrechnung (automatisch)");
+    };
+    TFinalInvoiceSession session(*job_, ui_, host_);
+    session.LoadJob();
+    ASSERT_EQ(2u, ui_.messages.size()) << ::testing::PrintToString(ui_.messages);
+    EXPECT_EQ("!LUID fehlt.", ui_.messages[0]);
+    EXPECT_EQ("</b>Wir haben f\xFCr Sie ein \"Spezielles Drucklayout\" erstellt.<br>Das ist ein Kopie Ihres "
+              "Hauptlayouts und enth\xE4lt einen ge\xE4nderten Summenabschnitt.<br>Der Name lautet:<b><br>"
+              "Endrechnung (automatisch)",
+              ui_.messages[1]);
+    EXPECT_EQ(dir_ + "db/", installedFor);
+    EXPECT_EQ(1, ui_.closeRequests);
+    EXPECT_TRUE(ui_.Called("Status <b>Neu in Brelmo"));
+    EXPECT_TRUE(ui_.Called("LoadFilterHistory 17")) << "loading went on";
+    EXPECT_EQ((std::vector<std::string>{"drei", "sieben"}), ui_.searchItems);
+    EXPECT_EQ("drei\r\nsieben", session.InfoTexts);
+    // The help window opened beside the window stays in front: the window does not push itself forward.
+    EXPECT_TRUE(ui_.Called("Help"));
+    EXPECT_FALSE(ui_.Called("BringToFront"));
+    EXPECT_EQ("HelpToFront", ui_.calls.back());
 }
 
 TEST_F(FinalInvoiceSessionTest, AReadOnlyJobLoadsWithoutDetection) {
@@ -295,6 +351,39 @@ TEST_F(FinalInvoiceSessionTest, TheTransferStopsWithItsMessageAndTheWindowStaysO
         StopServer();
         std::filesystem::remove(LogFile());
     }
+}
+
+// The host's query service, except that the check's query fails: the list then keeps a gross amount
+// the check would have corrected.
+class TNoCheckRunner : public TQueryRunner {
+public:
+    explicit TNoCheckRunner(std::string dbPath) : host_(std::move(dbPath)) {}
+    std::string Run(const std::string& sql, TVirtualDataSet& table) override {
+        if (sql.rfind("Select ID,ID_ORDER,WW_NETTO,WW_BRUTTO,", 0) == 0) return "Abfrage abgelehnt";
+        return host_.Run(sql, table);
+    }
+
+private:
+    THostQueryRunner host_;
+};
+
+TEST_F(FinalInvoiceSessionTest, AListSumThatTheComputationDoesNotReachStopsBeforeTheHostIsAsked) {
+    StartServer();
+    host_.makeQueryRunner = [](const std::string& dbPath) { return std::make_unique<TNoCheckRunner>(dbPath); };
+    auto session = NewSession();
+    session->LoadJob();
+    ASSERT_EQ("1142,00", session->Grid().Cell("Brutto", 1));
+    session->Grid().SetCell("Brutto", 1, "1200");
+    ui_.messages.clear();
+    ui_.calls.clear();
+    EXPECT_FALSE(session->Transfer());
+    EXPECT_EQ("ShowCheckReport Pr\xFC" "fung nicht m\xF6glich.", ui_.calls.at(0));
+    EXPECT_EQ(std::vector<std::string>{"!<font color=\"clred\" /font>Fehler bei der Kalkulation:</b><font "
+                                       "color=\"clblack\" /font><br>Ergebnis muss gleich sein: 2.913,00 und 2.855,00"},
+              ui_.messages);
+    EXPECT_TRUE(Logged("PARTPAYMENTS").empty());
+    EXPECT_EQ(0, ui_.closeRequests);
+    EXPECT_EQ(0, ui_.busy);
 }
 
 TEST_F(FinalInvoiceSessionTest, AScriptErrorOpensTheEditorAfterTheHostHasTheAmounts) {
