@@ -24,7 +24,8 @@ std::string JobIdentityOf(const TBLJSONObject& job);
 // Discovery by the parent process, the job loaded from the host (LoadJobFromHost) and its identity.
 std::string GetJobIdentity(TBLJSONObject& job);
 
-// The folders of the single-instance stand-ins in the temporary root ("mutex/", "windows/"), created.
+// The folders of the single-instance stand-ins in the temporary root ("mutex/", "windows/"), created. Like
+// every use of the temporary root they throw EOSError when it is not fit for use.
 std::string JobMutexFolder();
 std::string WindowChannelFolder();
 

@@ -427,6 +427,21 @@ TEST_F(FinalInvoiceSessionTest, ASecondStartReloadsTheJobOfTheRunningWindow) {
         EXPECT_NE(0u, entry.path().filename().string().rfind("job", 0)) << entry.path();
 }
 
+TEST_F(FinalInvoiceSessionTest, AWindowOfAnotherJobIgnoresTheWakeUpButTheJobFileGoes) {
+    StartServer();
+    job_ = std::make_unique<TBLJSONObject>();
+    job_->Load("{\"Order\":[{\"LUID\":\"{ANDERER}\",\"DocType\":\"Invoice\",\"Adress\":[{\"ID\":1}],\"Parts\":[]}]}",
+               true);
+    TFinalInvoiceSession session(*job_, ui_, host_);
+    session.DBPath = dir_ + "db/";
+    EXPECT_EQ(1u, session.HandleCopyData(kReactivateCopyData));
+    EXPECT_EQ(1u, Logged("GETJSON").size());
+    EXPECT_TRUE(ui_.calls.empty()) << ::testing::PrintToString(ui_.calls);
+    EXPECT_EQ("{ANDERER}", JobIdentityOf(*job_));
+    for (const auto& entry : std::filesystem::directory_iterator(TempRootFolder()))
+        EXPECT_NE(0u, entry.path().filename().string().rfind("job", 0)) << entry.path();
+}
+
 TEST_F(FinalInvoiceSessionTest, StartUpFindsTheJobAndASecondStartWakesTheFirst) {
     StartServer();
     TBLJSONObject job;
