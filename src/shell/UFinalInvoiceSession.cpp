@@ -41,6 +41,7 @@ const char* const kTransferFailedUnknown = "Fehler leider nicht bekannt";
 const char* const kAmountsDiffer =
     "<FONT color=\"clwhite\"><IMG src=\"idx:0\" align=\"top\"> </b>Betr\xE4ge in Brelmo stimmen nicht mit den "
     "Betr\xE4ge" "n hier \xFC" "berein. <b>Kalkulation muss neu ausgef\xFChrt werden.</Font>";
+const char* const kSaveChanges = "</b>Der Inhalt wurde ge\xE4ndert.<b><br>Jetzt speichern?";
 }  // namespace session_text
 
 namespace {
@@ -419,6 +420,19 @@ bool TFinalInvoiceSession::RenderListing() {
     ui_.ShowMessage(ScriptErrorMessage(run.errorText), true);
     if (run.col != 0 && run.row != 0) ui_.OpenScriptEditor(DBPath, run.col, run.row);
     return false;
+}
+
+bool TFinalInvoiceSession::CloseQuery() {
+    // A job whose loading stopped before its fingerprint was taken has nothing of the user's to save.
+    if (JobIsInvoice() && !Fingerprint.empty() && ListChanged()) {
+        if (ui_.AskQuestion(kSaveChanges)) {
+            Transfer();
+            return false;
+        }
+    }
+    ui_.SaveWindowState(AddressID);
+    WriteBoolSetting("TypNameChange", TypeNameChange);
+    return true;
 }
 
 uint32_t TFinalInvoiceSession::HandleCopyData(uint64_t dwData) {

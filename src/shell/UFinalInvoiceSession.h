@@ -26,6 +26,8 @@ public:
     virtual ~TSessionUI() = default;
     // The message window; `important` selects its icon.
     virtual void ShowMessage(const std::string& html, bool important) = 0;
+    // The question window (important; "Nein" cancels, "Ja" confirms); true when confirmed.
+    virtual bool AskQuestion(const std::string& html) = 0;
     // The check report: a message whose anchors open a second message with the anchor's target.
     virtual void ShowCheckReport(const std::string& html) = 0;
     // The application's general error display (an error that ends a step unplanned).
@@ -65,6 +67,8 @@ public:
     virtual void ChangePrintName(const std::string& currentName, int itemCount) = 0;
     // The script editor at the error's position (modal).
     virtual void OpenScriptEditor(const std::string& dbPath, int col, int row) = 0;
+    // What the window keeps between runs, saved as it closes: window metrics, column layout, filter history.
+    virtual void SaveWindowState(const std::string& addressId) = 0;
 };
 
 // Core services the session uses that the program provides: the listing's layout and the special print
@@ -94,6 +98,7 @@ extern const char* const kSumNotPositive;
 extern const char* const kComputationImpossible;
 extern const char* const kTransferFailedUnknown;
 extern const char* const kAmountsDiffer;
+extern const char* const kSaveChanges;
 }  // namespace session_text
 
 // The lowest host version job loading accepts.
@@ -129,6 +134,10 @@ public:
     bool Transfer();
     // Renders the listing and saves the grid and the job; false when nothing was rendered or the script failed.
     bool RenderListing();
+    // The close query: true when the window may close. A changed list first asks whether to save it; "Ja"
+    // refuses this close and runs the transfer, which closes the window itself when it succeeds. A close
+    // that is allowed saves the window's state and the print-name choice.
+    bool CloseQuery();
     // The copy-data message of a second start (dwData 34654): reload the job when it is ours. Answers 1.
     uint32_t HandleCopyData(uint64_t dwData);
 

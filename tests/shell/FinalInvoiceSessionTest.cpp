@@ -44,6 +44,12 @@ public:
         messages.push_back((important ? "!" : "") + html);
         calls.push_back("ShowMessage");
     }
+    bool AskQuestion(const std::string& html) override {
+        messages.push_back("?" + html);
+        return answer;
+    }
+    bool answer = false;
+    void SaveWindowState(const std::string& addressId) override { calls.push_back("SaveWindowState " + addressId); }
     void ShowCheckReport(const std::string& html) override { calls.push_back("ShowCheckReport " + html); }
     void ShowError(const std::string& text) override { messages.push_back("error: " + text); }
     void RequestClose() override {
@@ -229,6 +235,50 @@ TEST_F(FinalInvoiceSessionTest, TheDemoJobLoadsDetectsItsSeriesAndTransfers) {
     EXPECT_TRUE(ui_.Called("Preview " + JobFile("v1.rvf")));
     for (const std::string& call : ui_.calls) EXPECT_EQ(std::string::npos, call.find("Mismatch")) << call;
     EXPECT_FALSE(next->ListChanged());
+}
+
+TEST_F(FinalInvoiceSessionTest, ClosingAChangedListAsksAndSavesByTransferring) {
+    StartServer();
+    auto session = NewSession();
+    session->LoadJob();
+    ASSERT_TRUE(session->ListChanged()) << "the detection entered the series";
+    const std::string question = "?</b>Der Inhalt wurde ge\xE4ndert.<b><br>Jetzt speichern?";
+
+    ui_.messages.clear();
+    ui_.answer = true;
+    EXPECT_FALSE(session->CloseQuery()) << "this close waits for the transfer";
+    EXPECT_EQ(std::vector<std::string>{question}, ui_.messages);
+    EXPECT_EQ(1u, Logged("PARTPAYMENTS").size());
+    EXPECT_EQ(1, ui_.closeRequests) << "the transfer closes the window";
+    EXPECT_FALSE(ui_.Called("SaveWindowState " + session->AddressID));
+
+    // That close finds the list saved and goes without asking.
+    ui_.messages.clear();
+    session->TypeNameChange = false;
+    EXPECT_TRUE(session->CloseQuery());
+    EXPECT_TRUE(ui_.messages.empty());
+    EXPECT_TRUE(ui_.Called("SaveWindowState " + session->AddressID));
+    EXPECT_FALSE(ReadBoolSetting("TypNameChange", true));
+}
+
+TEST_F(FinalInvoiceSessionTest, ClosingWithoutSavingKeepsTheHostAsItWas) {
+    StartServer();
+    auto session = NewSession();
+    session->LoadJob();
+    ui_.messages.clear();
+    ui_.answer = false;
+    EXPECT_TRUE(session->CloseQuery());
+    EXPECT_EQ(1u, ui_.messages.size());
+    EXPECT_TRUE(Logged("PARTPAYMENTS").empty());
+
+    // A job whose loading stopped early has no list to ask about.
+    StopServer();
+    StartServer({"--version", "V.100"});
+    auto stopped = NewSession();
+    stopped->LoadJob();
+    ui_.messages.clear();
+    EXPECT_TRUE(stopped->CloseQuery());
+    EXPECT_TRUE(ui_.messages.empty());
 }
 
 TEST_F(FinalInvoiceSessionTest, AmountsChangedInTheHostSinceTheTransferRaiseTheBanner) {
