@@ -55,4 +55,13 @@ TStartDecision ClaimJobOrActivate(TJobMutex& mutex) {
     return TStartDecision::Reactivated;
 }
 
+TStartup RunStartup(TBLJSONObject& job) {
+    TStartup startup;
+    startup.identity = GetJobIdentity(job);
+    auto mutex = std::make_unique<TJobMutex>(JobMutexFolder(), startup.identity);
+    startup.decision = ClaimJobOrActivate(*mutex);
+    if (startup.decision == TStartDecision::FirstInstance) startup.mutex = std::move(mutex);
+    return startup;
+}
+
 }  // namespace zr

@@ -2,6 +2,7 @@
 // identity, and whether this process is the first for that job or only wakes the one already running.
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace zr {
@@ -38,5 +39,15 @@ enum class TStartDecision {
 };
 // Claims the job's mutex; when it exists already or cannot be had, wakes the running instances.
 TStartDecision ClaimJobOrActivate(TJobMutex& mutex);
+
+struct TStartup {
+    TStartDecision decision = TStartDecision::Reactivated;
+    std::string identity;
+    // Held by the first instance until its message loop has ended; null otherwise.
+    std::unique_ptr<TJobMutex> mutex;
+};
+// The entry sequence up to the window: the job into `job` (GetJobIdentity), then the mutex of its identity
+// claimed or the running instances woken.
+TStartup RunStartup(TBLJSONObject& job);
 
 }  // namespace zr

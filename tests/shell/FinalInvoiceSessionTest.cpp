@@ -24,6 +24,7 @@
 #include <future>
 #include <poll.h>
 #include <sstream>
+#include <sys/wait.h>
 
 namespace zr {
 namespace {
@@ -519,6 +520,34 @@ TEST_F(FinalInvoiceSessionTest, StartUpFindsTheJobAndASecondStartWakesTheFirst) 
     // A start for another job claims its own mutex and wakes nobody.
     TJobMutex other(JobMutexFolder(), "{ANDERER-AUFTRAG}");
     EXPECT_EQ(TStartDecision::FirstInstance, ClaimJobOrActivate(other));
+}
+
+TEST_F(FinalInvoiceSessionTest, TheEntrySequenceOfTwoProcessesForOneJob) {
+    StartServer();
+    TBLJSONObject job;
+    TStartup first = RunStartup(job);
+    EXPECT_EQ(TStartDecision::FirstInstance, first.decision);
+    EXPECT_EQ(kDemoLuid, first.identity);
+    ASSERT_NE(nullptr, first.mutex);
+    TWindowChannel window(WindowChannelFolder(), kFinalInvoiceWindowClass);
+
+    // The second start runs in a process of its own, as it does when Brelmo starts the program again.
+    pid_t second = fork();
+    if (second == 0) {
+        TBLJSONObject itsJob;
+        TStartup started = RunStartup(itsJob);
+        _exit(started.decision == TStartDecision::Reactivated && started.mutex == nullptr ? 0 : 1);
+    }
+    int woken = 0;
+    while (woken == 0) {
+        pollfd entry{window.Handle(), POLLIN, 0};
+        ASSERT_GT(poll(&entry, 1, -1), 0);
+        woken += window.ServePending([](uint64_t dwData, const std::string&) { return dwData == kReactivateCopyData ? 1u : 0u; });
+    }
+    int status = 0;
+    waitpid(second, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(2u, Logged("GETJSON").size());
 }
 
 TEST_F(FinalInvoiceSessionTest, WithoutAHostTheIdentityIsTheFixedGuid) {
