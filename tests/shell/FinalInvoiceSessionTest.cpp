@@ -9,6 +9,9 @@
 #include "data/files/UFolders.h"
 #include "data/json/UBLJSONObject.h"
 #include "hostlink/UExchangeClient.h"
+#include "hostlink/UIPCClient.h"
+#include "hostlink/UIPCFrame.h"
+#include "platform/UPipeTransport.h"
 #include "platform/UInstanceLink.h"
 #include "report/UListingWriter.h"
 #include "report/UReportRun.h"
@@ -23,7 +26,9 @@
 #include <filesystem>
 #include <future>
 #include <poll.h>
+#include <map>
 #include <sstream>
+#include <thread>
 #include <sys/wait.h>
 
 namespace zr {
@@ -99,6 +104,43 @@ public:
     void WriteListing(const std::string& html, const std::string&, int, const std::string& outputPath) override {
         SaveStreamRetry(html, outputPath);
     }
+};
+
+// A host that answers each command with a fixed text, for answers hostsim never gives (an empty DBPATH).
+class TScriptedHost {
+public:
+    TScriptedHost(const std::string& name, std::map<std::string, std::string> answers)
+        : listener_(PipeSocketFolder(), name), answers_(std::move(answers)) {
+        if (pipe(stop_) != 0) throw std::runtime_error("pipe");
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~TScriptedHost() {
+        (void)!write(stop_[1], "x", 1);
+        thread_.join();
+        close(stop_[0]);
+        close(stop_[1]);
+    }
+
+private:
+    void Serve() {
+        for (;;) {
+            pollfd entries[2] = {{listener_.Handle(), POLLIN, 0}, {stop_[0], POLLIN, 0}};
+            if (poll(entries, 2, -1) < 0 || entries[1].revents != 0) return;
+            std::unique_ptr<IPipeConnection> connection = listener_.Accept(5000);
+            while (connection) {
+                TMessageData request, answer;
+                TPipeFailure failure;
+                if (ReadFrame(connection.get(), request, failure, true) != TFrameRead::Complete) break;
+                answer.Data.WriteText(kValueData, answers_[request.Data.ReadText(kValueCommand)]);
+                if (!WriteFrame(connection.get(), answer, failure)) break;
+            }
+        }
+    }
+
+    TPipeListener listener_;
+    std::map<std::string, std::string> answers_;
+    int stop_[2] = {-1, -1};
+    std::thread thread_;
 };
 
 const std::string kDemoLuid = "{7A2B3C40-0201-4000-8000-000000000210}";
@@ -356,6 +398,21 @@ TEST_F(FinalInvoiceSessionTest, AJobWithoutLuidLoadsToItsEndAndThenCloses) {
     EXPECT_TRUE(ui_.Called("Help"));
     EXPECT_FALSE(ui_.Called("BringToFront"));
     EXPECT_EQ("HelpToFront", ui_.calls.back());
+}
+
+TEST_F(FinalInvoiceSessionTest, AHostWithoutDatabaseStopsJobLoading) {
+    std::filesystem::create_directories(PipeSocketFolder());
+    TScriptedHost host("BL-OHNE-DB", {{"VERSION", "V.13000"}, {"DBPATH", ""}, {"CANPOSTJSON", "1"}});
+    SetCurrentServer("BL-OHNE-DB");
+    job_ = std::make_unique<TBLJSONObject>();
+    job_->Load("{\"Order\":[{\"LUID\":\"{L}\",\"DocType\":\"Invoice\",\"Adress\":[{\"ID\":1}],\"Parts\":[]}]}",
+               true);
+    TFinalInvoiceSession session(*job_, ui_, host_);
+    session.LoadJob();
+    EXPECT_EQ(std::vector<std::string>{"!Datenbank fehlt."}, ui_.messages);
+    EXPECT_EQ(1, ui_.closeRequests);
+    EXPECT_EQ(0, ui_.busy);
+    EXPECT_TRUE(session.CloseQuery()) << "nothing of the user's to save";
 }
 
 TEST_F(FinalInvoiceSessionTest, AReadOnlyJobLoadsWithoutDetection) {
