@@ -349,6 +349,22 @@ TEST_F(FinalInvoiceSessionTest, AmountsChangedInTheHostSinceTheTransferRaiseTheB
     EXPECT_TRUE(ui_.Called("ShowBannerNow"));
 }
 
+TEST_F(FinalInvoiceSessionTest, AnUnreadableSavedListIsReportedAndTheWindowStaysOpen) {
+    StartServer();
+    auto session = NewSession();
+    session->LoadJob();
+    ASSERT_TRUE(session->Transfer());
+    test::WriteTestFile(JobFile("v1.file"), "kein Zeilenformat");
+
+    auto next = NewSession();
+    next->LoadJob();
+    ASSERT_EQ(1u, ui_.messages.size());
+    EXPECT_EQ(0u, ui_.messages[0].rfind("error: ", 0)) << ui_.messages[0];
+    EXPECT_EQ(0, ui_.closeRequests);
+    EXPECT_EQ(0, ui_.busy);
+    EXPECT_TRUE(ui_.Called("BringToFront"));
+}
+
 TEST_F(FinalInvoiceSessionTest, JobLoadingStopsWithItsMessageAndClosesTheWindow) {
     struct Case {
         std::vector<std::string> options;
