@@ -370,10 +370,10 @@ bool TFinalInvoiceSession::TransferSteps() {
     {
         TBusyScope busy(ui_);
         std::unique_ptr<TQueryRunner> runner = QueryRunner();
+        // A failed query leaves the table closed: the listed invoices then add nothing, and the sum check
+        // below stops the transfer.
         std::string queryError;
         std::unique_ptr<TVirtualDataSet> listed = QueryListedInvoices(*runner, grid_, queryError);
-        // Without the invoices' records the computation would count the listed invoices as free entries.
-        if (!queryError.empty()) return stop(kComputationImpossible + ShortenText(queryError, 400));
         try {
             ComputeFinalInvoice(DBPath, grid_, listed.get(), NumberPrefixSetting, job_, resultDoc_);
         } catch (const std::exception& e) {

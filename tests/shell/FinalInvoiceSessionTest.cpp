@@ -510,6 +510,34 @@ TEST_F(FinalInvoiceSessionTest, AListSumThatTheComputationDoesNotReachStopsBefor
     EXPECT_EQ(0, ui_.busy);
 }
 
+// The host's query service, except that the invoices' records cannot be read.
+class TNoRecordsRunner : public TQueryRunner {
+public:
+    explicit TNoRecordsRunner(std::string dbPath) : host_(std::move(dbPath)) {}
+    std::string Run(const std::string& sql, TVirtualDataSet& table) override {
+        if (sql.rfind("Select ID,ID_ORDER,INFO1,", 0) == 0) return "Datenbank gesperrt";
+        return host_.Run(sql, table);
+    }
+
+private:
+    THostQueryRunner host_;
+};
+
+TEST_F(FinalInvoiceSessionTest, InvoicesWhoseRecordsCannotBeReadStopAtTheSumCheck) {
+    StartServer();
+    host_.makeQueryRunner = [](const std::string& dbPath) { return std::make_unique<TNoRecordsRunner>(dbPath); };
+    auto session = NewSession();
+    session->LoadJob();
+    ASSERT_EQ(4, session->Grid().RowCount());
+    ui_.messages.clear();
+    EXPECT_FALSE(session->Transfer());
+    EXPECT_EQ(std::vector<std::string>{"!<font color=\"clred\" /font>Fehler bei der Kalkulation:</b><font "
+                                       "color=\"clblack\" /font><br>Ergebnis muss gleich sein: 2.855,00 und 0,00"},
+              ui_.messages);
+    EXPECT_TRUE(Logged("PARTPAYMENTS").empty());
+    EXPECT_EQ(0, ui_.busy);
+}
+
 TEST_F(FinalInvoiceSessionTest, AScriptErrorOpensTheEditorAfterTheHostHasTheAmounts) {
     StartServer();
     auto session = NewSession();
