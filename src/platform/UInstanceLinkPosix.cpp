@@ -1,0 +1,190 @@
+// POSIX side of the single-instance link: the job mutex is an exclusive flock on a file named after the
+// identity, and every final-invoice window listens on a socket of the pipe stand-in, so the peer check of
+// the pipe (same user only) guards the broadcast too.
+#ifndef _WIN32
+
+#include "UInstanceLink.h"
+
+#include "UOSError.h"
+#include "UPipeTransport.h"
+#include "UPlatformFiles.h"
+#include "UProcessInfo.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace zr {
+namespace {
+
+const std::string kPipePrefix = "\\\\.\\pipe\\";
+// A window's handler asks the host for the job (three attempts of 5 s each at worst); SendMessage would wait
+// for ever, a hung window must not hold the second start for good.
+constexpr int kAnswerTimeoutMs = 60000;
+// A sender writes its message right after connecting.
+constexpr int kMessageTimeoutMs = 5000;
+// Copy data beyond this is refused; the program itself sends none.
+constexpr uint32_t kMaxCopyData = 1 << 20;
+
+std::string WithDelim(std::string folder) {
+    if (!folder.empty() && folder.back() != kPathDelim) folder += kPathDelim;
+    return folder;
+}
+
+// Creates `folder` and any missing parents.
+bool EnsureFolder(const std::string& folder) {
+    std::string path = WithDelim(folder);
+    for (size_t at = 1; at < path.size(); ++at) {
+        if (path[at] != kPathDelim) continue;
+        if (!MakeFolder(path.substr(0, at))) return false;
+    }
+    return true;
+}
+
+void PutLE(std::string& out, uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+uint64_t GetLE(const std::string& in, size_t at, int bytes) {
+    uint64_t value = 0;
+    for (int i = 0; i < bytes; ++i) value |= static_cast<uint64_t>(static_cast<unsigned char>(in[at + i])) << (8 * i);
+    return value;
+}
+
+bool ReadExactly(IPipeConnection& connection, std::string& out, size_t size) {
+    out.clear();
+    char buffer[4096];
+    while (out.size() < size) {
+        size_t got = 0;
+        uint32_t error = 0;
+        size_t want = std::min(sizeof buffer, size - out.size());
+        if (!connection.Read(buffer, want, got, error) && got == 0) return false;
+        out.append(buffer, got);
+    }
+    return true;
+}
+
+// The pid in a socket name "<class>.<pid>"; 0 when the rest is not a plain number.
+uint32_t PidOfChannel(const std::string& name, const std::string& windowClass) {
+    std::string prefix = windowClass + ".";
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return 0;
+    uint64_t pid = 0;
+    for (size_t i = prefix.size(); i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9') return 0;
+        pid = pid * 10 + static_cast<uint64_t>(name[i] - '0');
+        if (pid > 0xFFFFFFFFu) return 0;
+    }
+    return static_cast<uint32_t>(pid);
+}
+
+bool ProcessGone(uint32_t pid) {
+    return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+}  // namespace
+
+TJobMutex::TJobMutex(std::string folder, std::string identity)
+    : folder_(WithDelim(std::move(folder))), identity_(std::move(identity)) {}
+
+TJobMutex::~TJobMutex() {
+    // Closing the descriptor ends the lock; the file stays, as the next holder opens the same one.
+    if (fd_ >= 0) close(fd_);
+}
+
+std::string TJobMutex::LockFile() const {
+    std::string name;
+    for (char c : identity_) {
+        if (c == '/') name += "%2F";
+        else if (c == '%') name += "%25";
+        else if (c == '\0') name += "%00";
+        else name += c;
+    }
+    if (name.empty() || name == "." || name == "..") name = "%2E" + name;
+    return folder_ + name;
+}
+
+TMutexClaim TJobMutex::Claim() {
+    if (owned_) return TMutexClaim::Owned;
+    if (!EnsureFolder(folder_)) return TMutexClaim::Failed;
+    int fd = open(ToNativePath(LockFile()).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return TMutexClaim::Failed;
+    int locked;
+    do {
+        locked = flock(fd, LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        int error = errno;
+        close(fd);
+        return error == EWOULDBLOCK ? TMutexClaim::AlreadyExists : TMutexClaim::Failed;
+    }
+    fd_ = fd;
+    owned_ = true;
+    return TMutexClaim::Owned;
+}
+
+std::string WindowChannelName(const std::string& windowClass, uint32_t pid) {
+    return windowClass + "." + std::to_string(pid);
+}
+
+TWindowChannel::TWindowChannel(const std::string& folder, const std::string& windowClass) {
+    if (!EnsureFolder(folder)) throw EOSError("Der Ordner " + folder + " kann nicht angelegt werden.");
+    listener_ = std::make_unique<TPipeListener>(WithDelim(folder), WindowChannelName(windowClass, CurrentProcessId()));
+}
+
+TWindowChannel::~TWindowChannel() = default;
+
+int TWindowChannel::Handle() const { return listener_->Handle(); }
+
+const std::string& TWindowChannel::SocketPath() const { return listener_->SocketPath(); }
+
+int TWindowChannel::ServePending(const THandler& handler) {
+    int served = 0;
+    while (auto connection = listener_->Accept(kMessageTimeoutMs)) {
+        std::string header;
+        if (!ReadExactly(*connection, header, 12)) continue;
+        uint64_t dwData = GetLE(header, 0, 8);
+        uint32_t cbData = static_cast<uint32_t>(GetLE(header, 8, 4));
+        if (cbData > kMaxCopyData) continue;
+        std::string data;
+        if (cbData > 0 && !ReadExactly(*connection, data, cbData)) continue;
+        uint32_t result = handler(dwData, data);
+        std::string answer;
+        PutLE(answer, result, 4);
+        uint32_t error = 0;
+        connection->Write(answer.data(), answer.size(), error);
+        ++served;
+    }
+    return served;
+}
+
+int BroadcastCopyData(const std::string& folder, const std::string& windowClass, uint64_t dwData,
+                      const std::string& data) {
+    std::string socketFolder = WithDelim(folder);
+    std::string message;
+    PutLE(message, dwData, 8);
+    PutLE(message, data.size(), 4);
+    message += data;
+    auto transport = CreatePipeTransport(socketFolder);
+    int answered = 0;
+    for (const TFolderEntry& entry : ListFolder(socketFolder)) {
+        uint32_t pid = PidOfChannel(entry.name, windowClass);
+        if (pid == 0) continue;
+        uint32_t error = 0;
+        auto connection = transport->Open(kPipePrefix + entry.name, kAnswerTimeoutMs, error);
+        if (!connection) {
+            // A window that was killed leaves its socket behind; one of a live process may just be starting.
+            if (error == kPipeErrFileNotFound && ProcessGone(pid)) RemoveFile(socketFolder + entry.name);
+            continue;
+        }
+        if (!connection->Write(message.data(), message.size(), error)) continue;
+        std::string result;
+        if (ReadExactly(*connection, result, 4)) ++answered;
+    }
+    return answered;
+}
+
+}  // namespace zr
+
+#endif  // !_WIN32

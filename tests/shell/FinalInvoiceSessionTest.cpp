@@ -1,0 +1,662 @@
+// The final-invoice session against a real hostsim serving its demo database: job loading, the transfer
+// and the re-activation, every stop message through a fake window.
+#include "shell/UFinalInvoiceSession.h"
+#include "shell/USettingsStore.h"
+#include "shell/UStartup.h"
+#include "calc/UCheckAndRepair.h"
+#include "calc/UInvoiceQueries.h"
+#include "data/files/UFileServices.h"
+#include "data/files/UFolders.h"
+#include "data/json/UBLJSONObject.h"
+#include "hostlink/UExchangeClient.h"
+#include "hostlink/UIPCClient.h"
+#include "hostlink/UIPCFrame.h"
+#include "platform/UPipeTransport.h"
+#include "platform/UInstanceLink.h"
+#include "report/UListingWriter.h"
+#include "report/UReportRun.h"
+#include "report/UTemplateFiles.h"
+#include "support/TestFiles.h"
+#include "text/UFormatSettings.h"
+#include "ToolProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <future>
+#include <poll.h>
+#include <map>
+#include <sstream>
+#include <thread>
+#include <sys/wait.h>
+
+namespace zr {
+namespace {
+
+using test::kHostsim;
+
+// Records every call of the session, one line each, "Message!" for important messages.
+class TFakeUI : public TSessionUI {
+public:
+    std::vector<std::string> calls;
+    std::vector<std::string> messages;  // "!" + text for important ones
+    std::string caption = "Schlussrechnung";
+    int busy = 0;
+    int maxBusy = 0;
+    int closeRequests = 0;
+
+    void ShowMessage(const std::string& html, bool important) override {
+        messages.push_back((important ? "!" : "") + html);
+        calls.push_back("ShowMessage");
+    }
+    bool AskQuestion(const std::string& html) override {
+        messages.push_back("?" + html);
+        return answer;
+    }
+    bool answer = false;
+    void SaveWindowState(const std::string& addressId) override { calls.push_back("SaveWindowState " + addressId); }
+    void ShowCheckReport(const std::string& html) override { calls.push_back("ShowCheckReport " + html); }
+    void ShowError(const std::string& text) override { messages.push_back("error: " + text); }
+    void RequestClose() override {
+        ++closeRequests;
+        calls.push_back("RequestClose");
+    }
+    void ShowBusy() override { maxBusy = std::max(maxBusy, ++busy); }
+    void HideBusy() override { --busy; }
+    void BringToFront() override { calls.push_back("BringToFront"); }
+    void Flash() override { calls.push_back("Flash"); }
+    void FocusGrid() override { calls.push_back("FocusGrid"); }
+    void SetEditable(bool editable) override { calls.push_back(editable ? "Editable" : "ReadOnly"); }
+    std::string Caption() const override { return caption; }
+    void SetCaption(const std::string& text) override { caption = text; }
+    void SetStatusInfo(const std::string& html) override { calls.push_back("Status " + html); }
+    void GridChanged() override {}
+    void LoadColumnLayout() override { calls.push_back("LoadColumnLayout"); }
+    void LoadFilterHistory(const std::string& addressId) override { calls.push_back("LoadFilterHistory " + addressId); }
+    void AddSearchItem(const std::string& text) override { searchItems.push_back(text); }
+    void SetTypeNameChange(bool checked) override { calls.push_back(checked ? "TypeNameChange" : "NoTypeNameChange"); }
+    void ShowOutputPreview(const std::string& file) override { calls.push_back("Preview " + file); }
+    void SetBannerMismatch(const std::string& html) override { calls.push_back("Mismatch " + html); }
+    void SlideInBanner() override { calls.push_back("SlideInBanner"); }
+    void ShowBannerNow() override { calls.push_back("ShowBannerNow"); }
+    bool ShowHelpWindow(const std::string&) override {
+        calls.push_back("Help");
+        return true;
+    }
+    void BringHelpToFront() override { calls.push_back("HelpToFront"); }
+    void ChangePrintName(const std::string& name, int items) override {
+        calls.push_back("ChangePrintName " + name + " " + std::to_string(items));
+    }
+    void OpenScriptEditor(const std::string&, int col, int row) override {
+        calls.push_back("ScriptEditor " + std::to_string(col) + "," + std::to_string(row));
+    }
+
+    std::vector<std::string> searchItems;
+    bool Called(const std::string& call) const {
+        return std::find(calls.begin(), calls.end(), call) != calls.end();
+    }
+};
+
+// Saves the template's HTML as the listing, as the Qt writer saves its document.
+class TFileWriter : public TListingWriter {
+public:
+    void WriteListing(const std::string& html, const std::string&, int, const std::string& outputPath) override {
+        SaveStreamRetry(html, outputPath);
+    }
+};
+
+// A host that answers each command with a fixed text, for answers hostsim never gives (an empty DBPATH).
+class TScriptedHost {
+public:
+    TScriptedHost(const std::string& name, std::map<std::string, std::string> answers)
+        : listener_(PipeSocketFolder(), name), answers_(std::move(answers)) {
+        if (pipe(stop_) != 0) throw std::runtime_error("pipe");
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~TScriptedHost() {
+        (void)!write(stop_[1], "x", 1);
+        thread_.join();
+        close(stop_[0]);
+        close(stop_[1]);
+    }
+
+private:
+    void Serve() {
+        for (;;) {
+            pollfd entries[2] = {{listener_.Handle(), POLLIN, 0}, {stop_[0], POLLIN, 0}};
+            if (poll(entries, 2, -1) < 0 || entries[1].revents != 0) return;
+            std::unique_ptr<IPipeConnection> connection = listener_.Accept(5000);
+            while (connection) {
+                TMessageData request, answer;
+                TPipeFailure failure;
+                if (ReadFrame(connection.get(), request, failure, true) != TFrameRead::Complete) break;
+                answer.Data.WriteText(kValueData, answers_[request.Data.ReadText(kValueCommand)]);
+                if (!WriteFrame(connection.get(), answer, failure)) break;
+            }
+        }
+    }
+
+    TPipeListener listener_;
+    std::map<std::string, std::string> answers_;
+    int stop_[2] = {-1, -1};
+    std::thread thread_;
+};
+
+const std::string kDemoLuid = "{7A2B3C40-0201-4000-8000-000000000210}";
+
+class FinalInvoiceSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetFormatSettings(GermanFormatSettings());
+        std::string pattern = "/tmp/zr-session-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern + "/";
+        tmp_ = std::make_unique<test::ScopedEnv>("TMPDIR", dir_ + "tmp");
+        xdg_ = std::make_unique<test::ScopedEnv>("XDG_DATA_HOME", dir_ + "xdg");
+        std::filesystem::create_directories(dir_ + "tmp");
+        std::filesystem::create_directories(dir_ + "settings");
+        SetSettingsFolder(dir_ + "settings/");
+        SetCurrentServer("");
+        db_ = dir_ + "db/host.db";
+        std::filesystem::create_directories(dir_ + "db");
+        ASSERT_EQ(test::WaitForTool(test::StartTool({kHostsim, "init", "--db", db_, "--demo"})), 0);
+        host_.templateHost = &templateHost_;
+        templateHost_.writer = &writer_;
+    }
+    void TearDown() override {
+        StopServer();
+        SetCurrentServer("");
+        SetSettingsFolder("");
+        SetFormatSettings(StartupFormatSettings());
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
+
+    void StartServer(std::vector<std::string> extra = {}) {
+        std::vector<std::string> argv{kHostsim, "serve", "--db", db_, "--server", "BL-SESSION", "--log", LogFile()};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        server_ = test::StartTool(argv, {}, dir_ + "host.err");
+        ASSERT_GT(server_, 0);
+        ASSERT_TRUE(test::WaitForCondition(TempRootFolder(), [&] {
+            std::vector<std::string> lines;
+            ReadExchangeServiceFile(&lines);
+            return !lines.empty();
+        }, 10000)) << test::ReadTestFile(dir_ + "host.err");
+        SetCurrentServer("BL-SESSION");
+    }
+    void StopServer() {
+        if (server_ <= 0) return;
+        kill(server_, SIGTERM);
+        test::WaitForTool(server_);
+        server_ = 0;
+    }
+    std::string LogFile() const { return dir_ + "requests.jsonl"; }
+    // The data of every logged request of `command`.
+    std::vector<std::string> Logged(const std::string& command) {
+        std::stringstream log(test::ReadTestFile(LogFile()));
+        std::vector<std::string> data;
+        for (std::string line; std::getline(log, line);) {
+            TJsonObject entry;
+            entry.Parse(line);
+            if (entry.Values("command").AsString() == command) data.push_back(entry.Values("data").AsString());
+        }
+        return data;
+    }
+
+    std::unique_ptr<TFinalInvoiceSession> NewSession() {
+        job_ = std::make_unique<TBLJSONObject>();
+        LoadJobFromHost(*job_);
+        ui_ = TFakeUI();
+        return std::make_unique<TFinalInvoiceSession>(*job_, ui_, host_);
+    }
+    // Enters the linked cumulative series, as the detection does for an editable job.
+    void EnterSeries(TFinalInvoiceSession& session, const std::vector<int32_t>& ids) {
+        THostQueryRunner runner(session.DBPath);
+        ASSERT_TRUE(DetectCumulativeInvoices(runner, session.Grid(), session.Job(), ids));
+    }
+    std::string JobFile(const std::string& name) { return JobFolder(dir_ + "db/", kDemoLuid, false) + name; }
+
+    std::string dir_, db_;
+    pid_t server_ = 0;
+    std::unique_ptr<test::ScopedEnv> tmp_, xdg_;
+    std::unique_ptr<TBLJSONObject> job_;
+    TFakeUI ui_;
+    TFileWriter writer_;
+    TTemplateHost templateHost_;
+    TSessionServices host_;
+};
+
+TEST_F(FinalInvoiceSessionTest, TheDemoJobLoadsDetectsItsSeriesAndTransfers) {
+    StartServer();
+    auto session = NewSession();
+    session->LoadJob();
+    EXPECT_TRUE(ui_.messages.size() == 1) << ::testing::PrintToString(ui_.messages);
+    EXPECT_EQ("Kumulierendes Verfahren</b> wurde erkannt.<br>Entsprechende Rechnungen wurden automatisch eingetragen.",
+              ui_.messages.at(0));
+    EXPECT_EQ(0, ui_.closeRequests);
+    EXPECT_EQ(0, ui_.busy);
+    EXPECT_EQ(kDemoLuid, session->JobLUID);
+    EXPECT_EQ(dir_ + "db/", session->DBPath);
+    EXPECT_TRUE(session->Editable);
+    EXPECT_TRUE(ui_.Called("Editable"));
+    EXPECT_TRUE(ui_.Called("LoadColumnLayout"));
+    EXPECT_TRUE(ui_.Called("TypeNameChange"));
+    EXPECT_TRUE(ui_.Called("SlideInBanner"));
+    EXPECT_TRUE(ui_.Called("FocusGrid"));
+    EXPECT_TRUE(ui_.Called("Status <b><A href=\"x\">" + session->Job().Description() + "</A>"));
+    EXPECT_NE(std::string::npos, ui_.caption.find("] [" + kDemoLuid + "] [Version:")) << ui_.caption;
+    EXPECT_EQ(0u, ui_.caption.find("Schlussrechnung ["));
+    ASSERT_EQ(4, session->Grid().RowCount()) << "the three invoices of the series";
+    EXPECT_EQ("201", session->Grid().Cell("ID", 1));
+    EXPECT_EQ("203", session->Grid().Cell("ID", 3));
+    EXPECT_TRUE(session->ListChanged()) << "the fingerprint was taken before the detection";
+    EXPECT_EQ((std::vector<std::string>{"Umbau B\xE4" "ckerei Sch\xE4" "fer", "Auftrag 2024-17"}), ui_.searchItems);
+    EXPECT_EQ("Umbau B\xE4" "ckerei Sch\xE4" "fer\r\nAuftrag 2024-17", session->InfoTexts);
+
+    ui_.messages.clear();
+    ASSERT_TRUE(session->Transfer()) << ::testing::PrintToString(ui_.messages);
+    EXPECT_TRUE(ui_.messages.empty()) << ::testing::PrintToString(ui_.messages);
+    EXPECT_EQ(1, ui_.closeRequests);
+    EXPECT_EQ(0, ui_.busy);
+    EXPECT_TRUE(ui_.Called("ChangePrintName Schlussrechnung 3"));
+    std::vector<std::string> transfers = Logged("PARTPAYMENTS");
+    ASSERT_EQ(1u, transfers.size());
+    EXPECT_EQ("{\"LUID\":\"" + kDemoLuid + "\",\"Text\":\"<Auflistung>\",\"Brutto\":2855,\"Netto\":\"2500\"}", transfers[0]);
+    EXPECT_TRUE(FileExistsEx(JobFile("v1.file")));
+    EXPECT_TRUE(FileExistsEx(JobFile("v1.rvf")));
+    EXPECT_TRUE(FileExistsEx(JobFile("j1.json")));
+    EXPECT_TRUE(FileExistsEx(ReportWorkFolder() + "JBL.json"));
+    EXPECT_FALSE(session->ListChanged());
+
+    // The next start restores the list, shows the last listing and finds the amounts unchanged.
+    auto next = NewSession();
+    next->LoadJob();
+    EXPECT_TRUE(ui_.messages.empty()) << ::testing::PrintToString(ui_.messages);
+    ASSERT_EQ(4, next->Grid().RowCount());
+    EXPECT_EQ("1142,00", next->Grid().Cell("Brutto", 1));
+    EXPECT_TRUE(ui_.Called("Preview " + JobFile("v1.rvf")));
+    for (const std::string& call : ui_.calls) EXPECT_EQ(std::string::npos, call.find("Mismatch")) << call;
+    EXPECT_FALSE(next->ListChanged());
+}
+
+TEST_F(FinalInvoiceSessionTest, ClosingAChangedListAsksAndSavesByTransferring) {
+    StartServer();
+    auto session = NewSession();
+    session->LoadJob();
+    ASSERT_TRUE(session->ListChanged()) << "the detection entered the series";
+    const std::string question = "?</b>Der Inhalt wurde ge\xE4ndert.<b><br>Jetzt speichern?";
+
+    ui_.messages.clear();
+    ui_.answer = true;
+    EXPECT_FALSE(session->CloseQuery()) << "this close waits for the transfer";
+    EXPECT_EQ(std::vector<std::string>{question}, ui_.messages);
+    EXPECT_EQ(1u, Logged("PARTPAYMENTS").size());
+    EXPECT_EQ(1, ui_.closeRequests) << "the transfer closes the window";
+    EXPECT_FALSE(ui_.Called("SaveWindowState " + session->AddressID));
+
+    // That close finds the list saved and goes without asking.
+    ui_.messages.clear();
+    session->TypeNameChange = false;
+    EXPECT_TRUE(session->CloseQuery());
+    EXPECT_TRUE(ui_.messages.empty());
+    EXPECT_TRUE(ui_.Called("SaveWindowState " + session->AddressID));
+    EXPECT_FALSE(ReadBoolSetting("TypNameChange", true));
+}
+
+TEST_F(FinalInvoiceSessionTest, ClosingWithoutSavingKeepsTheHostAsItWas) {
+    StartServer();
+    auto session = NewSession();
+    session->LoadJob();
+    ui_.messages.clear();
+    ui_.answer = false;
+    EXPECT_TRUE(session->CloseQuery());
+    EXPECT_EQ(1u, ui_.messages.size());
+    EXPECT_TRUE(Logged("PARTPAYMENTS").empty());
+
+    // A job whose loading stopped early has no list to ask about.
+    StopServer();
+    StartServer({"--version", "V.100"});
+    auto stopped = NewSession();
+    stopped->LoadJob();
+    ui_.messages.clear();
+    EXPECT_TRUE(stopped->CloseQuery());
+    EXPECT_TRUE(ui_.messages.empty());
+}
+
+TEST_F(FinalInvoiceSessionTest, AmountsChangedInTheHostSinceTheTransferRaiseTheBanner) {
+    StartServer();
+    auto session = NewSession();
+    session->LoadJob();
+    ASSERT_TRUE(session->Transfer()) << ::testing::PrintToString(ui_.messages);
+    // Someone books other amounts in the host afterwards.
+    WriteIPCValueSync(TransferRequestText(kDemoLuid, 100, "84,03"), -1, false, kCmdPartPayments);
+
+    auto next = NewSession();
+    next->LoadJob();
+    std::string banner;
+    for (const std::string& call : ui_.calls)
+        if (call.rfind("Mismatch ", 0) == 0) banner = call.substr(9);
+    EXPECT_EQ(0u, banner.find(MismatchBannerText(""))) << banner;
+    EXPECT_GT(banner.size(), MismatchBannerText("").size()) << "the differences follow";
+    EXPECT_FALSE(ui_.Called("ShowBannerNow")) << "job loading leaves the banner to its slide-in";
+    EXPECT_TRUE(ui_.Called("SlideInBanner"));
+
+    // A second start finds the same difference and shows the banner at once.
+    ui_.calls.clear();
+    next->HandleCopyData(kReactivateCopyData);
+    EXPECT_TRUE(ui_.Called("Mismatch " + banner));
+    EXPECT_TRUE(ui_.Called("ShowBannerNow"));
+}
+
+TEST_F(FinalInvoiceSessionTest, AnUnreadableSavedListIsReportedAndTheWindowStaysOpen) {
+    StartServer();
+    auto session = NewSession();
+    session->LoadJob();
+    ASSERT_TRUE(session->Transfer());
+    test::WriteTestFile(JobFile("v1.file"), "kein Zeilenformat");
+
+    auto next = NewSession();
+    next->LoadJob();
+    ASSERT_EQ(1u, ui_.messages.size());
+    EXPECT_EQ(0u, ui_.messages[0].rfind("error: ", 0)) << ui_.messages[0];
+    EXPECT_EQ(0, ui_.closeRequests);
+    EXPECT_EQ(0, ui_.busy);
+    EXPECT_TRUE(ui_.Called("BringToFront"));
+}
+
+TEST_F(FinalInvoiceSessionTest, JobLoadingStopsWithItsMessageAndClosesTheWindow) {
+    struct Case {
+        std::vector<std::string> options;
+        std::string message;
+    } cases[] = {
+        {{"--order", "999"}, "!<b>Brelmo</b> fehlt."},
+        {{"--version", "V.12544"}, "!<b>Brelmo</b> Version zu klein."},
+        {{"--order", "103"}, "!Das ist keine Rechnung!"},
+    };
+    for (const Case& c : cases) {
+        StartServer(c.options);
+        auto session = NewSession();
+        session->LoadJob();
+        EXPECT_EQ(std::vector<std::string>{c.message}, ui_.messages) << c.options[1];
+        EXPECT_EQ(1, ui_.closeRequests) << c.options[1];
+        EXPECT_EQ(0, ui_.busy) << c.options[1];
+        StopServer();
+    }
+}
+
+TEST_F(FinalInvoiceSessionTest, AJobWithoutLuidLoadsToItsEndAndThenCloses) {
+    StartServer();
+    job_ = std::make_unique<TBLJSONObject>();
+    job_->Load("{\"Order\":[{\"ID\":0,\"DocType\":\"Invoice\",\"Info3\":\"drei\",\"Info7\":\"sieben\","
+               "\"Adress\":[{\"ID\":17}],\"Parts\":[]}]}",
+               true);
+    std::string installedFor;
+    host_.installSpecialLayout = [&](const std::string& dbPath) {
+        installedFor = dbPath;
+        return std::string("Endrechnung (automatisch)");
+    };
+    TFinalInvoiceSession session(*job_, ui_, host_);
+    session.LoadJob();
+    ASSERT_EQ(2u, ui_.messages.size()) << ::testing::PrintToString(ui_.messages);
+    EXPECT_EQ("!LUID fehlt.", ui_.messages[0]);
+    EXPECT_EQ("</b>Wir haben f\xFCr Sie ein \"Spezielles Drucklayout\" erstellt.<br>Das ist ein Kopie Ihres "
+              "Hauptlayouts und enth\xE4lt einen ge\xE4nderten Summenabschnitt.<br>Der Name lautet:<b><br>"
+              "Endrechnung (automatisch)",
+              ui_.messages[1]);
+    EXPECT_EQ(dir_ + "db/", installedFor);
+    EXPECT_EQ(1, ui_.closeRequests);
+    EXPECT_TRUE(ui_.Called("Status <b>Neu in Brelmo"));
+    EXPECT_TRUE(ui_.Called("LoadFilterHistory 17")) << "loading went on";
+    EXPECT_EQ((std::vector<std::string>{"drei", "sieben"}), ui_.searchItems);
+    EXPECT_EQ("drei\r\nsieben", session.InfoTexts);
+    // The help window opened beside the window stays in front: the window does not push itself forward.
+    EXPECT_TRUE(ui_.Called("Help"));
+    EXPECT_FALSE(ui_.Called("BringToFront"));
+    EXPECT_EQ("HelpToFront", ui_.calls.back());
+}
+
+TEST_F(FinalInvoiceSessionTest, AHostWithoutDatabaseStopsJobLoading) {
+    std::filesystem::create_directories(PipeSocketFolder());
+    TScriptedHost host("BL-OHNE-DB", {{"VERSION", "V.13000"}, {"DBPATH", ""}, {"CANPOSTJSON", "1"}});
+    SetCurrentServer("BL-OHNE-DB");
+    job_ = std::make_unique<TBLJSONObject>();
+    job_->Load("{\"Order\":[{\"LUID\":\"{L}\",\"DocType\":\"Invoice\",\"Adress\":[{\"ID\":1}],\"Parts\":[]}]}",
+               true);
+    TFinalInvoiceSession session(*job_, ui_, host_);
+    session.LoadJob();
+    EXPECT_EQ(std::vector<std::string>{"!Datenbank fehlt."}, ui_.messages);
+    EXPECT_EQ(1, ui_.closeRequests);
+    EXPECT_EQ(0, ui_.busy);
+    EXPECT_TRUE(session.CloseQuery()) << "nothing of the user's to save";
+}
+
+TEST_F(FinalInvoiceSessionTest, AReadOnlyJobLoadsWithoutDetection) {
+    StartServer({"--canpostjson", "0"});
+    auto session = NewSession();
+    session->LoadJob();
+    EXPECT_TRUE(ui_.messages.empty()) << ::testing::PrintToString(ui_.messages);
+    EXPECT_TRUE(ui_.Called("ReadOnly"));
+    EXPECT_EQ(2, session->Grid().RowCount()) << "title row and one empty row";
+    EXPECT_FALSE(session->ListChanged());
+}
+
+TEST_F(FinalInvoiceSessionTest, TheTransferStopsWithItsMessageAndTheWindowStaysOpen) {
+    struct Case {
+        std::string name;
+        std::vector<std::string> options;
+        std::vector<int32_t> series;  // entered before the transfer
+        std::string messageStart;
+        bool sent;                    // PARTPAYMENTS reached the host
+    } cases[] = {
+        {"empty list", {}, {}, "!Die Summe darf nicht <b>kleiner/gleich 0</b> sein!", false},
+        {"series with a gap", {}, {201, 203}, "!Kalkulation nicht m\xF6glich:<br><font color=\"clred\" /font>", false},
+        {"host refuses", {"--canpostjson", "0"}, {201, 202, 203},
+         "!<font color=\"clred\" /font>Die \xDC" "bertragung nach Brelmo hat leider nicht geklappt.</b><font "
+         "color=\"clblack\" /font><br>M\xF6gliche Fehlerquellen:<br><b>Der Auftrag steht nicht auf \"Bearbeiten\"</b>",
+         true},
+    };
+    for (const Case& c : cases) {
+        StartServer(c.options);
+        auto session = NewSession();
+        session->LoadJob();
+        session->Grid().ClearRows();
+        if (!c.series.empty()) EnterSeries(*session, c.series);
+        ui_.messages.clear();
+        ui_.calls.clear();
+        EXPECT_FALSE(session->Transfer()) << c.name;
+        ASSERT_FALSE(ui_.messages.empty()) << c.name;
+        EXPECT_EQ(0u, ui_.messages.back().find(c.messageStart)) << c.name << ": " << ui_.messages.back();
+        EXPECT_EQ(c.sent ? 1u : 0u, Logged("PARTPAYMENTS").size()) << c.name;
+        EXPECT_EQ(0, ui_.closeRequests) << c.name;
+        EXPECT_EQ(0, ui_.busy) << c.name;
+        EXPECT_EQ("FocusGrid", ui_.calls.back()) << c.name;
+        EXPECT_FALSE(FileExistsEx(JobFile("j1.json"))) << c.name;
+        StopServer();
+        std::filesystem::remove(LogFile());
+    }
+}
+
+// The host's query service, except that the check's query fails: the list then keeps a gross amount
+// the check would have corrected.
+class TNoCheckRunner : public TQueryRunner {
+public:
+    explicit TNoCheckRunner(std::string dbPath) : host_(std::move(dbPath)) {}
+    std::string Run(const std::string& sql, TVirtualDataSet& table) override {
+        if (sql.rfind("Select ID,ID_ORDER,WW_NETTO,WW_BRUTTO,", 0) == 0) return "Abfrage abgelehnt";
+        return host_.Run(sql, table);
+    }
+
+private:
+    THostQueryRunner host_;
+};
+
+TEST_F(FinalInvoiceSessionTest, AListSumThatTheComputationDoesNotReachStopsBeforeTheHostIsAsked) {
+    StartServer();
+    host_.makeQueryRunner = [](const std::string& dbPath) { return std::make_unique<TNoCheckRunner>(dbPath); };
+    auto session = NewSession();
+    session->LoadJob();
+    ASSERT_EQ("1142,00", session->Grid().Cell("Brutto", 1));
+    session->Grid().SetCell("Brutto", 1, "1200");
+    ui_.messages.clear();
+    ui_.calls.clear();
+    EXPECT_FALSE(session->Transfer());
+    EXPECT_EQ("ShowCheckReport Pr\xFC" "fung nicht m\xF6glich.", ui_.calls.at(0));
+    EXPECT_EQ(std::vector<std::string>{"!<font color=\"clred\" /font>Fehler bei der Kalkulation:</b><font "
+                                       "color=\"clblack\" /font><br>Ergebnis muss gleich sein: 2.913,00 und 2.855,00"},
+              ui_.messages);
+    EXPECT_TRUE(Logged("PARTPAYMENTS").empty());
+    EXPECT_EQ(0, ui_.closeRequests);
+    EXPECT_EQ(0, ui_.busy);
+}
+
+// The host's query service, except that the invoices' records cannot be read.
+class TNoRecordsRunner : public TQueryRunner {
+public:
+    explicit TNoRecordsRunner(std::string dbPath) : host_(std::move(dbPath)) {}
+    std::string Run(const std::string& sql, TVirtualDataSet& table) override {
+        if (sql.rfind("Select ID,ID_ORDER,INFO1,", 0) == 0) return "Datenbank gesperrt";
+        return host_.Run(sql, table);
+    }
+
+private:
+    THostQueryRunner host_;
+};
+
+TEST_F(FinalInvoiceSessionTest, InvoicesWhoseRecordsCannotBeReadStopAtTheSumCheck) {
+    StartServer();
+    host_.makeQueryRunner = [](const std::string& dbPath) { return std::make_unique<TNoRecordsRunner>(dbPath); };
+    auto session = NewSession();
+    session->LoadJob();
+    ASSERT_EQ(4, session->Grid().RowCount());
+    ui_.messages.clear();
+    EXPECT_FALSE(session->Transfer());
+    EXPECT_EQ(std::vector<std::string>{"!<font color=\"clred\" /font>Fehler bei der Kalkulation:</b><font "
+                                       "color=\"clblack\" /font><br>Ergebnis muss gleich sein: 2.855,00 und 0,00"},
+              ui_.messages);
+    EXPECT_TRUE(Logged("PARTPAYMENTS").empty());
+    EXPECT_EQ(0, ui_.busy);
+}
+
+TEST_F(FinalInvoiceSessionTest, AScriptErrorOpensTheEditorAfterTheHostHasTheAmounts) {
+    StartServer();
+    auto session = NewSession();
+    session->LoadJob();
+    SaveLinesRetry({"begin", "  x := ;", "end."}, UserTemplateFile(session->DBPath));
+    ui_.messages.clear();
+    EXPECT_FALSE(session->Transfer());
+    ASSERT_EQ(1u, ui_.messages.size());
+    EXPECT_EQ(0u, ui_.messages[0].find("!</b>Leider ein Fehler:<b><br>")) << ui_.messages[0];
+    bool editorOpened = false;
+    for (const std::string& call : ui_.calls) editorOpened |= call.rfind("ScriptEditor ", 0) == 0;
+    EXPECT_TRUE(editorOpened);
+    EXPECT_EQ(1u, Logged("PARTPAYMENTS").size());
+    EXPECT_TRUE(FileExistsEx(JobFile("v1.file")));
+    EXPECT_TRUE(FileExistsEx(ReportWorkFolder() + "JBL.json"));
+    EXPECT_FALSE(FileExistsEx(JobFile("j1.json")));
+    EXPECT_EQ(0, ui_.closeRequests);
+}
+
+TEST_F(FinalInvoiceSessionTest, ASecondStartReloadsTheJobOfTheRunningWindow) {
+    StartServer();
+    auto session = NewSession();
+    session->LoadJob();
+    size_t before = Logged("GETJSON").size();
+    ui_.calls.clear();
+    EXPECT_EQ(1u, session->HandleCopyData(1));
+    EXPECT_TRUE(ui_.calls.empty());
+    EXPECT_EQ(before, Logged("GETJSON").size());
+
+    EXPECT_EQ(1u, session->HandleCopyData(kReactivateCopyData));
+    EXPECT_TRUE(ui_.Called("Flash"));
+    EXPECT_TRUE(ui_.Called("BringToFront"));
+    EXPECT_TRUE(ui_.Called("Editable"));
+    EXPECT_FALSE(session->Reloading);
+    std::vector<std::string> jobs = Logged("GETJSON");
+    ASSERT_EQ(before + 1, jobs.size());
+    // Every job file the host wrote is gone again: the one of the start and the one of the reload.
+    for (const auto& entry : std::filesystem::directory_iterator(TempRootFolder()))
+        EXPECT_NE(0u, entry.path().filename().string().rfind("job", 0)) << entry.path();
+}
+
+TEST_F(FinalInvoiceSessionTest, AWindowOfAnotherJobIgnoresTheWakeUpButTheJobFileGoes) {
+    StartServer();
+    job_ = std::make_unique<TBLJSONObject>();
+    job_->Load("{\"Order\":[{\"LUID\":\"{ANDERER}\",\"DocType\":\"Invoice\",\"Adress\":[{\"ID\":1}],\"Parts\":[]}]}",
+               true);
+    TFinalInvoiceSession session(*job_, ui_, host_);
+    session.DBPath = dir_ + "db/";
+    EXPECT_EQ(1u, session.HandleCopyData(kReactivateCopyData));
+    EXPECT_EQ(1u, Logged("GETJSON").size());
+    EXPECT_TRUE(ui_.calls.empty()) << ::testing::PrintToString(ui_.calls);
+    EXPECT_EQ("{ANDERER}", JobIdentityOf(*job_));
+    for (const auto& entry : std::filesystem::directory_iterator(TempRootFolder()))
+        EXPECT_NE(0u, entry.path().filename().string().rfind("job", 0)) << entry.path();
+}
+
+TEST_F(FinalInvoiceSessionTest, StartUpFindsTheJobAndASecondStartWakesTheFirst) {
+    StartServer();
+    TBLJSONObject job;
+    EXPECT_EQ(kDemoLuid, GetJobIdentity(job));
+    EXPECT_TRUE(job.IsValid());
+    EXPECT_EQ(1u, Logged("GETJSON").size());
+
+    TJobMutex first(JobMutexFolder(), kDemoLuid);
+    ASSERT_EQ(TStartDecision::FirstInstance, ClaimJobOrActivate(first));
+    TWindowChannel window(WindowChannelFolder(), kFinalInvoiceWindowClass);
+    TJobMutex second(JobMutexFolder(), kDemoLuid);
+    auto decided = std::async(std::launch::async, [&] { return ClaimJobOrActivate(second); });
+    std::vector<uint64_t> received;
+    while (received.empty()) {
+        pollfd entry{window.Handle(), POLLIN, 0};
+        ASSERT_GT(poll(&entry, 1, -1), 0);
+        window.ServePending([&](uint64_t dwData, const std::string&) {
+            received.push_back(dwData);
+            return 1u;
+        });
+    }
+    EXPECT_EQ(TStartDecision::Reactivated, decided.get());
+    EXPECT_EQ(std::vector<uint64_t>{kReactivateCopyData}, received);
+
+    // A start for another job claims its own mutex and wakes nobody.
+    TJobMutex other(JobMutexFolder(), "{ANDERER-AUFTRAG}");
+    EXPECT_EQ(TStartDecision::FirstInstance, ClaimJobOrActivate(other));
+}
+
+TEST_F(FinalInvoiceSessionTest, TheEntrySequenceOfTwoProcessesForOneJob) {
+    StartServer();
+    TBLJSONObject job;
+    TStartup first = RunStartup(job);
+    EXPECT_EQ(TStartDecision::FirstInstance, first.decision);
+    EXPECT_EQ(kDemoLuid, first.identity);
+    ASSERT_NE(nullptr, first.mutex);
+    TWindowChannel window(WindowChannelFolder(), kFinalInvoiceWindowClass);
+
+    // The second start runs in a process of its own, as it does when Brelmo starts the program again.
+    pid_t second = fork();
+    if (second == 0) {
+        TBLJSONObject itsJob;
+        TStartup started = RunStartup(itsJob);
+        _exit(started.decision == TStartDecision::Reactivated && started.mutex == nullptr ? 0 : 1);
+    }
+    int woken = 0;
+    while (woken == 0) {
+        pollfd entry{window.Handle(), POLLIN, 0};
+        ASSERT_GT(poll(&entry, 1, -1), 0);
+        woken += window.ServePending([](uint64_t dwData, const std::string&) { return dwData == kReactivateCopyData ? 1u : 0u; });
+    }
+    int status = 0;
+    waitpid(second, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(2u, Logged("GETJSON").size());
+}
+
+TEST_F(FinalInvoiceSessionTest, WithoutAHostTheIdentityIsTheFixedGuid) {
+    TBLJSONObject job;
+    SetCurrentServer("NOBODY");
+    EXPECT_EQ(kNoJobIdentity, GetJobIdentity(job));
+    EXPECT_FALSE(job.IsValid());
+}
+
+}  // namespace
+}  // namespace zr
