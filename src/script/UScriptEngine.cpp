@@ -24,10 +24,10 @@ constexpr int kMaxUsesDepth = 32;
 
 const TScriptType* TypeOfValue(const TScriptValue& v) {
     switch (v.Kind()) {
-        case TValueKind::Int: return IntegerType();
-        case TValueKind::Real: return RealType();
-        case TValueKind::Bool: return BooleanType();
-        case TValueKind::Str: return StringType();
+        case TScriptValueKind::Int: return IntegerType();
+        case TScriptValueKind::Real: return RealType();
+        case TScriptValueKind::Bool: return BooleanType();
+        case TScriptValueKind::Str: return StringType();
         default: return VariantType();
     }
 }

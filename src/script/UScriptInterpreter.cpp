@@ -101,7 +101,7 @@ struct TVarNode final : TExprNode {
     TScriptValue Eval(TScriptRuntime&) override { return *slot; }
     void Store(TScriptRuntime&, TScriptValue&& v) override {
         if (type->kind == TTypeKind::Integer && type->width == TIntWidth::Integer && v.IsInt() &&
-            slot->Kind() < TValueKind::Str) {
+            slot->Kind() < TScriptValueKind::Str) {
             slot->SetIntFast(static_cast<int32_t>(v.AsIntRaw()));
             return;
         }
@@ -428,7 +428,7 @@ TScriptValue Invoke(TScriptRuntime& rt, TRoutine& r, TScriptValue* args, size_t 
         switch (r.paramEntries[i]) {
             case TRoutine::TParamEntry::Reference: slot = args[i]; break;
             case TRoutine::TParamEntry::Int32:
-                if (args[i].IsInt() && slot.Kind() < TValueKind::Str) {
+                if (args[i].IsInt() && slot.Kind() < TScriptValueKind::Str) {
                     slot.SetIntFast(static_cast<int32_t>(args[i].AsIntRaw()));
                     break;
                 }
@@ -688,10 +688,10 @@ struct TAssignVarStmt final : TStmtNode {
         rt.current = this;
         TScriptValue v = value->Eval(rt);
         if (type->kind == TTypeKind::Integer && type->width == TIntWidth::Integer && v.IsInt() &&
-            slot->Kind() < TValueKind::Str)
+            slot->Kind() < TScriptValueKind::Str)
             slot->SetIntFast(static_cast<int32_t>(v.AsIntRaw()));
         else if (type->kind == TTypeKind::Integer && type->width == TIntWidth::Int64 && v.IsInt() &&
-                 slot->Kind() < TValueKind::Str)
+                 slot->Kind() < TScriptValueKind::Str)
             slot->SetIntFast(v.AsIntRaw());
         else
             StoreConverted(*slot, std::move(v), type);
@@ -842,7 +842,7 @@ struct TForStmt final : TStmtNode {
         }
         for (uint64_t k = 0;; ++k) {
             int64_t v = downto ? WrapSub(first, static_cast<int64_t>(k)) : WrapAdd(first, static_cast<int64_t>(k));
-            if (fast && fast->Kind() < TValueKind::Str) fast->SetIntFast(v);
+            if (fast && fast->Kind() < TScriptValueKind::Str) fast->SetIntFast(v);
             else variable->Store(rt, TScriptValue::Int(v));
             if (body) {
                 TFlow f = body->Exec(rt);

@@ -18,11 +18,11 @@ const TScriptValue& Deref(const TScriptValue& v) { return v.IsRef() ? *v.AsRefRa
 // A value as a number for arithmetic: Int or Real (strings read as numbers, booleans -1/0, empty 0).
 TScriptValue Numeric(const TScriptValue& v) {
     switch (v.Kind()) {
-        case TValueKind::Int:
-        case TValueKind::Real: return v;
-        case TValueKind::Bool: return TScriptValue::Int(v.AsBoolRaw() ? -1 : 0);
-        case TValueKind::Empty: return TScriptValue::Int(0);
-        case TValueKind::Str: {
+        case TScriptValueKind::Int:
+        case TScriptValueKind::Real: return v;
+        case TScriptValueKind::Bool: return TScriptValue::Int(v.AsBoolRaw() ? -1 : 0);
+        case TScriptValueKind::Empty: return TScriptValue::Int(0);
+        case TScriptValueKind::Str: {
             int64_t i = 0;
             if (TryStrToInt64(v.AsStrRaw(), i)) return TScriptValue::Int(i);
             return TScriptValue::Real(v.ToReal());

@@ -71,12 +71,12 @@ TScriptValue& TScriptValue::AssignSlow(const TScriptValue& other) {
 
 TScriptValue& TScriptValue::MoveAssignSlow(TScriptValue&& other) noexcept {
     if (this != &other) {
-        TValueKind oldKind = kind_;
+        TScriptValueKind oldKind = kind_;
         auto oldU = u_;
         kind_ = other.kind_;
         u_ = other.u_;
-        other.kind_ = TValueKind::Empty;
-        if (oldKind >= TValueKind::Str) {
+        other.kind_ = TScriptValueKind::Empty;
+        if (oldKind >= TScriptValueKind::Str) {
             // Released after the move so that assigning a value to the buffer that holds it stays safe.
             TScriptValue old;
             old.kind_ = oldKind;
@@ -88,31 +88,31 @@ TScriptValue& TScriptValue::MoveAssignSlow(TScriptValue&& other) noexcept {
 
 void TScriptValue::Retain() {
     switch (kind_) {
-        case TValueKind::Str: ++u_.s->refs; break;
-        case TValueKind::Arr: ++u_.a->refs; break;
-        case TValueKind::Obj: if (u_.o) u_.o->AddRef(); break;
+        case TScriptValueKind::Str: ++u_.s->refs; break;
+        case TScriptValueKind::Arr: ++u_.a->refs; break;
+        case TScriptValueKind::Obj: if (u_.o) u_.o->AddRef(); break;
         default: break;
     }
 }
 
 void TScriptValue::Release() {
     switch (kind_) {
-        case TValueKind::Str:
+        case TScriptValueKind::Str:
             if (--u_.s->refs == 0) {
                 ScriptMemoryShrink(u_.s->counted);
                 delete u_.s;
             }
             break;
-        case TValueKind::Arr:
+        case TScriptValueKind::Arr:
             if (--u_.a->refs == 0) {
                 ScriptMemoryShrink(u_.a->counted);
                 delete u_.a;
             }
             break;
-        case TValueKind::Obj: if (u_.o) u_.o->ReleaseRef(); break;
+        case TScriptValueKind::Obj: if (u_.o) u_.o->ReleaseRef(); break;
         default: break;
     }
-    kind_ = TValueKind::Empty;
+    kind_ = TScriptValueKind::Empty;
 }
 
 TScriptValue TScriptValue::Str(std::string_view x) { return StrMove(std::string(x)); }
@@ -121,14 +121,14 @@ TScriptValue TScriptValue::StrMove(std::string&& x) {
     int64_t bytes = static_cast<int64_t>(x.capacity());
     ScriptMemoryGrow(bytes);
     TScriptValue v;
-    v.kind_ = TValueKind::Str;
+    v.kind_ = TScriptValueKind::Str;
     v.u_.s = new TScriptStringRep{1, std::move(x), bytes};
     return v;
 }
 
 TScriptValue TScriptValue::Object(TScriptObject* object) {
     TScriptValue v;
-    v.kind_ = TValueKind::Obj;
+    v.kind_ = TScriptValueKind::Obj;
     v.u_.o = object;
     if (object) object->AddRef();
     return v;
@@ -138,27 +138,27 @@ TScriptValue TScriptValue::Array(int64_t low, std::vector<TScriptValue> items) {
     int64_t bytes = static_cast<int64_t>(items.capacity() * sizeof(TScriptValue));
     ScriptMemoryGrow(bytes);
     TScriptValue v;
-    v.kind_ = TValueKind::Arr;
+    v.kind_ = TScriptValueKind::Arr;
     v.u_.a = new TScriptArrayRep{1, low, std::move(items), bytes};
     return v;
 }
 
 TScriptValue TScriptValue::Ref(TScriptValue* target) {
     TScriptValue v;
-    v.kind_ = TValueKind::Ref;
+    v.kind_ = TScriptValueKind::Ref;
     v.u_.r = target;
     return v;
 }
 
-const std::string& TScriptValue::AsStrRaw() const { return kind_ == TValueKind::Str ? u_.s->text : EmptyString(); }
+const std::string& TScriptValue::AsStrRaw() const { return kind_ == TScriptValueKind::Str ? u_.s->text : EmptyString(); }
 
 int64_t TScriptValue::ToInt() const {
     switch (kind_) {
-        case TValueKind::Int: return u_.i;
-        case TValueKind::Real: return RoundToInt(u_.d, *this);
-        case TValueKind::Bool: return u_.b ? -1 : 0;  // a variant's True is -1
-        case TValueKind::Empty: return 0;
-        case TValueKind::Str: {
+        case TScriptValueKind::Int: return u_.i;
+        case TScriptValueKind::Real: return RoundToInt(u_.d, *this);
+        case TScriptValueKind::Bool: return u_.b ? -1 : 0;  // a variant's True is -1
+        case TScriptValueKind::Empty: return 0;
+        case TScriptValueKind::Str: {
             const std::string& s = u_.s->text;
             int64_t i = 0;
             if (TryStrToInt64(s, i)) return i;
@@ -166,34 +166,34 @@ int64_t TScriptValue::ToInt() const {
             if (TryStrToFloat(s, d)) return RoundToInt(d, *this);
             CannotConvert(*this, "Integer");
         }
-        case TValueKind::Ref: return u_.r->ToInt();
+        case TScriptValueKind::Ref: return u_.r->ToInt();
         default: CannotConvert(*this, "Integer");
     }
 }
 
 double TScriptValue::ToReal() const {
     switch (kind_) {
-        case TValueKind::Int: return static_cast<double>(u_.i);
-        case TValueKind::Real: return u_.d;
-        case TValueKind::Bool: return u_.b ? -1.0 : 0.0;
-        case TValueKind::Empty: return 0.0;
-        case TValueKind::Str: {
+        case TScriptValueKind::Int: return static_cast<double>(u_.i);
+        case TScriptValueKind::Real: return u_.d;
+        case TScriptValueKind::Bool: return u_.b ? -1.0 : 0.0;
+        case TScriptValueKind::Empty: return 0.0;
+        case TScriptValueKind::Str: {
             double d = 0;
             if (TryStrToFloat(u_.s->text, d)) return d;
             CannotConvert(*this, "Double");
         }
-        case TValueKind::Ref: return u_.r->ToReal();
+        case TScriptValueKind::Ref: return u_.r->ToReal();
         default: CannotConvert(*this, "Double");
     }
 }
 
 bool TScriptValue::ToBool() const {
     switch (kind_) {
-        case TValueKind::Bool: return u_.b;
-        case TValueKind::Int: return u_.i != 0;
-        case TValueKind::Real: return u_.d != 0.0;
-        case TValueKind::Empty: return false;
-        case TValueKind::Str: {
+        case TScriptValueKind::Bool: return u_.b;
+        case TScriptValueKind::Int: return u_.i != 0;
+        case TScriptValueKind::Real: return u_.d != 0.0;
+        case TScriptValueKind::Empty: return false;
+        case TScriptValueKind::Str: {
             const std::string& s = u_.s->text;
             if (SameTextAscii(s, "true")) return true;
             if (SameTextAscii(s, "false")) return false;
@@ -201,34 +201,34 @@ bool TScriptValue::ToBool() const {
             if (TryStrToFloat(s, d)) return d != 0.0;
             CannotConvert(*this, "Boolean");
         }
-        case TValueKind::Ref: return u_.r->ToBool();
+        case TScriptValueKind::Ref: return u_.r->ToBool();
         default: CannotConvert(*this, "Boolean");
     }
 }
 
 std::string TScriptValue::ToStr() const {
     switch (kind_) {
-        case TValueKind::Str: return u_.s->text;
-        case TValueKind::Int: return std::to_string(u_.i);
-        case TValueKind::Real: return FloatToStr(u_.d);
-        case TValueKind::Bool: return u_.b ? "True" : "False";
-        case TValueKind::Empty: return {};
-        case TValueKind::Ref: return u_.r->ToStr();
+        case TScriptValueKind::Str: return u_.s->text;
+        case TScriptValueKind::Int: return std::to_string(u_.i);
+        case TScriptValueKind::Real: return FloatToStr(u_.d);
+        case TScriptValueKind::Bool: return u_.b ? "True" : "False";
+        case TScriptValueKind::Empty: return {};
+        case TScriptValueKind::Ref: return u_.r->ToStr();
         default: CannotConvert(*this, "String");
     }
 }
 
 TScriptObject* TScriptValue::ToObj() const {
     switch (kind_) {
-        case TValueKind::Obj: return u_.o;
-        case TValueKind::Empty: return nullptr;
-        case TValueKind::Ref: return u_.r->ToObj();
+        case TScriptValueKind::Obj: return u_.o;
+        case TScriptValueKind::Empty: return nullptr;
+        case TScriptValueKind::Ref: return u_.r->ToObj();
         default: CannotConvert(*this, "Object");
     }
 }
 
 std::string& TScriptValue::MutableStr() {
-    if (kind_ != TValueKind::Str) {
+    if (kind_ != TScriptValueKind::Str) {
         *this = StrMove(ToStr());
     } else if (u_.s->refs > 1) {
         int64_t bytes = static_cast<int64_t>(u_.s->text.size());
@@ -242,7 +242,7 @@ std::string& TScriptValue::MutableStr() {
 }
 
 std::vector<TScriptValue>& TScriptValue::MutableItems() {
-    if (kind_ != TValueKind::Arr) {
+    if (kind_ != TScriptValueKind::Arr) {
         *this = Array(0, {});
     } else if (u_.a->refs > 1) {
         int64_t bytes = static_cast<int64_t>(u_.a->items.size() * sizeof(TScriptValue));
@@ -255,43 +255,43 @@ std::vector<TScriptValue>& TScriptValue::MutableItems() {
     return u_.a->items;
 }
 
-int64_t TScriptValue::ArrayLow() const { return kind_ == TValueKind::Arr ? u_.a->low : 0; }
+int64_t TScriptValue::ArrayLow() const { return kind_ == TScriptValueKind::Arr ? u_.a->low : 0; }
 
-size_t TScriptValue::ArrayLength() const { return kind_ == TValueKind::Arr ? u_.a->items.size() : 0; }
+size_t TScriptValue::ArrayLength() const { return kind_ == TScriptValueKind::Arr ? u_.a->items.size() : 0; }
 
 const std::vector<TScriptValue>& TScriptValue::Items() const {
-    return kind_ == TValueKind::Arr ? u_.a->items : EmptyItems();
+    return kind_ == TScriptValueKind::Arr ? u_.a->items : EmptyItems();
 }
 
 const char* TScriptValue::TypeName() const {
     switch (kind_) {
-        case TValueKind::Empty: return "Empty";
-        case TValueKind::Null: return "Null";
-        case TValueKind::Int:
+        case TScriptValueKind::Empty: return "Empty";
+        case TScriptValueKind::Null: return "Null";
+        case TScriptValueKind::Int:
             return (u_.i < std::numeric_limits<int32_t>::min() || u_.i > std::numeric_limits<int32_t>::max())
                        ? "Int64" : "Integer";
-        case TValueKind::Real: return "Double";
-        case TValueKind::Bool: return "Boolean";
-        case TValueKind::Str: return "String";
-        case TValueKind::Obj: return "Object";
-        case TValueKind::Arr: return "Array";
-        case TValueKind::Ref: return u_.r->TypeName();
+        case TScriptValueKind::Real: return "Double";
+        case TScriptValueKind::Bool: return "Boolean";
+        case TScriptValueKind::Str: return "String";
+        case TScriptValueKind::Obj: return "Object";
+        case TScriptValueKind::Arr: return "Array";
+        case TScriptValueKind::Ref: return u_.r->TypeName();
     }
     return "Empty";
 }
 
 int TScriptValue::VarTypeCode() const {
     switch (kind_) {
-        case TValueKind::Empty: return 0;
-        case TValueKind::Null: return 1;
-        case TValueKind::Int:
+        case TScriptValueKind::Empty: return 0;
+        case TScriptValueKind::Null: return 1;
+        case TScriptValueKind::Int:
             return (u_.i < std::numeric_limits<int32_t>::min() || u_.i > std::numeric_limits<int32_t>::max()) ? 20 : 3;
-        case TValueKind::Real: return 5;
-        case TValueKind::Bool: return 11;
-        case TValueKind::Str: return 256;
-        case TValueKind::Obj: return 13;
-        case TValueKind::Arr: return 0x2000 | 12;
-        case TValueKind::Ref: return u_.r->VarTypeCode();
+        case TScriptValueKind::Real: return 5;
+        case TScriptValueKind::Bool: return 11;
+        case TScriptValueKind::Str: return 256;
+        case TScriptValueKind::Obj: return 13;
+        case TScriptValueKind::Arr: return 0x2000 | 12;
+        case TScriptValueKind::Ref: return u_.r->VarTypeCode();
     }
     return 0;
 }

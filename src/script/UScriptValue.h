@@ -43,18 +43,18 @@ inline void ScriptMemoryGrow(int64_t bytes) {
 }
 inline void ScriptMemoryShrink(int64_t bytes) { tScriptMemory.used -= bytes; }
 
-enum class TValueKind : uint8_t { Empty, Null, Int, Real, Bool, Str, Obj, Arr, Ref };
+enum class TScriptValueKind : uint8_t { Empty, Null, Int, Real, Bool, Str, Obj, Arr, Ref };
 
 class TScriptValue {
 public:
     TScriptValue() { u_.i = 0; }
     // Copies and moves are inline for the scalar kinds; only shared buffers take the slow path.
     TScriptValue(const TScriptValue& other) : kind_(other.kind_), u_(other.u_) {
-        if (kind_ >= TValueKind::Str) Retain();
+        if (kind_ >= TScriptValueKind::Str) Retain();
     }
-    TScriptValue(TScriptValue&& other) noexcept : kind_(other.kind_), u_(other.u_) { other.kind_ = TValueKind::Empty; }
+    TScriptValue(TScriptValue&& other) noexcept : kind_(other.kind_), u_(other.u_) { other.kind_ = TScriptValueKind::Empty; }
     TScriptValue& operator=(const TScriptValue& other) {
-        if (kind_ < TValueKind::Str && other.kind_ < TValueKind::Str) {
+        if (kind_ < TScriptValueKind::Str && other.kind_ < TScriptValueKind::Str) {
             kind_ = other.kind_;
             u_ = other.u_;
             return *this;
@@ -62,26 +62,26 @@ public:
         return AssignSlow(other);
     }
     TScriptValue& operator=(TScriptValue&& other) noexcept {
-        if (kind_ < TValueKind::Str) {
+        if (kind_ < TScriptValueKind::Str) {
             kind_ = other.kind_;
             u_ = other.u_;
-            other.kind_ = TValueKind::Empty;
+            other.kind_ = TScriptValueKind::Empty;
             return *this;
         }
         return MoveAssignSlow(std::move(other));
     }
-    ~TScriptValue() { if (kind_ >= TValueKind::Str) Release(); }
+    ~TScriptValue() { if (kind_ >= TScriptValueKind::Str) Release(); }
 
     // The scalar makers are inline: every arithmetic step makes one.
-    static TScriptValue Null() { return TScriptValue(TValueKind::Null, 0); }
-    static TScriptValue Int(int64_t v) { return TScriptValue(TValueKind::Int, v); }
+    static TScriptValue Null() { return TScriptValue(TScriptValueKind::Null, 0); }
+    static TScriptValue Int(int64_t v) { return TScriptValue(TScriptValueKind::Int, v); }
     static TScriptValue Real(double v) {
-        TScriptValue out(TValueKind::Real, 0);
+        TScriptValue out(TScriptValueKind::Real, 0);
         out.u_.d = v;
         return out;
     }
     static TScriptValue Bool(bool v) {
-        TScriptValue out(TValueKind::Bool, 0);
+        TScriptValue out(TScriptValueKind::Bool, 0);
         out.u_.b = v;
         return out;
     }
@@ -92,17 +92,17 @@ public:
     // An internal reference to another value (a var parameter); never visible to scripts.
     static TScriptValue Ref(TScriptValue* target);
 
-    TValueKind Kind() const { return kind_; }
-    bool IsEmpty() const { return kind_ == TValueKind::Empty; }
-    bool IsNull() const { return kind_ == TValueKind::Null; }
-    bool IsInt() const { return kind_ == TValueKind::Int; }
-    bool IsReal() const { return kind_ == TValueKind::Real; }
-    bool IsNumber() const { return kind_ == TValueKind::Int || kind_ == TValueKind::Real; }
-    bool IsBool() const { return kind_ == TValueKind::Bool; }
-    bool IsStr() const { return kind_ == TValueKind::Str; }
-    bool IsObj() const { return kind_ == TValueKind::Obj; }
-    bool IsArr() const { return kind_ == TValueKind::Arr; }
-    bool IsRef() const { return kind_ == TValueKind::Ref; }
+    TScriptValueKind Kind() const { return kind_; }
+    bool IsEmpty() const { return kind_ == TScriptValueKind::Empty; }
+    bool IsNull() const { return kind_ == TScriptValueKind::Null; }
+    bool IsInt() const { return kind_ == TScriptValueKind::Int; }
+    bool IsReal() const { return kind_ == TScriptValueKind::Real; }
+    bool IsNumber() const { return kind_ == TScriptValueKind::Int || kind_ == TScriptValueKind::Real; }
+    bool IsBool() const { return kind_ == TScriptValueKind::Bool; }
+    bool IsStr() const { return kind_ == TScriptValueKind::Str; }
+    bool IsObj() const { return kind_ == TScriptValueKind::Obj; }
+    bool IsArr() const { return kind_ == TScriptValueKind::Arr; }
+    bool IsRef() const { return kind_ == TScriptValueKind::Ref; }
 
     // Raw accessors: only valid for the matching kind.
     int64_t AsIntRaw() const { return u_.i; }
@@ -114,7 +114,7 @@ public:
     TScriptValue* AsRefRaw() const { return u_.r; }
 
     // Sets an integer in place without touching a previous buffer (the caller knows it held none).
-    void SetIntFast(int64_t v) { kind_ = TValueKind::Int; u_.i = v; }
+    void SetIntFast(int64_t v) { kind_ = TScriptValueKind::Int; u_.i = v; }
 
     // Conversions with the variant rules; a value that cannot convert throws a run-time script error.
     int64_t ToInt() const;
@@ -136,13 +136,13 @@ public:
     int VarTypeCode() const;
 
 private:
-    TScriptValue(TValueKind kind, int64_t bits) : kind_(kind) { u_.i = bits; }
+    TScriptValue(TScriptValueKind kind, int64_t bits) : kind_(kind) { u_.i = bits; }
     void Release();
     void Retain();
     TScriptValue& AssignSlow(const TScriptValue& other);
     TScriptValue& MoveAssignSlow(TScriptValue&& other) noexcept;
 
-    TValueKind kind_ = TValueKind::Empty;
+    TScriptValueKind kind_ = TScriptValueKind::Empty;
     union {
         int64_t i;
         double d;

@@ -1,5 +1,5 @@
-// The template run of a transfer, kept apart from the session's other steps: the script engine's and the
-// table's value types share a name, so no source file sees both.
+// The template run of a transfer, in a module of its own so that the session's steps need none of the
+// script engine's headers.
 #pragma once
 
 #include <string>
