@@ -20,10 +20,6 @@
 namespace zr {
 namespace {
 
-constexpr const char* kTableStart =
-    "<font size=2 color=\"#000000\" face=\"Tahoma\"><div><table width=\"100%\" border=1 cellpadding=1 "
-    "bordercolor=\"#000000\" cellspacing=0 style=\"border-width: 0px;\">";
-constexpr const char* kTableEnd = "</table></div></font>";
 constexpr const char* kTitleCell = "<td   style=\"border-width : 1px; border-color: #000000; border-style: solid;\">";
 constexpr const char* kRowCell = "<td  style=\"border-width : 1px; border-color: #000000; border-style: solid;\">";
 constexpr const char* kCellEnd = "<br></td>";
@@ -242,14 +238,14 @@ void AppendMissingRow(const TOrderItem& older, const TOrderItem& newer, std::str
 
 TContentsReport BuildContentsReport(const TDataGrid& grid, const TBLJSONObject& job, int threshold,
                                     const TOrderDocumentRequest& request) {
-    std::string table = kTableStart;
+    std::string table(kContentsTableStart);
     table += kRowStart;
     for (const char* title : kTitles) table += std::string(kTitleCell) + title + kCellEnd;
     table += kRowEnd;
     TContentsReport result;
     result.Missing = ValidateContents(grid, job, threshold, table, AppendMissingRow, request);
-    table += kTableEnd;
-    result.Html = result.Missing > 0 ? kSomeMissing + table : std::string(kNoneMissing);
+    table += kContentsTableEnd;
+    result.Html = result.Missing > 0 ? std::string(kSomeMissing) + table : std::string(kNoneMissing);
     for (const char* line : kExplanation) result.Html += line;
     return result;
 }

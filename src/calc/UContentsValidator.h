@@ -56,6 +56,12 @@ std::string PrintNumberText(std::string_view printUid);
 // The report's table row of one missing position (the row callback of the window).
 void AppendMissingRow(const TOrderItem& older, const TOrderItem& newer, std::string& report, double total, int index);
 
+// The report's table is framed by these.
+constexpr std::string_view kContentsTableStart =
+    "<font size=2 color=\"#000000\" face=\"Tahoma\"><div><table width=\"100%\" border=1 cellpadding=1 "
+    "bordercolor=\"#000000\" cellspacing=0 style=\"border-width: 0px;\">";
+constexpr std::string_view kContentsTableEnd = "</table></div></font>";
+
 struct TContentsReport {
     std::string Html;  // the HTML the window imports
     int Missing = 0;   // positions reported missing
