@@ -211,8 +211,8 @@ int ThresholdOfItem(std::string_view itemText) {
     return TryStrToInt(digits, value) ? value : 0;
 }
 
-int AccuracyIndexOfSetting(int setting) {
-    return setting >= 0 && setting < static_cast<int>(kAccuracyItems.size()) ? setting : 0;
+int AccuracyIndexOfSetting(int64_t setting) {
+    return setting >= 0 && setting < static_cast<int64_t>(kAccuracyItems.size()) ? static_cast<int>(setting) : 0;
 }
 
 std::string PrintNumberText(std::string_view printUid) {

@@ -48,7 +48,7 @@ constexpr std::array<const char*, 5> kAccuracyItems = {"70%", "75%", "80%", "85%
 // The number the digits of an accuracy item make ("85%" -> 85); 0 without digits.
 int ThresholdOfItem(std::string_view itemText);
 // The item index a stored setting selects: out of range reads as 0 (70 %).
-int AccuracyIndexOfSetting(int setting);
+int AccuracyIndexOfSetting(int64_t setting);
 
 // A print number as the report names the newer invoice: "Neu" unless it is a positive integer.
 std::string PrintNumberText(std::string_view printUid);

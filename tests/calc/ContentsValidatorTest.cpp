@@ -190,6 +190,7 @@ TEST(ContentsReportTest, ThresholdsOfTheAccuracyItems) {
     EXPECT_EQ(AccuracyIndexOfSetting(3), 3);
     EXPECT_EQ(AccuracyIndexOfSetting(5), 0);
     EXPECT_EQ(AccuracyIndexOfSetting(-1), 0);
+    EXPECT_EQ(AccuracyIndexOfSetting(int64_t{1} << 32), 0) << "no wrap-around into the list";
 }
 
 TEST_F(ContentsValidatorTest, ReportTextOfOneMissingPosition) {

@@ -162,7 +162,7 @@ void TQueryContentsValidatorVisual::FormCreate() {
     RV->document()->setDefaultStyleSheet("a { font-weight: bold; }");
     outer->addWidget(RV, 1);
 
-    ComboBox1->setCurrentIndex(AccuracyIndexOfSetting(static_cast<int>(ReadIntSetting(kAccuracySetting, 0))));
+    ComboBox1->setCurrentIndex(AccuracyIndexOfSetting(ReadIntSetting(kAccuracySetting, 0)));
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this](int index) { ComboBox1Change(index); });
     connect(RV, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) { RVJump(link); });
     SetCentrePlacement(this, true);
