@@ -220,6 +220,8 @@ std::string PrintNumberText(std::string_view printUid) {
     return TryStrToInt(printUid, number) && number > 0 ? std::string(printUid) : std::string("Neu");
 }
 
+std::string GotoOrderText(std::string_view target) { return "OrderID=" + std::string(target) + "\r\n"; }
+
 void AppendMissingRow(const TOrderItem& older, const TOrderItem& newer, std::string& report, double total, int index) {
     const TBLJSONObject& document = *older.Document;
     const std::string cells[7] = {

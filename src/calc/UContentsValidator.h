@@ -53,6 +53,9 @@ int AccuracyIndexOfSetting(int64_t setting);
 // A print number as the report names the newer invoice: "Neu" unless it is a positive integer.
 std::string PrintNumberText(std::string_view printUid);
 
+// What a click on the report's link `target` sends to the host with GOTOORDER: "OrderID=" + target + CR LF.
+std::string GotoOrderText(std::string_view target);
+
 // The report's table row of one missing position (the row callback of the window).
 void AppendMissingRow(const TOrderItem& older, const TOrderItem& newer, std::string& report, double total, int index);
 

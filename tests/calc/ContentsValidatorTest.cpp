@@ -183,6 +183,8 @@ TEST(ContentsReportTest, PrintNumbersThatAreNoPositiveIntegersAreNew) {
     EXPECT_EQ(PrintNumberText("17"), "17");
 }
 
+TEST(ContentsReportTest, ALinkAsksTheHostToOpenItsOrder) { EXPECT_EQ(GotoOrderText("202"), "OrderID=202\r\n"); }
+
 TEST(ContentsReportTest, ThresholdsOfTheAccuracyItems) {
     std::vector<int> thresholds;
     for (const char* item : kAccuracyItems) thresholds.push_back(ThresholdOfItem(item));

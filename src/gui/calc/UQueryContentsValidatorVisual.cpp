@@ -208,7 +208,7 @@ void TQueryContentsValidatorVisual::ComboBox1Change(int index) {
 }
 
 void TQueryContentsValidatorVisual::RVJump(const QUrl& link) {
-    WriteIPCValueASync("OrderID=" + FromQString(link.toString()) + "\r\n", -1, false, kCmdGotoOrder);
+    WriteIPCValueASync(GotoOrderText(FromQString(link.toString())), -1, false, kCmdGotoOrder);
 }
 
 void ShowContentsValidator(const std::string& dbPath, const TDataGrid& grid, const TBLJSONObject& job, QWidget* owner) {
