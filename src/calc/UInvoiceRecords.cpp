@@ -29,13 +29,6 @@ const TJsonValue* OrderValue(const TBLJSONObject& job, std::string_view key) {
     return order ? order->Find(key) : nullptr;
 }
 
-const TJsonValue* PartValue(const TBLJSONObject& job, int part, std::string_view key) {
-    const TJsonArray* parts = job.Parts();
-    if (!parts || part < 0 || part >= parts->Count()) return nullptr;
-    const TJsonObject* object = parts->Elements(part).ObjectOrNull();
-    return object ? object->Find(key) : nullptr;
-}
-
 double PartNumber(const TBLJSONObject& job, int part, std::string_view key) {
     const TJsonValue* v = PartValue(job, part, key);
     return v ? v->AsNumber() : 0;
@@ -105,6 +98,13 @@ std::string PlainHeaderText(std::string_view headerText) {
 }
 
 bool IsInvoiceDocument(const TBLJSONObject& job) { return OrderText(job, "DocType") == "Invoice"; }
+
+const TJsonValue* PartValue(const TBLJSONObject& job, int part, std::string_view key) {
+    const TJsonArray* parts = job.Parts();
+    if (!parts || part < 0 || part >= parts->Count()) return nullptr;
+    const TJsonObject* object = parts->Elements(part).ObjectOrNull();
+    return object ? object->Find(key) : nullptr;
+}
 
 int PartCount(const TBLJSONObject& job) { return job.Parts() ? job.Parts()->Count() : 0; }
 

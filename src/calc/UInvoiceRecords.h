@@ -11,6 +11,7 @@ namespace zr {
 
 class TVirtualDataSet;
 class TBLJSONObject;
+class TJsonValue;
 
 // The bytes of a blob field of the current record, inflated (InflateBlob); empty when the field is
 // missing, null or unreadable.
@@ -51,6 +52,8 @@ std::string PlainHeaderText(std::string_view headerText);
 bool IsInvoiceDocument(const TBLJSONObject& job);
 // Number of parts (0 for a job without parts).
 int PartCount(const TBLJSONObject& job);
+// The member `key` of the part, or nullptr (no such part or member); never adds a member.
+const TJsonValue* PartValue(const TBLJSONObject& job, int part, std::string_view key);
 // The part's "TypLine" says it counts (IsCountedLineType).
 bool IsCountedPart(const TBLJSONObject& job, int part);
 // The part's net: "Total" when Order[0]."NettoPrices", else NetFromGross("Total", "TaxRate").

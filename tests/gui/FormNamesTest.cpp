@@ -3,6 +3,9 @@
 // and buttons keep their caption or visible text as name.
 #include "GuiTestSupport.h"
 
+#include "data/grid/UDataGrid.h"
+#include "data/json/UBLJSONObject.h"
+#include "gui/calc/UQueryContentsValidatorVisual.h"
 #include "gui/dialogs/UFsbBox.h"
 #include "gui/dialogs/UNoteEditor.h"
 #include "gui/dialogs/UQuestionDlg.h"
@@ -11,6 +14,7 @@
 #include "support/TestFiles.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QAccessible>
 #include <QLabel>
 
@@ -72,6 +76,18 @@ TEST(FormNames, NotesAndPrintNameEditor) {
     test::ScratchFolder scratch;
     TTypeCaptionEditEx names(TTypeNameChoices(scratch / "v1.t", scratch / "v1.txt"));
     ExpectNamed(names, {{"HTMLabel1", TShows::OwnText}, {"DCFilter", TShows::NoText}, {"fok", TShows::OwnText}});
+}
+
+TEST(FormNames, ContentsValidator) {
+    test::EnsureWidgetsApplication();
+    TDataGrid grid(FinalInvoiceGridColumns());
+    TBLJSONObject job;
+    TQueryContentsValidatorVisual validator(grid, job, {});
+    ExpectNamed(validator, {{"HTMLabel1", TShows::OwnText}, {"GroupBox1", TShows::OwnText}, {"RV", TShows::NoText},
+                            {"Panel1", TShows::NoText}, {"Panel4", TShows::NoText}});
+    // Qt's accessibility on X11 names a drop-down list by its current item whatever name it is given, so
+    // only the name given can be checked.
+    EXPECT_EQ(validator.ComboBox1->accessibleName(), "ComboBox1");
 }
 
 }  // namespace

@@ -274,5 +274,48 @@ TEST_F(ZrtoolCalcTest, BadArgumentsAndFiles) {
     EXPECT_EQ(column.err, "Unbekannte Spalte in der Gitterdatei: Netto\n");
 }
 
+// The contents validator on the demo series: the third invoice dropped the tiles of the second and
+// changed the screed's description slightly (84 % alike).
+TEST_F(ZrtoolCalcTest, ValidateFindsThePositionTheDemoSeriesLost) {
+    auto reasons = [](const std::string& html) {
+        std::vector<std::string> found;
+        for (size_t at = html.find("<td  style"); at != std::string::npos; at = html.find("<td  style", at + 1)) {
+            const size_t start = html.find('>', at) + 1;
+            found.push_back(html.substr(start, html.find("<br></td>", start) - start));
+        }
+        return found;
+    };
+    TToolRun standard = Calc("validate", kSeriesGrid);
+    ASSERT_EQ(standard.exitCode, 4) << standard.err;
+    EXPECT_EQ(standard.out.rfind("<br><b><font color=\"red\" /font>Einige Positionen scheinen zu fehlen.", 0), 0u);
+    EXPECT_EQ(reasons(standard.out),
+              (std::vector<std::string>{"<a href=\"202\">RE-2024-0102</a>", "5", "Fliesen Verkaufsraum, Material", "1,00",
+                                        "300,00", "300,00", "Scheint in Auftrag <a href=\"203\">Neu</a> zu fehlen"}));
+
+    TToolRun strict = Zrtool({"validate", "--job", jobFile_, "--grid", Grid(kSeriesGrid), "--threshold", "85"});
+    ASSERT_EQ(strict.exitCode, 4) << strict.err;
+    std::vector<std::string> cells = reasons(strict.out);
+    ASSERT_EQ(cells.size(), 14u);
+    EXPECT_EQ(cells[2], "Estrich Backstube");
+    EXPECT_EQ(cells[9], "Fliesen Verkaufsraum, Material");
+
+    // The first two invoices and the final invoice's own positions agree.
+    TToolRun clean = Calc("validate", "ID\n201\n");
+    EXPECT_EQ(clean.exitCode, 0) << clean.err;
+    EXPECT_EQ(clean.out.rfind("<br><b><font color=\"blue\"  /font>Alle Positionen scheinen enthalten zu sein.", 0), 0u);
+    EXPECT_NE(clean.out.find("<b>Endsumme 0 sein</b>.<br>"), std::string::npos);
+}
+
+TEST_F(ZrtoolCalcTest, ValidateRefusesOtherThresholdsAndUnreadableInputs) {
+    EXPECT_EQ(Zrtool({"validate", "--job", jobFile_, "--grid", Grid("ID\n"), "--threshold", "60"}).exitCode, 2);
+    EXPECT_EQ(Zrtool({"validate", "--job", jobFile_}).exitCode, 2);
+    TToolRun missing = Zrtool({"validate", "--job", dir_ + "/none.json", "--grid", Grid("ID\n")});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("none.json"), std::string::npos);
+    TToolRun column = Calc("validate", "ID\tNetto\n1\t2\n");
+    EXPECT_EQ(column.exitCode, 1);
+    EXPECT_EQ(column.err, "Unbekannte Spalte in der Gitterdatei: Netto\n");
+}
+
 }  // namespace
 }  // namespace zr

@@ -95,10 +95,13 @@ void AddDemoData(THostDatabase& db) {
         second.push_back(Text("Leistungen M\xC3\xA4rz"));
         second.push_back(Pos("Estrich Backstube", 500, 19));
         second.push_back(Pos("Fliesen Verkaufsraum, Material", 300, 7));
-        std::vector<TSeedPosition> third = second;
+        // The third shows what the contents validator is for: the tiles of the second invoice were
+        // dropped by mistake (their 300 went into the sanitary line, so the totals still agree), and
+        // the screed's description was edited slightly (84 % alike: found up to an accuracy of 80 %).
+        std::vector<TSeedPosition> third = {first[0], first[1], second[2], Pos("Estrich Backstube neu", 500, 19)};
         third.push_back(Text("Leistungen April"));
         third.push_back(Pos("Elektroinstallation Ladentheke", 400, 19));
-        third.push_back(Pos("Sanit\xC3\xA4robjekte, Lieferung", 300, 7));
+        third.push_back(Pos("Sanit\xC3\xA4robjekte, Lieferung", 600, 7));
 
         TSeedOrder a;
         a.id = 201;

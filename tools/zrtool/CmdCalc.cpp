@@ -10,6 +10,7 @@
 //   detect   prints "true" or "false", then the grid.
 // Failures print their message on standard error and exit with 1.
 #include "ZrToolCommand.h"
+#include "CalcInputs.h"
 
 #include "calc/UCheckAndRepair.h"
 #include "calc/UComponentStream.h"
@@ -59,40 +60,6 @@ bool ParseCalcArgs(const Args& args, CalcArgs& out) {
     return args.size() % 2 == 0 && !out.job.empty() && !out.grid.empty();
 }
 
-std::vector<std::string> SplitTabs(const std::string& line) {
-    std::vector<std::string> cells;
-    size_t start = 0;
-    for (;;) {
-        size_t tab = line.find('\t', start);
-        cells.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-        if (tab == std::string::npos) return cells;
-        start = tab + 1;
-    }
-}
-
-// The grid file is UTF-8 text, one row a line; a missing file, a folder or a pipe is refused with the file
-// services' message.
-zr::TDataGrid ReadGridFile(const std::string& file) {
-    std::vector<std::string> lines = zr::SplitLines(zr::Utf8ToCp1252(zr::ReadFileBytes(zr::FromNativePath(file))));
-    zr::TDataGrid grid(zr::FinalInvoiceGridColumns());
-    if (lines.empty()) return grid;
-    std::vector<int> columns;
-    for (const std::string& name : SplitTabs(lines[0])) {
-        int col = grid.ColumnByFieldName(name);
-        if (col < 0) throw std::runtime_error("Unbekannte Spalte in der Gitterdatei: " + name);
-        columns.push_back(col);
-    }
-    std::vector<std::vector<std::string>> rows;
-    for (size_t i = 1; i < lines.size(); ++i) {
-        std::vector<std::string> row(static_cast<size_t>(grid.ColCount()));
-        std::vector<std::string> cells = SplitTabs(lines[i]);
-        for (size_t c = 0; c < cells.size() && c < columns.size(); ++c) row[static_cast<size_t>(columns[c])] = cells[c];
-        rows.push_back(std::move(row));
-    }
-    grid.SetRows(rows);
-    return grid;
-}
-
 void PrintGrid(const zr::TDataGrid& grid) {
     for (int c = 0; c < grid.ColCount(); ++c) std::cout << (c ? "\t" : "") << grid.Column(c).FieldName;
     std::cout << "\n";
@@ -100,24 +67,6 @@ void PrintGrid(const zr::TDataGrid& grid) {
         for (int c = 0; c < grid.ColCount(); ++c) std::cout << (c ? "\t" : "") << zr::Cp1252ToUtf8(grid.Cell(c, r));
         std::cout << "\n";
     }
-}
-
-void LoadJobFile(zr::TBLJSONObject& job, const std::string& file) {
-    try {
-        job.Load(file, false, true);
-    } catch (const std::exception&) {
-        // an invalid job is reported below
-    }
-    if (!job.IsValid()) throw std::runtime_error("Auftragsdokument nicht lesbar: " + file);
-}
-
-// The host's database folder: the given one, else the host's "DBPATH" answer; with a trailing separator.
-std::string DatabasePath(const std::string& given) {
-    zr::TIPCResult outcome;
-    std::string path = given.empty() ? zr::ReadIPCValueSync("DBPATH", false, {}, &outcome) : given;
-    if (outcome.NoAnswer) throw std::runtime_error(zr::kMsgHostNoAnswer);
-    if (path.empty()) throw std::runtime_error("Datenbank fehlt.");
-    return zr::EnsureTrailingBackslash(path);
 }
 
 // The ORG_IDs of the job's linked documents ("InfoLines"), ascending as the window's list keeps them.

@@ -1,6 +1,7 @@
 #include "gui/common/UFormNames.h"
 
 #include <QAbstractButton>
+#include <QGroupBox>
 #include <QLabel>
 #include <QWidget>
 
@@ -13,10 +14,10 @@ void NameControl(QWidget* control, const char* formName) {
     // with their text on Linux whatever is set (a combo box gives its current entry), so automation looks
     // for the form name there.
     control->setAccessibleDescription(name);
-    // A window's caption and a label's or button's text are what a screen reader announces, so they stay
-    // the name; controls without text of their own are announced by their form name.
-    const bool hasOwnText =
-        control->isWindow() || qobject_cast<QLabel*>(control) || qobject_cast<QAbstractButton*>(control);
+    // A window's caption and the text of a label, button or group box are what a screen reader announces,
+    // so they stay the name; controls without text of their own are announced by their form name.
+    const bool hasOwnText = control->isWindow() || qobject_cast<QLabel*>(control) ||
+                            qobject_cast<QAbstractButton*>(control) || qobject_cast<QGroupBox*>(control);
     if (!hasOwnText) control->setAccessibleName(name);
 }
 
