@@ -1,0 +1,25 @@
+// What the commands that act for a job share: the job file, the host's database folder and the job's
+// linked documents.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zr {
+class TBLJSONObject;
+}
+
+namespace zrtool {
+
+// Loads the job file; throws "Auftragsdokument nicht lesbar: FILE" when it is no valid job.
+void LoadJobFile(zr::TBLJSONObject& job, const std::string& file);
+
+// The host's database folder: the given one, else the host's "DBPATH" answer; with a trailing separator.
+// Throws when the host does not answer or names none.
+std::string DatabasePath(const std::string& given);
+
+// The ORG_IDs of the job's linked documents ("InfoLines"), ascending as the window's list keeps them.
+std::vector<int32_t> LinkedOrderIds(const std::string& infoLines);
+
+}  // namespace zrtool
