@@ -15,7 +15,6 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -132,16 +131,10 @@ bool TFindBox::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-bool TFindBox::LoadFromDataSet(std::unique_ptr<TVirtualDataSet> result, std::string_view filterText) {
+bool TFindBox::LoadFromDataSet(std::unique_ptr<TVirtualDataSet> result) {
     result_ = std::move(result);
     Tree->SetDataSet(result_.get());
-    if (!result_ || !result_->Active() || result_->IsEmpty()) {
-        std::string text = "<b>Wir haben leider nichts gefunden.</b><br>Wir haben nach Rechnungen f\xFCr diese Adresse gesucht";
-        text += filterText.empty() ? std::string(".") : ", die \"" + std::string(filterText) + "\" enthalten.";
-        QTimer::singleShot(0, this, [this] { close(); });
-        ShowMessageBox(text, false);
-        return false;
-    }
+    if (!result_ || !result_->Active() || result_->IsEmpty()) return false;
     const QModelIndex selected = Tree->currentIndex();
     const std::string selectedKey = selected.isValid() ? Tree->Model()->NodeData(selected)->Key : std::string();
     Tree->Model()->SetGroups(BuildFinderGroups(*result_, highlightWords));
@@ -200,7 +193,15 @@ TFindBox* ShowFinder(QWidget* owner, std::unique_ptr<TVirtualDataSet> result, st
     FitWindowToMonitor(box);
     box->SetAddCallback(std::move(addCallback));
     highlightWords = SplitSearchWords(filterText);
-    box->LoadFromDataSet(std::move(result), filterText);
+    if (!box->LoadFromDataSet(std::move(result))) {
+        std::string text = "<b>Wir haben leider nichts gefunden.</b><br>Wir haben nach Rechnungen f\xFCr diese Adresse gesucht";
+        text += filterText.empty() ? std::string(".") : ", die \"" + std::string(filterText) + "\" enthalten.";
+        ShowMessageBox(text, false);
+        // Nothing of the window runs now: it goes at once, with its result.
+        if (openFinder == box) openFinder = nullptr;
+        delete box;
+        return nullptr;
+    }
     return box;
 }
 

@@ -37,9 +37,9 @@ public:
     THTMLabel* HLF = nullptr;
     TFinderTreeView* Tree = nullptr;
 
-    // Takes the result and the filter text (as the user left it); shows the tree, or, when the result is
-    // closed or empty, the message that nothing was found and a close request. False in that case.
-    bool LoadFromDataSet(std::unique_ptr<TVirtualDataSet> result, std::string_view filterText);
+    // Takes the result and shows it as the tree; false when the result is closed or empty (the tree stays
+    // empty).
+    bool LoadFromDataSet(std::unique_ptr<TVirtualDataSet> result);
     void SetAddCallback(TFinderAddCallback callback) { addCallback_ = std::move(callback); }
     TVirtualDataSet* DataSet() const { return result_.get(); }
     const TImageList& Images() const { return *images_; }
@@ -64,7 +64,8 @@ private:
 const std::vector<std::string>& FinderHighlightWords();
 
 // Opens a new finder for a query's result beside `owner`; a finder already open is closed first. The window
-// takes the result. Returns it (it may be closing already when nothing was found).
+// takes the result. A closed or empty result shows the message that nothing was found and closes the new
+// window again: nullptr then.
 TFindBox* ShowFinder(QWidget* owner, std::unique_ptr<TVirtualDataSet> result, std::string_view filterText,
                      TFinderAddCallback addCallback);
 // The open finder, or nullptr.
