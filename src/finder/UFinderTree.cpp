@@ -21,7 +21,9 @@ std::string RemoveMarkup(std::string_view text) {
         {"&igrave;", " "},    {"&oacute;", " "}, {"&#39;", "'"},   {"&Iacute;", " "}, {"&Ntilde;", " "},
     };
     std::string s(text);
-    for (const auto& [from, to] : kReplacements) s = ReplaceTextIgnoreCase(s, from, to);
+    // Every replacement starts with one of these; most texts hold none.
+    if (s.find_first_of("\r<&") != std::string::npos)
+        for (const auto& [from, to] : kReplacements) s = ReplaceTextIgnoreCase(s, from, to);
     std::string out;
     out.reserve(s.size());
     for (size_t i = 0; i < s.size();) {
@@ -50,6 +52,7 @@ double FieldNumber(const TVirtualDataSet& row, std::string_view name) {
 }
 
 std::string InfoLine(std::string text, const std::vector<std::string>& highlightWords) {
+    if (text.empty()) return text;
     text = RemoveMarkup(text);
     text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '<' || c == '>'; }), text.end());
     if (text.size() > 50) text = text.substr(0, 48) + "..";
@@ -83,15 +86,17 @@ TNodeData InvoiceNodeData(const TVirtualDataSet& row, const std::vector<std::str
     return {std::string(Trim(caption)), FieldText(row, "ID"), FieldText(row, "ID_ORDER")};
 }
 
-std::vector<TFinderGroup> BuildFinderGroups(TVirtualDataSet& result, const std::vector<std::string>& highlightWords) {
+std::vector<TFinderGroup> BuildFinderGroups(TVirtualDataSet& result, const std::vector<std::string>& highlightWords,
+                                            bool captions) {
     std::vector<TFinderGroup> groups;
     if (!result.Active() || result.IsEmpty()) return groups;
     result.Sort("Group", sd_asc);
     // Group value -> its rows (1-based), in the order the values first appear.
     std::vector<std::pair<std::string, std::vector<int>>> entries;
     std::map<std::string, size_t> entryOf;
+    const TField* groupField = result.FindField("Group");
     for (result.First(); !result.Eof(); result.Next()) {
-        const std::string value = FieldText(result, "Group");
+        const std::string value = groupField ? groupField->AsString() : std::string();
         auto [it, added] = entryOf.emplace(value, entries.size());
         if (added) entries.push_back({value, {}});
         entries[it->second].second.push_back(result.RecNo());
@@ -106,15 +111,23 @@ std::vector<TFinderGroup> BuildFinderGroups(TVirtualDataSet& result, const std::
         // Newest day first; within a day the rows keep their order.
         std::vector<std::pair<double, int>> days;
         days.reserve(rows.size());
+        const TField* date = result.FindField("Date");
         for (int row : rows) {
             result.SetRecNo(row);
-            days.push_back({std::floor(FieldNumber(result, "Date")), row});
+            days.push_back({date && !date->IsNull() ? std::floor(date->AsFloat()) : 0, row});
         }
         std::stable_sort(days.begin(), days.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
         group.Invoices.reserve(days.size());
+        group.Rows.reserve(days.size());
+        const TField* id = result.FindField("ID");
+        const TField* order = result.FindField("ID_ORDER");
         for (const auto& day : days) {
             result.SetRecNo(day.second);
-            group.Invoices.push_back(InvoiceNodeData(result, highlightWords));
+            group.Rows.push_back(day.second);
+            if (captions)
+                group.Invoices.push_back(InvoiceNodeData(result, highlightWords));
+            else
+                group.Invoices.push_back({{}, id ? id->AsString() : std::string(), order ? order->AsString() : std::string()});
         }
         groups.push_back(std::move(group));
     }

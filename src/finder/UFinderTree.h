@@ -23,6 +23,7 @@ struct TNodeData {
 struct TFinderGroup {
     TNodeData Data;
     std::vector<TNodeData> Invoices;
+    std::vector<int> Rows;  // the result's row (1-based) of each invoice
 };
 
 constexpr const char* kGroupKeyPrefix = "DayUID-";
@@ -39,8 +40,10 @@ std::string RemoveMarkup(std::string_view text);
 TNodeData InvoiceNodeData(const TVirtualDataSet& row, const std::vector<std::string>& highlightWords);
 
 // The groups of a finder result: ascending group key, the invoices of a group by day, newest first. The
-// table ends sorted by "Group".
-std::vector<TFinderGroup> BuildFinderGroups(TVirtualDataSet& result, const std::vector<std::string>& highlightWords);
+// table ends sorted by "Group". Without `captions` the invoices get their keys only: a view that shows a
+// few of thousands makes their captions when it shows them (InvoiceNodeData on the row).
+std::vector<TFinderGroup> BuildFinderGroups(TVirtualDataSet& result, const std::vector<std::string>& highlightWords,
+                                            bool captions = true);
 
 // The text a group node shows: its caption with the count of its invoices ("Eine Rechnung", up to
 // "1.000 Rechnungen"; more show no count).

@@ -132,12 +132,15 @@ bool TFindBox::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TFindBox::LoadFromDataSet(std::unique_ptr<TVirtualDataSet> result) {
+    const TNodeData* selected = Tree->Model()->NodeData(Tree->currentIndex());
+    const std::string selectedKey = selected ? selected->Key : std::string();
+    // The tree reads its captions from the result it shows: it lets go of the old one first.
+    Tree->Model()->Clear();
     result_ = std::move(result);
     Tree->SetDataSet(result_.get());
     if (!result_ || !result_->Active() || result_->IsEmpty()) return false;
-    const QModelIndex selected = Tree->currentIndex();
-    const std::string selectedKey = selected.isValid() ? Tree->Model()->NodeData(selected)->Key : std::string();
-    Tree->Model()->SetGroups(BuildFinderGroups(*result_, highlightWords));
+    // Captions are made as rows are shown: a customer may have thousands of invoices.
+    Tree->Model()->SetGroups(BuildFinderGroups(*result_, highlightWords, false), result_.get(), highlightWords);
     Tree->expandAll();
     QModelIndex index = Tree->Model()->IndexOfKey(selectedKey);
     if (!index.isValid()) index = Tree->Model()->index(0, 0);

@@ -1,5 +1,6 @@
 #include "gui/finder/UVSTHelpers.h"
 
+#include "data/table/UVirtualDataset.h"
 #include "finder/UDragDropRecord.h"
 #include "gui/common/UMiniHtmlDocument.h"
 #include "gui/common/UQtText.h"
@@ -24,16 +25,26 @@ namespace zr {
 
 TFinderTreeModel::TFinderTreeModel(QObject* parent) : QAbstractItemModel(parent) {}
 
-void TFinderTreeModel::SetGroups(std::vector<TFinderGroup> groups) {
+void TFinderTreeModel::SetGroups(std::vector<TFinderGroup> groups, TVirtualDataSet* source,
+                                 std::vector<std::string> highlightWords) {
     beginResetModel();
     groups_ = std::move(groups);
+    source_ = source;
+    highlightWords_ = std::move(highlightWords);
     endResetModel();
 }
 
 const TNodeData* TFinderTreeModel::NodeData(const QModelIndex& index) const {
     if (!index.isValid() || index.model() != this) return nullptr;
     if (index.internalId() == 0) return &groups_[static_cast<size_t>(index.row())].Data;
-    return &groups_[index.internalId() - 1].Invoices[static_cast<size_t>(index.row())];
+    TFinderGroup& group = groups_[index.internalId() - 1];
+    const size_t row = static_cast<size_t>(index.row());
+    TNodeData& node = group.Invoices[row];
+    if (node.Caption.empty() && source_ != nullptr && row < group.Rows.size() && source_->Active()) {
+        source_->SetRecNo(group.Rows[row]);
+        node.Caption = InvoiceNodeData(*source_, highlightWords_).Caption;
+    }
+    return &node;
 }
 
 std::string TFinderTreeModel::GetDisplayText(const QModelIndex& index) const {

@@ -24,7 +24,10 @@ class TFinderTreeModel : public QAbstractItemModel {
 public:
     explicit TFinderTreeModel(QObject* parent = nullptr);
 
-    void SetGroups(std::vector<TFinderGroup> groups);
+    // Invoices without a caption get theirs from their row of `source` when they are first asked for
+    // (the source must outlive the model's use of it, or be cleared with Clear).
+    void SetGroups(std::vector<TFinderGroup> groups, TVirtualDataSet* source = nullptr,
+                   std::vector<std::string> highlightWords = {});
     void Clear() { SetGroups({}); }
     const std::vector<TFinderGroup>& Groups() const { return groups_; }
 
@@ -44,8 +47,10 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    // internalId: 0 for a group, the group's row + 1 for its invoices.
-    std::vector<TFinderGroup> groups_;
+    // internalId: 0 for a group, the group's row + 1 for its invoices. Captions are filled in when asked for.
+    mutable std::vector<TFinderGroup> groups_;
+    TVirtualDataSet* source_ = nullptr;
+    std::vector<std::string> highlightWords_;
 };
 
 // Lays a node's text out at 80 % of the tree's client width; the row is 1.2 × (text height + 2) high and
