@@ -5,6 +5,7 @@
 #include "data/table/UVirtualDataset.h"
 #include "finder/UDragDropRecord.h"
 #include "finder/UFinderSample.h"
+#include "finder/UFinderTree.h"
 #include "gui/common/UHtmlLabel.h"
 #include "gui/common/UQtText.h"
 #include "gui/dialogs/UQuestionDlg.h"
@@ -77,6 +78,16 @@ TEST_F(FindBoxTest, ShowsTheGroupsExpandedBesideItsOwner) {
     EXPECT_EQ(box->height(), owner_->height());
     EXPECT_EQ(OpenFinder(), box);
     EXPECT_EQ(FinderHighlightWords(), (std::vector<std::string>{"Bau"}));
+}
+
+TEST_F(FindBoxTest, InvoiceNodesShowTheirCaptionsWithTheHighlightWords) {
+    TFindBox* box = Open(12, " Bau ");
+    auto sample = FinderSampleResult(12);
+    const std::vector<TFinderGroup> groups = BuildFinderGroups(*sample, {"Bau"});
+    for (int g = 0; g < 3; ++g)
+        for (int i = 0; i < box->Tree->Model()->rowCount(Node(box, g)); ++i)
+            EXPECT_EQ(Display(box, Node(box, g, i)), groups[static_cast<size_t>(g)].Invoices[static_cast<size_t>(i)].Caption);
+    EXPECT_NE(Display(box, Node(box, 0, 0)).find("Um<b>Bau</b> B\xE4" "ckerei"), std::string::npos) << Display(box, Node(box, 0, 0));
 }
 
 TEST_F(FindBoxTest, EnterButtonAndDoubleClickAddTheSelectedInvoice) {
