@@ -3,7 +3,7 @@
 // validator window imports it and exits with 0 when every position seems to be contained, with 4 when
 // some seem to be missing. The grid file is the one compute takes. Inputs that cannot be read print
 // their message on standard error and exit with 1.
-#include "CalcInputs.h"
+#include "JobFiles.h"
 #include "ZrToolCommand.h"
 
 #include "calc/UContentsValidator.h"

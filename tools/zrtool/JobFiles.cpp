@@ -1,4 +1,4 @@
-#include "CalcInputs.h"
+#include "JobFiles.h"
 
 #include "data/files/UFileServices.h"
 #include "data/files/UFileNames.h"
@@ -6,11 +6,13 @@
 #include "hostlink/UExchangeClient.h"
 #include "hostlink/UHostLinkErrors.h"
 #include "platform/UPlatformFiles.h"
+#include "shell/UAddInfoLines.h"
 #include "text/UCodePage.h"
+#include "text/UTextConvert.h"
 #include "text/UTextUtils.h"
 
+#include <algorithm>
 #include <stdexcept>
-#include <vector>
 
 namespace zrtool {
 namespace {
@@ -65,6 +67,12 @@ std::string DatabasePath(const std::string& given) {
     if (outcome.NoAnswer) throw std::runtime_error(zr::kMsgHostNoAnswer);
     if (path.empty()) throw std::runtime_error("Datenbank fehlt.");
     return zr::EnsureTrailingBackslash(path);
+}
+
+std::vector<int32_t> LinkedOrderIds(const std::string& infoLines) {
+    zr::TAddInfoLines lines;
+    lines.Load(infoLines);
+    return lines.OrderIds();
 }
 
 }  // namespace zrtool
