@@ -111,12 +111,12 @@ TEST_F(LayoutConverterTest, LayoutGoneMeanwhileShowsNothingAndEscapeCloses) {
 class OutputPreviewTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        test::EnsureWidgetsApplication();
         parent.resize(600, 400);
         new QVBoxLayout(&parent);
         panel = new QWidget(&parent);
         parent.layout()->addWidget(panel);
     }
+    bool app = (test::EnsureWidgetsApplication(), true);
     test::ScratchFolder scratch;
     QWidget parent;
     QWidget* panel = nullptr;

@@ -2,6 +2,7 @@
 
 #include "data/files/UFileServices.h"
 #include "gui/common/ULookAndFeel.h"
+#include "gui/dialogs/UHlp.h"
 #include "gui/report/UOutputPreview.h"
 #include "gui/report/USLConverter.h"
 #include "report/render/UListingDocument.h"
@@ -58,10 +59,12 @@ QWidget* PreviewSample() {
     return owner;
 }
 
-// The report layout's windows.
+// The report layout's windows, and the help window that leads to them.
 const TGalleryRegistrar kLayout({
         {"layout-converter", "the conversion window \"Neu\" with three customer layouts",
          [] { return ConverterSample(); }},
+        {"help", "the help window \"Bitte lesen!\" beside its owner",
+         [] { return OverOwner([](QWidget* owner) { ShowHelpWindow(owner, SampleDatabaseFolder()); }); }},
         {"output-preview", "the preview of the last listing below the grid area", [] { return PreviewSample(); }},
 });
 
