@@ -4,6 +4,7 @@
 #include "gui/common/ULookAndFeel.h"
 #include "gui/dialogs/UHlp.h"
 #include "gui/report/UOutputPreview.h"
+#include "gui/report/UScriptEditor.h"
 #include "gui/report/USLConverter.h"
 #include "report/render/UListingDocument.h"
 
@@ -65,6 +66,8 @@ const TGalleryRegistrar kLayout({
          [] { return ConverterSample(); }},
         {"help", "the help window \"Bitte lesen!\" beside its owner",
          [] { return OverOwner([](QWidget* owner) { ShowHelpWindow(owner, SampleDatabaseFolder()); }); }},
+        {"script-editor", "the script editor on the default template, the caret at column 5 of row 12",
+         [] { return OverOwner([](QWidget* owner) { OpenScriptEditor(owner, SampleDatabaseFolder(), 5, 12); }); }},
         {"output-preview", "the preview of the last listing below the grid area", [] { return PreviewSample(); }},
 });
 

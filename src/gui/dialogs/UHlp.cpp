@@ -6,6 +6,7 @@
 #include "gui/common/ULookAndFeel.h"
 #include "gui/common/UWindowMetricsQt.h"
 #include "gui/dialogs/UQuestionDlg.h"
+#include "gui/report/UScriptEditor.h"
 #include "gui/report/USLConverter.h"
 #include "report/UTemplateFiles.h"
 
@@ -92,7 +93,15 @@ void THlpFrm::RichViewEdit1Jump(const QUrl& link) {
                 ShowMessageBox(e.what(), true);
                 break;
             }
-            if (TemplateOpener()) TemplateOpener()(this, dbPath_);
+            if (TemplateOpener()) {
+                TemplateOpener()(this, dbPath_);
+                break;
+            }
+            try {
+                OpenScriptEditor(this, dbPath_, 0, 0);
+            } catch (const std::exception& e) {
+                ShowMessageBox(e.what(), true);
+            }
             break;
         case TLinkCommand::ConvertSuper:
             ShowLayoutConverter(dbPath_, this);

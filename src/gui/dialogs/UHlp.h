@@ -30,8 +30,8 @@ public:
 
     QTextBrowser* RichViewEdit1 = nullptr;
 
-    // Opens the script editor on the user template of a database folder (no error position). The script
-    // editor's module sets it; without it the link only makes sure the template files exist.
+    // Replaces what the "template" link opens (default: the script editor, OpenScriptEditor, with no error
+    // position); for tests and tools. The template files are made sure of before either.
     using TTemplateOpener = std::function<void(QWidget* owner, const std::string& dbPath)>;
     static void SetTemplateOpener(TTemplateOpener opener);
 
