@@ -102,7 +102,15 @@ TEST_F(LayoutConverterTest, LayoutGoneMeanwhileShowsNothingAndEscapeCloses) {
     TSLConverter window(db);
     window.show();
     std::filesystem::remove(db + "Rechnung_superlayout.da2");
-    EXPECT_EQ(Run(window).first, "");
+    std::string seen;
+    test::WhenModalOpens<TQuestionDlg>([&seen](TQuestionDlg& box) {
+        seen = box.HLSK->HtmlText();
+        box.close();
+    });
+    window.FlatButton1->click();
+    // A message of our own takes the waiting driver: it is the first one shown when the click showed none.
+    ShowMessageBox("nichts", false);
+    EXPECT_EQ(seen, "nichts");
     EXPECT_EQ(Names(*window.ListBox1), QStringList{"Rechnung"});
     test::SendKey(window, Qt::Key_Escape);
     EXPECT_FALSE(window.isVisible());
