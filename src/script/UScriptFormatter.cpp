@@ -103,7 +103,9 @@ bool EndsStatementLine(TTok k) {
     }
 }
 
-enum class TBlock { Begin, Section };
+// Begin: a block up to its "end"; Section: the lines of a var, const or type section; Single: the one
+// statement after then, do or else written on a line of its own, up to its ";".
+enum class TBlock { Begin, Section, Single };
 
 class TFormatter {
 public:
@@ -163,8 +165,16 @@ private:
                 return false;
         }
     }
+    void PopSingles() {
+        while (!blocks_.empty() && blocks_.back() == TBlock::Single) blocks_.pop_back();
+    }
+
     void BeforeLine(TTok k) {
         if (EndsSection(k) && parens_ == 0) PopSection();
+        if (k == TTok::KwEnd || k == TTok::KwUntil || k == TTok::KwExcept || k == TTok::KwFinally) PopSingles();
+        if (k == TTok::KwElse && !blocks_.empty() && blocks_.back() == TBlock::Single) blocks_.pop_back();
+        const bool single = prev_ == TTok::KwThen || prev_ == TTok::KwDo || prev_ == TTok::KwElse;
+        if (single && k != TTok::KwBegin) blocks_.push_back(TBlock::Single);
     }
 
     int Level(TTok k, bool comment) const {
@@ -172,8 +182,8 @@ private:
         if (comment) return level;
         if (k == TTok::KwEnd || k == TTok::KwUntil || k == TTok::KwExcept || k == TTok::KwFinally) --level;
         const bool single = prev_ == TTok::KwThen || prev_ == TTok::KwDo || prev_ == TTok::KwElse;
-        if (parens_ > 0 || (single && k != TTok::KwBegin) || (!single && !EndsStatementLine(prev_) && k != TTok::KwElse &&
-                                                            k != TTok::KwBegin && k != TTok::KwEnd))
+        if (parens_ > 0 || (!single && !EndsStatementLine(prev_) && k != TTok::KwElse && k != TTok::KwBegin &&
+                            k != TTok::KwEnd))
             ++level;
         return std::max(level, 0);
     }
@@ -185,8 +195,11 @@ private:
                 break;
             case TTok::KwEnd:
             case TTok::KwUntil:
-                while (!blocks_.empty() && blocks_.back() == TBlock::Section) blocks_.pop_back();
+                while (!blocks_.empty() && blocks_.back() != TBlock::Begin) blocks_.pop_back();
                 if (!blocks_.empty()) blocks_.pop_back();
+                break;
+            case TTok::Semicolon:
+                if (parens_ == 0) PopSingles();
                 break;
             case TTok::KwVar: case TTok::KwConst: case TTok::KwType: case TTok::KwLabel:
                 if (lineStart && parens_ == 0) blocks_.push_back(TBlock::Section);

@@ -50,6 +50,26 @@ TEST(ScriptFormatter, IndentsBlocksAndSpacesOperators) {
               "end;\n");
 }
 
+TEST(ScriptFormatter, SingleStatementsAfterThenDoElseNestAndEndAtTheirSemicolon) {
+    EXPECT_EQ(FormatScript("begin\nfor i:=0 to 1 do\nfor k:=1 to 2 do\nbegin\nif k=1 then\nx:='L'\nelse\nx:='H';\n"
+                           "y:=x;\nend;\nwhile a do\nif b then\nc;\nd;\nend."),
+              "begin\n"
+              "  for i := 0 to 1 do\n"
+              "    for k := 1 to 2 do\n"
+              "    begin\n"
+              "      if k = 1 then\n"
+              "        x := 'L'\n"
+              "      else\n"
+              "        x := 'H';\n"
+              "      y := x;\n"
+              "    end;\n"
+              "  while a do\n"
+              "    if b then\n"
+              "      c;\n"
+              "  d;\n"
+              "end.");
+}
+
 TEST(ScriptFormatter, KeepsCommentsStringsAndLineBreaksAndTheLanguageLine) {
     const std::string text =
         "#language PascalScript\r\n"
