@@ -92,9 +92,9 @@ void WriteDiagnostics(const std::vector<TLayoutScript>& scripts, const std::stri
 
 }  // namespace
 
-bool TMainLayoutSource::LoadLayouts(const std::string& dbPath, const std::string&, std::vector<std::string>& secondPart,
+// The runner already queries the job's database folder; the main layout has no name of its own.
+bool TMainLayoutSource::LoadLayouts(const std::string&, const std::string&, std::vector<std::string>& secondPart,
                                     std::vector<std::string>& firstPart) {
-    (void)dbPath;
     TVirtualDataSet table;
     const std::string error = runner_.Run(kMainLayoutQuery, table);
     if (!error.empty()) {

@@ -159,6 +159,9 @@ TEST_F(ScriptEditorTest, CompletionMenuListsLongWordsSortedAndInsertsTheWordAndA
     menu->actions()[index]->trigger();
     menu->close();
     EXPECT_EQ(editor->Text(), "AddResult ");
+    int line = -1, column = -1;
+    editor->SynMemo1->getCursorPosition(&line, &column);
+    EXPECT_EQ(column, 10) << "typing goes on after the blank";
 }
 
 TEST_F(ScriptEditorTest, CtrlSpaceOpensTheMenuAndSwallowsTheSpace) {

@@ -166,9 +166,11 @@ THtmlMenu* TScriptEditor::ShowCompletion() {
     for (const TCompletionEntry& entry : CompletionEntries()) {
         QAction* action = menu->AddHtmlAction(entry.html);
         const QString word = ToQString(entry.word + " ");
-        connect(action, &QAction::triggered, this, [this, word] { SynMemo1->insert(word);
+        connect(action, &QAction::triggered, this, [this, word] {
+            // insert() leaves the caret before the text; typing goes on after the blank.
             int line = 0, index = 0;
             SynMemo1->getCursorPosition(&line, &index);
+            SynMemo1->insert(word);
             SynMemo1->setCursorPosition(line, index + static_cast<int>(word.size()));
         });
     }
