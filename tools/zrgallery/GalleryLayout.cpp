@@ -6,10 +6,12 @@
 #include "gui/report/UOutputPreview.h"
 #include "gui/report/UScriptEditor.h"
 #include "gui/report/USLConverter.h"
+#include "report/UTemplateFiles.h"
 #include "report/render/UListingDocument.h"
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -68,6 +70,18 @@ const TGalleryRegistrar kLayout({
          [] { return OverOwner([](QWidget* owner) { ShowHelpWindow(owner, SampleDatabaseFolder()); }); }},
         {"script-editor", "the script editor on the default template, the caret at column 5 of row 12",
          [] { return OverOwner([](QWidget* owner) { OpenScriptEditor(owner, SampleDatabaseFolder(), 5, 12); }); }},
+        {"script-completion", "the script editor's completion menu \"Auswahl\" at the caret",
+         [] {
+             const std::string db = SampleDatabaseFolder();
+             ReadTemplate(db, nullptr);
+             auto* editor = new TScriptEditor(db);
+             editor->setAttribute(Qt::WA_DeleteOnClose);
+             editor->LoadFile(UserTemplateFile(db));
+             editor->SetCaret(3, 14);
+             editor->show();
+             QTimer::singleShot(200, editor, [editor] { editor->ShowCompletion(); });
+             return static_cast<QWidget*>(editor);
+         }},
         {"output-preview", "the preview of the last listing below the grid area", [] { return PreviewSample(); }},
 });
 
