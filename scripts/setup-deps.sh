@@ -3,7 +3,8 @@
 # Usage: scripts/setup-deps.sh [extra-package ...]
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config zlib1g-dev libsqlite3-dev libgtest-dev libgmock-dev
-          qt6-base-dev qt6-svg-dev qt6-translations-l10n fonts-wine fp-compiler "$@")
+          qt6-base-dev qt6-svg-dev qt6-translations-l10n fonts-wine fp-compiler
+          libqscintilla2-qt6-dev "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

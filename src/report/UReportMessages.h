@@ -23,4 +23,9 @@ inline constexpr int kErrorFontSize = 12;
 inline constexpr const char* kJsonRangeName = "JSONRange";
 inline constexpr const char* kJsonRangeHint = "(0 main 1 Auftr\xE4" "ge 2 Positionen)";
 
+// Layout installation: a target that could not be written after its retries, and a shipped layout
+// without the sum section it exists to provide (either file name follows).
+inline constexpr const char* kLayoutCopyFailed = "Das Layout konnte nicht gespeichert werden: ";
+inline constexpr const char* kShippedLayoutBroken = "Das mitgelieferte Layout enth\xE4lt keinen Summenabschnitt: ";
+
 }  // namespace zr::reportmsg

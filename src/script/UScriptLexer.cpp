@@ -47,6 +47,7 @@ public:
         TToken tok;
         tok.row = row_;
         tok.col = Col();
+        tok.offset = p_;
         if (p_ >= t_.size()) return tok;
         char c = t_[p_];
         if (IsIdentStart(c)) {
@@ -61,6 +62,7 @@ public:
         } else {
             Punct(tok);
         }
+        tok.length = p_ - tok.offset;
         return tok;
     }
 

@@ -28,6 +28,9 @@ struct TToken {
     std::string text;  // identifier as written, string literal's value
     int64_t intValue = 0;
     double realValue = 0;
+    // Where the token stands in the text (bytes), for tools that rewrite the text around it.
+    size_t offset = 0;
+    size_t length = 0;
 };
 
 class TLexer;

@@ -7,6 +7,7 @@
 #include "data/files/UFileNames.h"
 #include "data/files/UFolders.h"
 #include "DemoData.h"
+#include "DemoLayouts.h"
 #include "HostCommands.h"
 #include "HostDatabase.h"
 #include "hostlink/UHostPath.h"
@@ -179,6 +180,7 @@ int main(int argc, char** argv) {
             if (demo) {
                 THostDatabase db(options.dbFile);
                 AddDemoData(db);
+                AddDemoLayouts(db, zr::ExtractFilePath(zr::ExpandUNCFileName(zr::Utf8ToCp1252(options.dbFile))));
             }
             return 0;
         }

@@ -1,0 +1,267 @@
+#include "gui/report/UScriptEditor.h"
+
+#include "data/files/UFileNames.h"
+#include "data/files/UFileServices.h"
+#include "data/files/UFolders.h"
+#include "gui/common/UFormNames.h"
+#include "gui/common/UHtmlLabel.h"
+#include "gui/common/UHtmlMenu.h"
+#include "gui/common/ULookAndFeel.h"
+#include "gui/common/UQtText.h"
+#include "gui/common/UWindowMetricsQt.h"
+#include "gui/dialogs/UQuestionDlg.h"
+#include "report/UEditorWords.h"
+#include "report/UTemplateFiles.h"
+#include "script/UScriptFormatter.h"
+#include "text/UCodePage.h"
+#include "text/UTextUtils.h"
+
+// QScintilla's headers use Qt's bare keywords, which this build switches off (QT_NO_KEYWORDS).
+#define slots Q_SLOTS
+#define signals Q_SIGNALS
+#include <Qsci/qscilexerpascal.h>
+#include <Qsci/qsciscintilla.h>
+#undef signals
+#undef slots
+
+#include <QCloseEvent>
+#include <QCryptographicHash>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace zr {
+
+namespace {
+
+// Pascal highlighting with the dialect's reserved words and the template functions as keywords.
+class TTemplateLexer : public QsciLexerPascal {
+public:
+    explicit TTemplateLexer(QObject* parent) : QsciLexerPascal(parent) {
+        std::string words;
+        for (const std::string& word : EditorKeywords()) words += LowerCase(word) + ' ';
+        keywords_ = QByteArray::fromStdString(words);
+    }
+    const char* keywords(int set) const override {
+        return set == 1 ? keywords_.constData() : QsciLexerPascal::keywords(set);
+    }
+
+private:
+    QByteArray keywords_;
+};
+
+// The MD5 digest (hexadecimal) by which the editor tells a changed text from the one loaded or saved.
+std::string Md5Hex(const std::string& bytes) {
+    return QCryptographicHash::hash(QByteArray::fromStdString(bytes), QCryptographicHash::Md5).toHex().toStdString();
+}
+
+// Opens the file manager on the file's folder; nothing happens when it cannot be opened.
+void ShowInFileManager(const std::string& file) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(ToQString(ExtractFilePath(file))));
+}
+
+}  // namespace
+
+TScriptEditor::TScriptEditor(std::string dbPath, QWidget* owner) : QDialog(owner), dbPath_(std::move(dbPath)) {
+    setWindowTitle(QStringLiteral("ScriptEditor"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFont(FormFont(11));
+    NameControl(this, "ScriptEditor");
+
+    SynMemo1 = new QsciScintilla(this);
+    NameControl(SynMemo1, "SynMemo1");
+    SynMemo1->setUtf8(true);
+    lexer_ = new TTemplateLexer(SynMemo1);
+    lexer_->setDefaultFont(QFont(QStringLiteral("Courier New"), 10));
+    SynMemo1->setLexer(lexer_);
+    SynMemo1->setMarginType(0, QsciScintilla::NumberMargin);
+    SynMemo1->setMarginWidth(0, QStringLiteral("00000"));
+    SynMemo1->setMarginLineNumbers(0, true);
+    SynMemo1->setBraceMatching(QsciScintilla::SloppyBraceMatch);
+    SynMemo1->setEolMode(QsciScintilla::EolWindows);
+    SynMemo1->setIndentationsUseTabs(false);
+    SynMemo1->setTabWidth(2);
+    SynMemo1->setAutoIndent(true);
+    SynMemo1->installEventFilter(this);
+
+    HLPATH = new THTMLabel(this);
+    HLPATH->setFont(FormFont(11));
+    HLPATH->SetEllipsis(true);
+    NameControl(HLPATH, "HLPATH");
+    HLLINKS = new THTMLabel(this);
+    HLLINKS->setFont(FormFont(11));
+    HLLINKS->SetWordWrap(false);
+    HLLINKS->SetHtmlText(kEditorLinks);
+    NameControl(HLLINKS, "HLLINKS");
+    fok = new QPushButton(ToQString("\xDC" "bernehmen"), this);
+    fok->setFont(FormFont(11, true));
+    fok->setEnabled(false);
+    fok->setAutoDefault(false);
+    NameControl(fok, "fok");
+
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(6, 4, 6, 4);
+    bar->addWidget(HLPATH, 1);
+    bar->addWidget(HLLINKS);
+    bar->addSpacing(12);
+    bar->addWidget(fok);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(SynMemo1, 1);
+    layout->addLayout(bar);
+
+    connect(SynMemo1, &QsciScintilla::textChanged, this, [this] { fok->setEnabled(true); });
+    connect(fok, &QPushButton::clicked, this, [this] { fokClick(); });
+    connect(HLLINKS, &THTMLabel::AnchorClicked, this, [this](const QString& target) { HLLINKSAnchorClick(target); });
+    connect(HLPATH, &THTMLabel::AnchorClicked, this, [this] { ShowInFileManager(file_); });
+
+    setMinimumSize(kMinWidth, kMinHeight);
+    resize(kWidth, kHeight);
+}
+
+TScriptEditor::~TScriptEditor() = default;
+
+void TScriptEditor::LoadFile(const std::string& file) {
+    std::vector<std::string> lines;
+    CheckReadableFile(file);
+    LoadLinesRetry(lines, file);
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i) text += (i ? "\r\n" : "") + lines[i];
+    const QSignalBlocker quiet(SynMemo1);
+    SynMemo1->setText(ToQString(text));
+    file_ = file;
+    digest_ = Md5Hex(Text());
+    fok->setEnabled(false);
+    HLPATH->SetHtmlText("<A href=\"p\">" + file + "</A>");
+    SaveLinesRetry(EditorKeywords(), ExtractFilePath(file) + "keyword.txt");
+}
+
+void TScriptEditor::SetCaret(int col, int row) {
+    if (col <= 0 || row <= 0) {
+        SynMemo1->setCursorPosition(0, 0);
+        return;
+    }
+    SynMemo1->setCursorPosition(row - 1, col - 1);
+    SynMemo1->ensureCursorVisible();
+}
+
+std::string TScriptEditor::Text() const { return FromQString(SynMemo1->text()); }
+
+bool TScriptEditor::Modified() const { return Md5Hex(Text()) != digest_; }
+
+void TScriptEditor::Save() {
+    SaveLinesRetry(SplitLines(Text()), file_);
+    digest_ = Md5Hex(Text());
+}
+
+THtmlMenu* TScriptEditor::ShowCompletion() {
+    auto* menu = new THtmlMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setTitle(QStringLiteral("Auswahl"));
+    menu->setWindowTitle(QStringLiteral("Auswahl"));
+    for (const TCompletionEntry& entry : CompletionEntries()) {
+        QAction* action = menu->AddHtmlAction(entry.html);
+        const QString word = ToQString(entry.word + " ");
+        connect(action, &QAction::triggered, this, [this, word] {
+            // insert() leaves the caret before the text; typing goes on after the blank.
+            int line = 0, index = 0;
+            SynMemo1->getCursorPosition(&line, &index);
+            SynMemo1->insert(word);
+            SynMemo1->setCursorPosition(line, index + static_cast<int>(word.size()));
+        });
+    }
+    const int position = static_cast<int>(SynMemo1->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS));
+    const int x = static_cast<int>(SynMemo1->SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0, position));
+    const int y = static_cast<int>(SynMemo1->SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0, position));
+    menu->popup(SynMemo1->viewport()->mapToGlobal(QPoint(x, y + SynMemo1->textHeight(0))));
+    return menu;
+}
+
+bool TScriptEditor::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == SynMemo1 && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Space && (key->modifiers() & Qt::ControlModifier)) {
+            ShowCompletion();
+            return true;  // the space is swallowed
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TScriptEditor::fokClick() {
+    try {
+        Save();
+    } catch (const std::exception& e) {
+        ShowMessageBox(e.what(), true);
+        return;
+    }
+    closeWithoutQuestion_ = true;
+    accept();
+}
+
+void TScriptEditor::HLLINKSAnchorClick(const QString& target) {
+    if (target == QLatin1String("f")) {
+        const int first = SynMemo1->firstVisibleLine();
+        SynMemo1->setText(ToQString(FormatScript(Text())));
+        SynMemo1->setFirstVisibleLine(first);
+        fok->setEnabled(true);
+    } else if (target == QLatin1String("a")) {
+        ShowMessageBox(kEditorLastData, false,
+                       [](const std::string&) { ShowInFileManager(ReportWorkFolder() + "JHere.json"); });
+    } else if (target == QLatin1String("d")) {
+        if (!AskQuestion(kEditorDeleteQuestion, true)) return;
+        try {
+            DeleteFileRetry(file_);
+            ReadTemplate(dbPath_, nullptr);
+        } catch (const std::exception& e) {
+            ShowMessageBox(e.what(), true);
+            return;
+        }
+        closeWithoutQuestion_ = true;
+        reject();
+    }
+}
+
+bool TScriptEditor::AskToSave() {
+    if (closeWithoutQuestion_ || !Modified()) return true;
+    if (AskQuestion(kEditorSaveQuestion, false, "Nein", "Ja")) {
+        try {
+            Save();
+        } catch (const std::exception& e) {
+            ShowMessageBox(e.what(), true);
+            return false;  // the window stays open, so nothing is lost
+        }
+    }
+    return true;
+}
+
+void TScriptEditor::closeEvent(QCloseEvent* event) {
+    if (!AskToSave()) {
+        event->ignore();
+        return;
+    }
+    closeWithoutQuestion_ = true;
+    QDialog::closeEvent(event);
+}
+
+void TScriptEditor::reject() {
+    if (!AskToSave()) return;
+    closeWithoutQuestion_ = true;
+    QDialog::reject();
+}
+
+void OpenScriptEditor(QWidget* owner, const std::string& dbPath, int errorCol, int errorRow) {
+    ReadTemplate(dbPath, nullptr);
+    TScriptEditor editor(dbPath, owner);
+    editor.LoadFile(UserTemplateFile(dbPath));
+    if (owner) editor.move(owner->frameGeometry().topLeft() + QPoint(20, 20));
+    FitWindowToMonitor(&editor);
+    editor.SetCaret(errorCol, errorRow);
+    editor.exec();
+}
+
+}  // namespace zr

@@ -1,0 +1,119 @@
+#include "report/UScriptList.h"
+
+namespace zr {
+
+std::string EscapeLayoutText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    for (char c : text) {
+        switch (c) {
+            case '%': out += "%%"; break;
+            case '\0': out += "%0"; break;
+            case '\r': out += "%c"; break;
+            case '\n': out += "%n"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string UnescapeLayoutText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '%' || i + 1 == text.size()) {
+            out += c;
+            continue;
+        }
+        switch (text[i + 1]) {
+            case '%': out += '%'; break;
+            case '0': out += '\0'; break;
+            case 'c': out += '\r'; break;
+            case 'n': out += '\n'; break;
+            default: out += c; continue;  // not an escape: the next character is read on its own
+        }
+        ++i;
+    }
+    return out;
+}
+
+namespace {
+
+std::string Quoted(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + '"';
+}
+
+// Reads the fields of one record from `pos`, which is left after the record's line break.
+std::vector<std::string> ReadRecord(std::string_view text, size_t& pos) {
+    std::vector<std::string> fields;
+    std::string field;
+    bool any = false;
+    while (pos < text.size()) {
+        const char c = text[pos];
+        if (c == '"') {
+            ++pos;
+            while (pos < text.size()) {
+                if (text[pos] == '"') {
+                    if (pos + 1 < text.size() && text[pos + 1] == '"') {
+                        field += '"';
+                        pos += 2;
+                        continue;
+                    }
+                    ++pos;
+                    break;
+                }
+                field += text[pos++];
+            }
+            any = true;
+        } else if (c == ',') {
+            fields.push_back(std::move(field));
+            field.clear();
+            any = false;
+            ++pos;
+        } else if (c == '\r' || c == '\n') {
+            ++pos;
+            if (c == '\r' && pos < text.size() && text[pos] == '\n') ++pos;
+            break;
+        } else {
+            field += c;
+            any = true;
+            ++pos;
+        }
+    }
+    if (any) fields.push_back(std::move(field));
+    return fields;
+}
+
+}  // namespace
+
+std::vector<TLayoutScript> DecodeScriptList(std::string_view line) {
+    const std::string text = UnescapeLayoutText(line);
+    std::vector<TLayoutScript> scripts;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        std::vector<std::string> fields = ReadRecord(text, pos);
+        if (fields.empty() || fields[0].empty()) continue;
+        TLayoutScript script;
+        script.name = std::move(fields[0]);
+        if (fields.size() > 1) script.code = UnescapeLayoutText(fields[1]);
+        scripts.push_back(std::move(script));
+    }
+    return scripts;
+}
+
+std::string EncodeScriptList(const std::vector<TLayoutScript>& scripts) {
+    std::string text;
+    for (const TLayoutScript& script : scripts) {
+        if (script.name.empty()) continue;
+        text += Quoted(script.name) + ',' + Quoted(EscapeLayoutText(script.code)) + ",\r\n";
+    }
+    return EscapeLayoutText(text);
+}
+
+}  // namespace zr

@@ -1,0 +1,175 @@
+#include "GuiTestSupport.h"
+#include "ModalDriver.h"
+#include "data/files/UFileServices.h"
+#include "gui/common/UHtmlLabel.h"
+#include "gui/common/UQtText.h"
+#include "gui/dialogs/UQuestionDlg.h"
+#include "gui/report/UOutputPreview.h"
+#include "gui/report/USLConverter.h"
+#include "report/render/UListingDocument.h"
+#include "support/TestFiles.h"
+
+#include <QFontMetrics>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+namespace zr {
+namespace {
+
+using test::WriteTestFile;
+
+QStringList Names(const QListWidget& list) {
+    QStringList names;
+    for (int row = 0; row < list.count(); ++row) names << list.item(row)->text();
+    return names;
+}
+
+class LayoutConverterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::EnsureWidgetsApplication();
+        std::filesystem::create_directories(db);
+    }
+    void WriteLayout(const std::string& name) {
+        WriteTestFile(db + name + "_superlayout.da1", "object ppReport1: TppReport\r\nend\r\n");
+        WriteTestFile(db + name + "_superlayout.da2", std::string(50, '\n'));
+    }
+    // Clicks "Ausführen" and gives the message it shows ("" when none opens) and its picture.
+    std::pair<std::string, int> Run(TSLConverter& window) {
+        std::pair<std::string, int> seen{"", -1};
+        test::WhenModalOpens<TQuestionDlg>([&seen](TQuestionDlg& box) {
+            seen = {box.HLSK->HtmlText(), box.ImageIndex()};
+            box.close();
+        });
+        window.FlatButton1->click();
+        return seen;
+    }
+
+    test::ScratchFolder scratch;
+    test::ScopedEnv tmp{"TMPDIR", scratch.Path() + "tmp"};
+    std::string db = scratch.Path() + "db/";
+};
+
+TEST_F(LayoutConverterTest, ListsCustomerLayoutsSortedIgnoringCaseWithRoomyRows) {
+    for (const char* name : {"zeta", "Alpha", "beta", "endrechnung_automatisch_erstellt"}) WriteLayout(name);
+    TSLConverter window(db);
+    EXPECT_EQ(window.windowTitle(), "Neu");
+    EXPECT_EQ(window.HTMLabel1->HtmlText(), kConverterText);
+    EXPECT_EQ(window.FlatButton1->text(), QString::fromUtf8("Ausführen"));
+    EXPECT_EQ(Names(*window.ListBox1), (QStringList{"Alpha", "beta", "zeta"}));
+    window.show();
+    const int textHeight = QFontMetrics(window.ListBox1->font()).height();
+    EXPECT_EQ(window.ListBox1->visualItemRect(window.ListBox1->item(0)).height(), std::lround(textHeight * 1.3));
+}
+
+TEST_F(LayoutConverterTest, RunningTheSelectedLayoutTellsTheNewNameAndTakesItOffTheList) {
+    WriteLayout("Rechnung");
+    WriteLayout("Angebot");
+    TSLConverter window(db);
+    window.show();
+    window.ListBox1->setCurrentRow(1);
+    const auto [text, image] = Run(window);
+    EXPECT_EQ(text, "</b>Aus <b>Rechnung</b> wurde das Layout<b> Rechnung_automatisch_erstellt </b>erzeugt.");
+    EXPECT_EQ(Names(*window.ListBox1), QStringList{"Angebot"});
+    EXPECT_TRUE(FileExistsEx(db + "Rechnung_automatisch_erstellt_superlayout.da1"));
+    EXPECT_TRUE(FileExistsEx(db + "Rechnung_automatisch_erstellt_superlayout.da2"));
+}
+
+TEST_F(LayoutConverterTest, FailureShowsTheErrorAndKeepsTheName) {
+    WriteLayout("Rechnung");
+    // A folder where the second file belongs: the copy cannot succeed however often it is tried.
+    std::filesystem::create_directories(db + "Rechnung_automatisch_erstellt_superlayout.da2");
+    TSLConverter window(db);
+    window.show();
+    const auto [text, image] = Run(window);
+    EXPECT_EQ(text.rfind("</b>Hat leider nicht funktioniert:<br><b>", 0), 0u) << text;
+    EXPECT_NE(text.find("Rechnung_automatisch_erstellt_superlayout.da2"), std::string::npos) << text;
+    EXPECT_NE(image, -1);
+    EXPECT_EQ(Names(*window.ListBox1), QStringList{"Rechnung"});
+    EXPECT_FALSE(FileExistsEx(db + "Rechnung_automatisch_erstellt_superlayout.da1"));
+}
+
+TEST_F(LayoutConverterTest, LayoutGoneMeanwhileShowsNothingAndEscapeCloses) {
+    WriteLayout("Rechnung");
+    TSLConverter window(db);
+    window.show();
+    std::filesystem::remove(db + "Rechnung_superlayout.da2");
+    std::string seen;
+    test::WhenModalOpens<TQuestionDlg>([&seen](TQuestionDlg& box) {
+        seen = box.HLSK->HtmlText();
+        box.close();
+    });
+    window.FlatButton1->click();
+    // A message of our own takes the waiting driver: it is the first one shown when the click showed none.
+    ShowMessageBox("nichts", false);
+    EXPECT_EQ(seen, "nichts");
+    EXPECT_EQ(Names(*window.ListBox1), QStringList{"Rechnung"});
+    test::SendKey(window, Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
+}
+
+class OutputPreviewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        parent.resize(600, 400);
+        new QVBoxLayout(&parent);
+        panel = new QWidget(&parent);
+        parent.layout()->addWidget(panel);
+    }
+    bool app = (test::EnsureWidgetsApplication(), true);
+    test::ScratchFolder scratch;
+    QWidget parent;
+    QWidget* panel = nullptr;
+};
+
+TEST_F(OutputPreviewTest, HeadsTheListingInBoldRedAndShowsEverythingAtSizeTen) {
+    const std::string file = scratch / "v1.rvf";
+    SaveListingDocument(*BuildListingDocument("Auflistung der Zahlungen:<br><b>RE-1</b> <font size=\"5\">gro\xDF</font>",
+                                              "Tahoma", 8),
+                        file);
+    QTextBrowser* view = ShowOutputPreview(file, panel);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isReadOnly());
+    const QTextDocument& document = *view->document();
+    const QTextBlock first = document.firstBlock();
+    EXPECT_EQ(first.text(), "Letzte Berechnung:");
+    const QTextCharFormat heading = first.begin().fragment().charFormat();
+    EXPECT_EQ(heading.fontWeight(), QFont::Bold);
+    EXPECT_EQ(heading.foreground().color(), QColor(Qt::red));
+    EXPECT_EQ(heading.background().color(), QColor(Qt::white));
+    EXPECT_TRUE(heading.fontFamilies().toStringList().contains("Tahoma"));
+    EXPECT_NE(document.toPlainText().indexOf("RE-1"), -1);
+    for (QTextBlock block = document.firstBlock(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            EXPECT_EQ(it.fragment().charFormat().fontPointSize(), 10) << it.fragment().text().toStdString();
+}
+
+TEST_F(OutputPreviewTest, PanelTakesHalfItsParentsHeightNowAndOnEveryResize) {
+    parent.show();
+    ShowOutputPreview(scratch / "missing.rvf", panel);
+    EXPECT_EQ(panel->height(), 200);
+    parent.resize(600, 700);
+    EXPECT_EQ(panel->height(), 350);
+    QWidget orphan;
+    ShowOutputPreview(scratch / "missing.rvf", &orphan);
+    EXPECT_EQ(orphan.height(), kOutputPreviewHeight);
+}
+
+TEST_F(OutputPreviewTest, MissingOrUnreadableFileLeavesTheViewEmpty) {
+    EXPECT_TRUE(ShowOutputPreview(scratch / "missing.rvf", panel)->document()->isEmpty());
+    std::filesystem::create_directories(scratch / "folder.rvf");
+    EXPECT_TRUE(ShowOutputPreview(scratch / "folder.rvf", panel)->document()->isEmpty());
+    // Showing again reuses the one view.
+    EXPECT_EQ(panel->findChildren<QTextBrowser*>().size(), 1);
+}
+
+}  // namespace
+}  // namespace zr

@@ -1,0 +1,178 @@
+#include "GuiTestSupport.h"
+#include "ModalDriver.h"
+#include "data/files/UFileServices.h"
+#include "data/files/UFolders.h"
+#include "gui/common/UHtmlLabel.h"
+#include "gui/common/UHtmlMenu.h"
+#include "gui/dialogs/UQuestionDlg.h"
+#include "gui/report/UScriptEditor.h"
+#include "report/UEditorWords.h"
+#include "report/UTemplateFiles.h"
+#include "support/TestFiles.h"
+#include "text/UTextUtils.h"
+
+#define slots Q_SLOTS
+#define signals Q_SIGNALS
+#include <Qsci/qsciscintilla.h>
+#undef signals
+#undef slots
+
+#include <QMainWindow>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace zr {
+namespace {
+
+class ScriptEditorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ReadTemplate(db, nullptr);
+        editor = std::make_unique<TScriptEditor>(db);
+        editor->LoadFile(UserTemplateFile(db));
+        editor->show();
+    }
+    std::string FileText() const { return JoinLines(Lines()); }
+    std::vector<std::string> Lines() const {
+        std::vector<std::string> lines;
+        LoadLinesRetry(lines, UserTemplateFile(db));
+        return lines;
+    }
+    // Answers the next question with "Ja" (true) or "Nein" and tells whether one was asked.
+    static void AnswerQuestion(bool yes, bool& asked) {
+        test::WhenModalOpens<TQuestionDlg>([yes, &asked](TQuestionDlg& box) {
+            asked = true;
+            (yes ? box.FOK : box.FCANCEL)->click();
+        });
+    }
+
+    bool app = (test::EnsureWidgetsApplication(), true);
+    test::ScratchFolder scratch;
+    std::string db = scratch.Path();
+    std::unique_ptr<TScriptEditor> editor;
+};
+
+TEST_F(ScriptEditorTest, LoadsTheTemplateWritesTheKeywordsAndStartsUnchanged) {
+    EXPECT_EQ(editor->windowTitle(), "ScriptEditor");
+    EXPECT_EQ(editor->size(), QSize(TScriptEditor::kWidth, TScriptEditor::kHeight));
+    EXPECT_EQ(SplitLines(editor->Text()), DefaultTemplateLines());
+    EXPECT_FALSE(editor->Modified());
+    EXPECT_FALSE(editor->fok->isEnabled());
+    EXPECT_EQ(editor->HLLINKS->HtmlText(), kEditorLinks);
+    std::vector<std::string> keywords;
+    LoadLinesRetry(keywords, StorageTemplatesFolder(db) + "keyword.txt");
+    EXPECT_EQ(keywords, EditorKeywords());
+}
+
+TEST_F(ScriptEditorTest, TypingAndDeletingAgainLeavesTheTextAsLoadedAndClosingAsksNothing) {
+    editor->SynMemo1->setCursorPosition(3, 0);
+    editor->SynMemo1->insert("x");
+    EXPECT_TRUE(editor->fok->isEnabled());
+    EXPECT_TRUE(editor->Modified());
+    editor->SynMemo1->undo();
+    EXPECT_FALSE(editor->Modified());
+    int questions = 0;
+    test::WhenModalOpens<TQuestionDlg>([&questions](TQuestionDlg& box) {
+        ++questions;
+        box.FOK->click();
+    });
+    editor->close();
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(questions, 0);
+    // The waiting driver takes a question of our own, so that it reaches into no later test.
+    AskQuestion("x", false);
+    EXPECT_EQ(questions, 1);
+}
+
+TEST_F(ScriptEditorTest, ClosingAChangedTextAsksAndSavesOnYes) {
+    editor->SynMemo1->setText("begin\r\nend.");
+    bool asked = false;
+    AnswerQuestion(true, asked);
+    editor->close();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"begin", "end."}));
+}
+
+TEST_F(ScriptEditorTest, ClosingAChangedTextAndAnsweringNoKeepsTheFile) {
+    const std::string before = FileText();
+    editor->SynMemo1->setText("begin\r\nend.");
+    bool asked = false;
+    AnswerQuestion(false, asked);
+    editor->close();
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(FileText(), before);
+}
+
+TEST_F(ScriptEditorTest, FormatOnAFormattedTextEnablesTransferAllTheSame) {
+    editor->HLLINKSAnchorClick("f");
+    editor->fokClick();
+    ASSERT_FALSE(editor->isVisible());
+    const std::string saved = FileText();
+    editor->LoadFile(UserTemplateFile(db));
+    editor->HLLINKSAnchorClick("f");
+    EXPECT_TRUE(editor->fok->isEnabled());
+    EXPECT_EQ(JoinLines(SplitLines(editor->Text())), saved);
+}
+
+TEST_F(ScriptEditorTest, DeleteAllRestoresTheDefaultAndClosesWithoutTheSaveQuestion) {
+    editor->SynMemo1->setText("kaputt");
+    int questions = 0;
+    test::WhenModalOpens<TQuestionDlg>([&questions](TQuestionDlg& box) {
+        ++questions;
+        EXPECT_EQ(box.HLSK->HtmlText(), kEditorDeleteQuestion);
+        box.FOK->click();
+    });
+    editor->HLLINKSAnchorClick("d");
+    EXPECT_EQ(questions, 1);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(Lines(), DefaultTemplateLines());
+}
+
+TEST_F(ScriptEditorTest, CaretGoesToTheErrorPosition) {
+    editor->SetCaret(5, 12);
+    int line = -1, index = -1;
+    editor->SynMemo1->getCursorPosition(&line, &index);
+    EXPECT_EQ(line, 11);
+    EXPECT_EQ(index, 4);
+    editor->SetCaret(0, 0);
+    editor->SynMemo1->getCursorPosition(&line, &index);
+    EXPECT_EQ(line, 0);
+    EXPECT_EQ(index, 0);
+}
+
+TEST_F(ScriptEditorTest, CompletionMenuListsLongWordsSortedAndInsertsTheWordAndABlank) {
+    const auto entries = CompletionEntries();
+    ASSERT_FALSE(entries.empty());
+    for (const TCompletionEntry& entry : entries) EXPECT_GT(entry.word.size(), 2u) << entry.word;
+    const auto addResult = std::find_if(entries.begin(), entries.end(),
+                                        [](const TCompletionEntry& e) { return e.word == "AddResult"; });
+    ASSERT_NE(addResult, entries.end());
+    EXPECT_EQ(addResult->html.rfind("<b>A </b>AddResult <font color:\"clgray\" /font>", 0), 0u);
+
+    editor->SynMemo1->setText("");
+    THtmlMenu* menu = editor->ShowCompletion();
+    EXPECT_EQ(menu->title(), "Auswahl");
+    ASSERT_EQ(menu->actions().size(), static_cast<qsizetype>(entries.size()));
+    const auto index = static_cast<qsizetype>(addResult - entries.begin());
+    menu->actions()[index]->trigger();
+    menu->close();
+    EXPECT_EQ(editor->Text(), "AddResult ");
+    int line = -1, column = -1;
+    editor->SynMemo1->getCursorPosition(&line, &column);
+    EXPECT_EQ(column, 10) << "typing goes on after the blank";
+}
+
+TEST_F(ScriptEditorTest, CtrlSpaceOpensTheMenuAndSwallowsTheSpace) {
+    editor->SynMemo1->setText("");
+    editor->SynMemo1->setFocus();
+    test::SendKey(*editor, Qt::Key_Space, Qt::ControlModifier, " ");
+    THtmlMenu* menu = editor->findChild<THtmlMenu*>();
+    ASSERT_NE(menu, nullptr);
+    menu->close();
+    EXPECT_EQ(editor->Text(), "");
+}
+
+}  // namespace
+}  // namespace zr
