@@ -1,4 +1,4 @@
-// The MD5 digest (RFC 1321) with which the window tells a changed list from an unchanged one.
+// The MD5 digest (RFC 1321) with which the windows tell a changed list or script from an unchanged one.
 #pragma once
 
 #include <string>

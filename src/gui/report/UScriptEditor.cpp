@@ -13,6 +13,7 @@
 #include "report/UEditorWords.h"
 #include "report/UTemplateFiles.h"
 #include "script/UScriptFormatter.h"
+#include "shell/UMd5.h"
 #include "text/UCodePage.h"
 #include "text/UTextUtils.h"
 
@@ -25,7 +26,6 @@
 #undef slots
 
 #include <QCloseEvent>
-#include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -52,11 +52,6 @@ public:
 private:
     QByteArray keywords_;
 };
-
-// The MD5 digest (hexadecimal) by which the editor tells a changed text from the one loaded or saved.
-std::string Md5Hex(const std::string& bytes) {
-    return QCryptographicHash::hash(QByteArray::fromStdString(bytes), QCryptographicHash::Md5).toHex().toStdString();
-}
 
 // Opens the file manager on the file's folder; nothing happens when it cannot be opened.
 void ShowInFileManager(const std::string& file) {
