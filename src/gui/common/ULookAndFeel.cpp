@@ -52,6 +52,17 @@ void InitLookAndFeel(QApplication& app) {
     LoadTranslation(app, "qtbase");
 }
 
+const char* FlatButtonStyle() {
+    return R"css(
+QPushButton {
+  background: #f4f5f7; color: #1f1f1f; border: 1px solid #c9ccd1; border-radius: 3px; padding: 0 10px;
+}
+QPushButton:hover { background: #e6eef9; border-color: #8fb0dc; }
+QPushButton:pressed { background: #d2e1f5; border-color: #2b6cc4; }
+QPushButton:focus { border: 2px solid #2b6cc4; background: #eaf1fb; }
+)css";
+}
+
 QFont FormFont(int pixelSize, bool bold) {
     if (FormFamily().isEmpty()) FormFamily() = FindFormFamily();
     QFont font(FormFamily());

@@ -15,4 +15,9 @@ void InitLookAndFeel(QApplication& app);
 // forms give their sizes.
 QFont FormFont(int pixelSize, bool bold = false);
 
+// The style sheet of the forms' flat buttons, for the panel that holds them: quiet until pointed at, and the
+// focused one, which Enter clicks, framed in the accent colour so that a keyboard user sees which answer
+// Enter gives.
+const char* FlatButtonStyle();
+
 }  // namespace zr

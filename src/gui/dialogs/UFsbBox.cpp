@@ -3,6 +3,7 @@
 #include "gui/common/UFormNames.h"
 #include "gui/common/UHtmlLabel.h"
 #include "gui/common/UImageList.h"
+#include "gui/common/UImagePicture.h"
 #include "gui/common/ULookAndFeel.h"
 #include "gui/common/UQtText.h"
 #include "gui/dialogs/UDialogPictures.h"
@@ -11,7 +12,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -31,32 +31,6 @@ constexpr int kShownLines = 21;
 constexpr double kMaximumScreenShare = 0.7;
 constexpr int kWideScreen = 800;
 
-constexpr const char kButtonStyle[] = R"css(
-QPushButton {
-  background: #f4f5f7; color: #1f1f1f; border: 1px solid #c9ccd1; border-radius: 3px; padding: 0 8px;
-}
-QPushButton:hover { background: #e6eef9; border-color: #8fb0dc; }
-QPushButton:pressed { background: #d2e1f5; border-color: #2b6cc4; }
-QPushButton:focus { border: 2px solid #2b6cc4; background: #eaf1fb; }
-)css";
-
-class TPicture : public QWidget {
-public:
-    TPicture(QWidget* parent, const TImageList& images, int index) : QWidget(parent), images_(images), index_(index) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const QPixmap picture = images_.Pixmap(index_, devicePixelRatioF(), kPictureSize);
-        if (picture.isNull()) return;
-        QPainter painter(this);
-        painter.drawPixmap(0, 0, picture);
-    }
-
-private:
-    const TImageList& images_;
-    int index_;
-};
-
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption) {
     auto* button = new QPushButton(caption, parent);
     NameControl(button, name);
@@ -68,7 +42,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 QWidget* MakePanel(QWidget* parent, const char* name) {
     auto* panel = new QWidget(parent);
     NameControl(panel, name);
-    panel->setStyleSheet(kButtonStyle);
+    panel->setStyleSheet(FlatButtonStyle());
     return panel;
 }
 
@@ -112,7 +86,7 @@ TFSB_BOX::TFSB_BOX(TMode mode, std::string_view text, QWidget* owner)
     connect(HL, &THTMLabel::AnchorClicked, this, &TFSB_BOX::HLAnchorClick);
 
     PanelQuestion = MakePanel(this, "PanelQuestion");
-    ImageQuestion = new TPicture(PanelQuestion, *Images, kPictureQuestion);
+    ImageQuestion = new TImagePicture(PanelQuestion, *Images, kPictureQuestion, kPictureSize);
     NameControl(ImageQuestion, "ImageQuestion");
     FB_OK = MakeButton(PanelQuestion, "FB_OK", QStringLiteral("Ja"));
     FB_BREAK1 = MakeButton(PanelQuestion, "FB_BREAK1", QStringLiteral("Nein"));
@@ -120,7 +94,7 @@ TFSB_BOX::TFSB_BOX(TMode mode, std::string_view text, QWidget* owner)
     connect(FB_BREAK1, &QPushButton::clicked, this, &QDialog::reject);
 
     PanelMessage = MakePanel(this, "PanelMessage");
-    ImageMessage = new TPicture(PanelMessage, *Images, kPictureNormal);
+    ImageMessage = new TImagePicture(PanelMessage, *Images, kPictureNormal, kPictureSize);
     NameControl(ImageMessage, "ImageMessage");
     FB_BREAK2 = MakeButton(PanelMessage, "FB_BREAK2", QString::fromUtf8("Schließen"));
     connect(FB_BREAK2, &QPushButton::clicked, this, &QDialog::reject);

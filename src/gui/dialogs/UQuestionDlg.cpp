@@ -3,6 +3,7 @@
 #include "gui/common/UFormNames.h"
 #include "gui/common/UHtmlLabel.h"
 #include "gui/common/UImageList.h"
+#include "gui/common/UImagePicture.h"
 #include "gui/common/ULookAndFeel.h"
 #include "gui/common/UQtText.h"
 #include "gui/dialogs/UDialogPictures.h"
@@ -27,35 +28,6 @@ constexpr int kImageColumn = 76;
 constexpr int kLabelBorder = 5;
 constexpr int kButtonPanelHeight = 51;
 constexpr int kPictureSize = 48;
-
-// Flat buttons as the forms have them: quiet until pointed at, and the focused one, which Enter clicks,
-// framed in the accent colour so that the keyboard user sees which answer Enter gives.
-constexpr const char kButtonStyle[] = R"css(
-QPushButton {
-  background: #f4f5f7; color: #1f1f1f; border: 1px solid #c9ccd1; border-radius: 3px; padding: 0 10px;
-}
-QPushButton:hover { background: #e6eef9; border-color: #8fb0dc; }
-QPushButton:pressed { background: #d2e1f5; border-color: #2b6cc4; }
-QPushButton:focus { border: 2px solid #2b6cc4; background: #eaf1fb; }
-)css";
-
-// The left column: one picture of the window's image list, centred.
-class TPictureBox : public QWidget {
-public:
-    TPictureBox(QWidget* parent, const TQuestionDlg& dialog) : QWidget(parent), dialog_(dialog) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const QPixmap picture = dialog_.PngImageList1->Pixmap(dialog_.ImageIndex(), devicePixelRatioF());
-        if (picture.isNull()) return;
-        QPainter painter(this);
-        const QSize size = picture.deviceIndependentSize().toSize();
-        painter.drawPixmap((width() - size.width()) / 2, (height() - size.height()) / 2, picture);
-    }
-
-private:
-    const TQuestionDlg& dialog_;
-};
 
 bool CanOwn(const QWidget* window) {
     if (window == nullptr || !window->isWindow() || !window->isVisible() || window->isMinimized()) return false;
@@ -100,7 +72,7 @@ TQuestionDlg::TQuestionDlg(QWidget* owner)
     NameControl(PRF, "PRF");
     Panel2 = new QWidget(PRF);
     NameControl(Panel2, "Panel2");
-    PaintBox1 = new TPictureBox(Panel2, *this);
+    PaintBox1 = new TImagePicture(Panel2, *PngImageList1, imageIndex_);
     NameControl(PaintBox1, "PaintBox1");
     Panel3 = new QWidget(PRF);
     NameControl(Panel3, "Panel3");
@@ -116,7 +88,7 @@ TQuestionDlg::TQuestionDlg(QWidget* owner)
 
     Panel1 = new QWidget(this);
     NameControl(Panel1, "Panel1");
-    Panel1->setStyleSheet(kButtonStyle);
+    Panel1->setStyleSheet(FlatButtonStyle());
     HLHLP = new THTMLabel(Panel1);
     NameControl(HLHLP, "HLHLP");
     HLHLP->setGeometry(16, 16, 270, 20);
@@ -148,7 +120,7 @@ QWidget* TQuestionDlg::ChooseOwner() {
 
 void TQuestionDlg::SetImageIndex(int index) {
     imageIndex_ = index;
-    PaintBox1->update();
+    PaintBox1->SetIndex(index);
 }
 
 void TQuestionDlg::LayoutText(std::string_view text) {

@@ -16,6 +16,7 @@ namespace zr {
 
 class THTMLabel;
 class TImageList;
+class TImagePicture;
 
 // Called with the target of a link the user clicked in a message (Windows-1252).
 using TLinkHandler = std::function<void(const std::string& target)>;
@@ -58,7 +59,7 @@ public:
 
     QWidget* PRF = nullptr;
     QWidget* Panel2 = nullptr;
-    QWidget* PaintBox1 = nullptr;
+    TImagePicture* PaintBox1 = nullptr;
     QWidget* Panel3 = nullptr;
     THTMLabel* HLSK = nullptr;
     QWidget* Panel1 = nullptr;
