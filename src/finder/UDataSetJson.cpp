@@ -1,6 +1,7 @@
 #include "finder/UDataSetJson.h"
 
 #include "data/json/UFastJSON.h"
+#include "data/json/UJsonDates.h"
 #include "data/table/UVirtualDataset.h"
 #include "platform/UStream.h"
 #include "text/UCodePage.h"
@@ -68,30 +69,8 @@ int64_t IntegerOf(const TJsonValue* value) {
     return static_cast<int64_t>(number);
 }
 
-int Digits(std::string_view text, size_t from, size_t count) {
-    if (from >= text.size()) return 0;
-    return StrToIntDef(text.substr(from, count), 0);
-}
 
 }  // namespace
-
-std::string JsonDateText(double dateTime) {
-    const DateParts date = DecodeDate(dateTime);
-    const TimeParts time = DecodeTime(dateTime);
-    char text[40];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", date.year, date.month, date.day, time.hour,
-                  time.minute, time.second, time.msec);
-    return text;
-}
-
-double JsonDateValue(std::string_view text) {
-    if (text.empty()) return 0;
-    TDateTime date = 0, time = 0;
-    if (!TryEncodeDate(Digits(text, 0, 4), Digits(text, 5, 2), Digits(text, 8, 2), date)) return 0;
-    if (!TryEncodeTime(Digits(text, 11, 2), Digits(text, 14, 2), Digits(text, 17, 2), Digits(text, 20, 3), time))
-        time = 0;
-    return date >= 0 ? date + time : date - time;
-}
 
 void DataSetToJson(TVirtualDataSet& dataSet, TFastJSON& document, const std::string& structureText,
                    std::string_view arrayKey) {
@@ -110,7 +89,7 @@ void DataSetToJson(TVirtualDataSet& dataSet, TFastJSON& document, const std::str
                 case TJsonForm::Boolean: row.AddMember(name, field.AsBoolean()); break;
                 case TJsonForm::Number: row.AddMember(name, field.AsFloat()); break;
                 case TJsonForm::Date:
-                    if (const double value = field.AsDateTime(); value != 0) row.AddMember(name, JsonDateText(value));
+                    if (const double value = field.AsDateTime(); value != 0) row.AddMember(name, DateTimeToJsonText(value));
                     break;
                 case TJsonForm::None: break;
             }
@@ -142,7 +121,7 @@ void JsonToDataSet(TVirtualDataSet& dataSet, TStream& stream, std::string_view a
                 case TJsonForm::Integer: field.SetAsLargeInt(IntegerOf(value)); break;
                 case TJsonForm::Boolean: field.SetAsBoolean(value && value->AsBoolean()); break;
                 case TJsonForm::Number: field.SetAsFloat(value ? value->AsNumber() : 0); break;
-                case TJsonForm::Date: field.SetAsDateTime(value ? JsonDateValue(value->AsString()) : 0); break;
+                case TJsonForm::Date: field.SetAsDateTime(value ? JsonTextToDateTimeDef(value->AsString()) : 0); break;
                 case TJsonForm::None: break;
             }
         }

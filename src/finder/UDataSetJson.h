@@ -24,8 +24,4 @@ void DataSetToJson(TVirtualDataSet& dataSet, TFastJSON& document, const std::str
 // row current before stays current. Throws EJsonError for text that is no JSON object.
 void JsonToDataSet(TVirtualDataSet& dataSet, TStream& stream, std::string_view arrayKey);
 
-// The date-time as the JSON form writes it, and read back (0 for a text that holds none).
-std::string JsonDateText(double dateTime);
-double JsonDateValue(std::string_view text);
-
 }  // namespace zr

@@ -2,6 +2,7 @@
 
 #include "FinderFixtures.h"
 #include "data/json/UFastJSON.h"
+#include "data/json/UJsonDates.h"
 #include "data/table/UDatasetStructure.h"
 #include "data/table/UVirtualDataset.h"
 #include "finder/UDataSetJson.h"
@@ -137,11 +138,11 @@ TEST(DataSetJsonTest, ReadsRowsBackIntoTheirFields) {
 }
 
 TEST(DataSetJsonTest, DateTextsBothWays) {
-    EXPECT_EQ(JsonDateText(EncodeDate(2024, 1, 31) + EncodeTime(14, 5, 9, 7)), "2024-01-31T14:05:09.007Z");
-    EXPECT_EQ(JsonDateValue("2024-01-31T14:05:09.007Z"), EncodeDate(2024, 1, 31) + EncodeTime(14, 5, 9, 7));
-    EXPECT_EQ(JsonDateValue(""), 0);
-    EXPECT_EQ(JsonDateValue("2024"), 0);
-    EXPECT_EQ(JsonDateValue("kein Datum"), 0);
+    EXPECT_EQ(DateTimeToJsonText(EncodeDate(2024, 1, 31) + EncodeTime(14, 5, 9, 7)), "2024-01-31T14:05:09.007Z");
+    EXPECT_EQ(JsonTextToDateTimeDef("2024-01-31T14:05:09.007Z"), EncodeDate(2024, 1, 31) + EncodeTime(14, 5, 9, 7));
+    EXPECT_EQ(JsonTextToDateTimeDef(""), 0);
+    EXPECT_EQ(JsonTextToDateTimeDef("2024"), 0);
+    EXPECT_EQ(JsonTextToDateTimeDef("kein Datum"), 0);
 }
 
 class FinderDragTest : public ::testing::Test {
