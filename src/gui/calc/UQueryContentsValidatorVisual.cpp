@@ -115,10 +115,7 @@ void TQueryContentsValidatorVisual::FormCreate() {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setModal(true);
     setFont(FormFont(12));
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, Qt::white);
-    setPalette(colours);
-    setAutoFillBackground(true);
+    SetFormColour(this, Qt::white);
     resize(kClientWidth, kClientHeight);
 
     auto* outer = new QVBoxLayout(this);

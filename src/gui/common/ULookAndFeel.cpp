@@ -5,6 +5,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <QWidget>
 
 namespace zr {
 namespace {
@@ -50,6 +51,13 @@ void InitLookAndFeel(QApplication& app) {
     font.setPixelSize(12);
     app.setFont(font);
     LoadTranslation(app, "qtbase");
+}
+
+void SetFormColour(QWidget* form, const QColor& colour) {
+    QPalette palette = form->palette();
+    palette.setColor(QPalette::Window, colour);
+    form->setPalette(palette);
+    form->setAutoFillBackground(true);
 }
 
 const char* FlatButtonStyle() {

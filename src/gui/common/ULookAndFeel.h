@@ -1,9 +1,11 @@
 // The look of every window: the forms' font, Qt's own texts in German.
 #pragma once
 
+#include <QColor>
 #include <QFont>
 
 class QApplication;
+class QWidget;
 
 namespace zr {
 
@@ -14,6 +16,9 @@ void InitLookAndFeel(QApplication& app);
 // The forms' font (Tahoma, or the desktop's sans font where there is none) at a size in pixels, as the
 // forms give their sizes.
 QFont FormFont(int pixelSize, bool bold = false);
+
+// Fills the form's background with its colour (the forms are white; the print-name editor is yellow).
+void SetFormColour(QWidget* form, const QColor& colour);
 
 // The style sheet of the forms' flat buttons, for the panel that holds them: quiet until pointed at, and the
 // focused one, which Enter clicks, framed in the accent colour so that a keyboard user sees which answer

@@ -72,10 +72,7 @@ TFSB_BOX::TFSB_BOX(TMode mode, std::string_view text, QWidget* owner)
     const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
     wideScreen_ = screen != nullptr && screen->geometry().width() > kWideScreen;
     setFont(FormFont(11));
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    setPalette(palette);
+    SetFormColour(this, Qt::white);
     setWindowTitle(ToQString(ApplicationTitle()));
 
     HL = new THTMLabel(this);

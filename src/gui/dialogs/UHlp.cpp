@@ -44,10 +44,7 @@ THlpFrm::THlpFrm(std::string dbPath, QWidget* owner) : QDialog(owner), dbPath_(s
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Bitte lesen!"));
     setFont(FormFont(11));
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-    setAutoFillBackground(true);
+    SetFormColour(this, Qt::white);
     NameControl(this, "HlpFrm");
 
     RichViewEdit1 = new QTextBrowser(this);

@@ -62,10 +62,7 @@ TQuestionDlg::TQuestionDlg(QWidget* owner)
       PngImageList1(std::make_unique<TImageList>(DialogPictureSvgs(), kPictureSize)) {
     NameControl(this, "TQuestionDlg");
     setFont(FormFont(12));
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    setPalette(palette);
+    SetFormColour(this, Qt::white);
     setWindowTitle(ToQString(ApplicationTitle()));
 
     PRF = new QWidget(this);

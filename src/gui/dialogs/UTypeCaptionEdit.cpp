@@ -133,10 +133,7 @@ QPoint TypeNameEditorPosition(const QRect& caller, const QSize& window, int bott
 TTypeNameResult EditTypeName(int runningNumber, const std::string& suggestedName, QWidget* caller, int bottomDistance) {
     QWidget* owner = caller != nullptr ? caller->window() : nullptr;
     TTypeCaptionEditEx form{TTypeNameChoices(), owner};
-    QPalette colours = form.palette();
-    colours.setColor(QPalette::Window, kWindowColour);
-    form.setPalette(colours);
-    form.setAutoFillBackground(true);
+    SetFormColour(&form, kWindowColour);
     form.Prepare(runningNumber, suggestedName);
     if (owner != nullptr) {
         // The frame of a window not yet shown is unknown; the owner's frame stands in for it.

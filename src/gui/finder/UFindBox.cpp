@@ -63,10 +63,7 @@ TFindBox::TFindBox(QWidget* owner)
     NameControl(this, "FindBox");
     setWindowTitle(QStringLiteral("Rechnungen"));
     setFont(FormFont(12));
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, Qt::white);
-    setPalette(colours);
-    setAutoFillBackground(true);
+    SetFormColour(this, Qt::white);
     resize(kClientWidth, kClientHeight);
 
     auto* Panel1 = new QWidget(this);

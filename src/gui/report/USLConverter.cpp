@@ -22,10 +22,7 @@ TSLConverter::TSLConverter(std::string dbPath, QWidget* parent) : QDialog(parent
     setWindowTitle(ToQString(kConverterCaption));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFont(FormFont(13));
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-    setAutoFillBackground(true);
+    SetFormColour(this, Qt::white);
     NameControl(this, "SLConverter");
 
     HTMLabel1 = new THTMLabel(this);
