@@ -77,6 +77,15 @@ TEST_F(HtmlLabelTest, HeightFollowsTheWrappedText) {
     EXPECT_EQ(label.height(), 30);
 }
 
+// The height of one line as the label lays it out in its font. Not QFontMetrics' line spacing: the text
+// layout rounds ascent and descent on their own, which for some fonts (the forms' Tahoma) gives a pixel more.
+int OneLineHeight(const THTMLabel& like) {
+    THTMLabel line;
+    line.setFont(like.font());
+    line.SetHtmlText("x");
+    return line.HeightForWidth(400);
+}
+
 // A window sizes itself before it is shown: the label takes its width first, then its text.
 TEST_F(HtmlLabelTest, AHiddenLabelSizesItselfToItsText) {
     QWidget window;
@@ -88,7 +97,7 @@ TEST_F(HtmlLabelTest, AHiddenLabelSizesItselfToItsText) {
     EXPECT_EQ(label->height(), label->HeightForWidth(300));
     EXPECT_GT(label->height(), 10 + QFontMetrics(label->font()).height() * 2);
     label->SetHtmlText("kurz");
-    EXPECT_EQ(label->height(), 10 + QFontMetrics(label->font()).lineSpacing());
+    EXPECT_EQ(label->height(), 10 + OneLineHeight(*label));
 }
 
 TEST_F(HtmlLabelTest, ALayoutGivesTheHeightForItsWidth) {
@@ -122,7 +131,7 @@ TEST_F(HtmlLabelTest, LineBreaksMakeLines) {
         for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
             lines += block.layout()->lineCount();
         EXPECT_EQ(lines, c.lines) << c.text;
-        EXPECT_EQ(label.HeightForWidth(400), QFontMetrics(label.font()).lineSpacing() * c.lines) << c.text;
+        EXPECT_EQ(label.HeightForWidth(400), OneLineHeight(label) * c.lines) << c.text;
     }
 }
 

@@ -7,19 +7,27 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
 #include <functional>
 
 namespace zr::test {
 
 // Once a modal window is open, `act` runs on it. Both waits end with what they wait for, so that nothing
 // of one test reaches into the windows of a later one: a window that never opens is no longer waited for
-// after a while, and a window that `act` leaves open is closed after a while, so that a failing test
-// cannot hang.
+// once the test that asked has ended (or after a while), and a window that `act` leaves open is closed after
+// a while, so that a failing test cannot hang.
 template <class Window = QWidget>
 void WhenModalOpens(std::function<void(Window&)> act) {
     auto* poll = new QTimer;
     poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+    const ::testing::TestInfo* asking = ::testing::UnitTest::GetInstance()->current_test_info();
+    QObject::connect(poll, &QTimer::timeout, [poll, act, asking] {
+        if (::testing::UnitTest::GetInstance()->current_test_info() != asking) {
+            poll->stop();
+            poll->deleteLater();
+            return;
+        }
         if (auto* window = qobject_cast<Window*>(QApplication::activeModalWidget()); window && window->isVisible()) {
             poll->stop();
             poll->deleteLater();
