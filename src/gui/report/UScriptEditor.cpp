@@ -27,6 +27,7 @@
 
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -70,7 +71,15 @@ TScriptEditor::TScriptEditor(std::string dbPath, QWidget* owner) : QDialog(owner
     NameControl(SynMemo1, "SynMemo1");
     SynMemo1->setUtf8(true);
     lexer_ = new TTemplateLexer(SynMemo1);
-    lexer_->setDefaultFont(QFont(QStringLiteral("Courier New"), 10));
+    // One fixed-width font for every style: the Pascal lexer's own comment style is a proportional serif,
+    // which breaks the column alignment that template authors rely on.
+    QFont code = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    code.setPointSize(10);
+    lexer_->setDefaultFont(code);
+    lexer_->setFont(code, -1);
+    QFont keyword = code;
+    keyword.setBold(true);
+    lexer_->setFont(keyword, QsciLexerPascal::Keyword);
     SynMemo1->setLexer(lexer_);
     SynMemo1->setMarginType(0, QsciScintilla::NumberMargin);
     SynMemo1->setMarginWidth(0, QStringLiteral("00000"));
