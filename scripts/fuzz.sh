@@ -15,5 +15,7 @@ mkdir -p "$work"
 seeds=()
 if [ -d "$corpus" ]; then seeds+=("$corpus"); fi
 # The golden scripts are the script target's seeds, read where they are rather than kept as copies.
-if [ "$name" = fuzz_script ]; then seeds+=(tests/golden/script); fi
+if [ "$name" = fuzz_script ] || [ "$name" = fuzz_script_format ]; then seeds+=(tests/golden/script); fi
+# The formatter's seeds also include the benchmark scripts.
+if [ "$name" = fuzz_script_format ]; then seeds+=(bench/script); fi
 "build-fuzz/fuzz/$name" -max_total_time="$seconds" -print_final_stats=1 "$work" "${seeds[@]}"

@@ -1,7 +1,0 @@
-var i: Integer;
-    s: Int64;
-begin
-  s := 0;
-  for i := 1 to 10000000 do s := s + i mod 7;
-  Print(IntToStr(s));
-end.
