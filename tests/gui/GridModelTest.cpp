@@ -49,7 +49,7 @@ TEST_F(GridModelTest, ShowsTheDataRowsUnderTheColumnTitlesAndWidths) {
     for (const auto& c : columns) {
         const int col = grid_.ColumnByFieldName(c.field);
         EXPECT_EQ(QString(c.title), model_.headerData(col, Qt::Horizontal).toString()) << c.field;
-        EXPECT_EQ(c.width, model_.headerData(col, Qt::Horizontal, Qt::SizeHintRole).toSize().width()) << c.field;
+        EXPECT_EQ(c.width, model_.headerData(col, Qt::Horizontal, kColumnWidthRole).toInt()) << c.field;
     }
     EXPECT_EQ("RE-101", model_.data(At(1, "Number")).toString());
     EXPECT_EQ("238,5", model_.data(At(1, "Brutto"), Qt::EditRole).toString());

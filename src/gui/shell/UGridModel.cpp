@@ -99,7 +99,7 @@ QVariant TGridModel::headerData(int section, Qt::Orientation orientation, int ro
     }
     const TGridColumn& column = grid_.Column(section);
     if (role == Qt::DisplayRole) return ToQString(column.Title);
-    if (role == Qt::SizeHintRole) return QSize(column.Width, 0);
+    if (role == kColumnWidthRole) return column.Width;
     return {};
 }
 
