@@ -24,6 +24,9 @@ class PartPayMentsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         test::EnsureWidgetsApplication();
+        // The window keeps its settings and history under the shared documents folder: a scratch one here.
+        if (const char* previous = std::getenv("XDG_DATA_HOME")) previousData_ = previous;
+        setenv("XDG_DATA_HOME", scratch_.Path().c_str(), 1);
         window_ = std::make_unique<TPartPayMentsFrm>(job_);
         window_->SetLoadJobOnShow(false);
         window_->Session().Grid().SetRows({{"", "1", "RE-1", "01.02.2024", "100", "11"}, {"", "2", "AR 2", "", "50,5", ""}});
@@ -34,6 +37,17 @@ protected:
         return window_->findChild<T*>(name);
     }
     TBLJSONObject job_;
+    void TearDown() override {
+        window_.reset();
+        if (previousData_.empty()) unsetenv("XDG_DATA_HOME"); else setenv("XDG_DATA_HOME", previousData_.c_str(), 1);
+    }
+    QStringList Items() {
+        QStringList items;
+        for (int i = 0; i < Control<QComboBox>("DCFilter")->count(); ++i) items << Control<QComboBox>("DCFilter")->itemText(i);
+        return items;
+    }
+    test::ScratchFolder scratch_;
+    std::string previousData_;
     std::unique_ptr<TPartPayMentsFrm> window_;
 };
 
@@ -53,6 +67,63 @@ TEST_F(PartPayMentsTest, GridFitsItsWidthWithTheIdColumnHidden) {
     EXPECT_TRUE(grid->isColumnHidden(window_->Session().Grid().ColumnByFieldName("ID")));
     EXPECT_LE(grid->horizontalHeader()->length(), grid->viewport()->width());
     EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+}
+
+TEST_F(PartPayMentsTest, RunningSumCountsWhatIsNoNumberAsZero) {
+    EXPECT_EQ("Summe: 150,50", Control<QLabel>("PS_RB_VALUE")->text());
+    window_->Session().Grid().SetCell("Brutto", 2, "kein Betrag");
+    window_->GridChanged();
+    EXPECT_EQ("Summe: 100,00", Control<QLabel>("PS_RB_VALUE")->text());
+    // An edit through the grid updates it at once.
+    auto& model = window_->GridModel();
+    ASSERT_TRUE(model.setData(model.index(1, window_->Session().Grid().ColumnByFieldName("Brutto")), "1000"));
+    EXPECT_EQ("Summe: 1.100,00", Control<QLabel>("PS_RB_VALUE")->text());
+}
+
+TEST_F(PartPayMentsTest, NotEditableDisablesTheControlsAndTheGrid) {
+    window_->SetEditable(false);
+    for (const char* name : {"flong", "fok", "DCFilter", "HTMLabel2", "sCheckBox_TypeNameChange"}) {
+        EXPECT_FALSE(window_->findChild<QWidget*>(name)->isEnabled()) << name;
+    }
+    EXPECT_FALSE(window_->GridModel().Editable());
+    EXPECT_FALSE(window_->Session().Editable);
+    window_->SetEditable(true);
+    for (const char* name : {"flong", "fok", "DCFilter", "HTMLabel2", "sCheckBox_TypeNameChange"}) {
+        EXPECT_TRUE(window_->findChild<QWidget*>(name)->isEnabled()) << name;
+    }
+}
+
+TEST_F(PartPayMentsTest, SearchHistoryKeepsEachTextOnce) {
+    window_->AddSearchItem("Meier");
+    window_->AddSearchItem("Meier");
+    window_->AddSearchItem("Bau");
+    EXPECT_EQ(QStringList({"Meier", "Bau"}), Items());
+}
+
+TEST_F(PartPayMentsTest, HistoryIsSavedPerAddressWithoutTheJobsInfoTexts) {
+    window_->LoadFilterHistory("7");
+    window_->Session().InfoTexts = "Haus 4\r\nBauabschnitt 2";
+    window_->AddSearchItem("Meier");
+    window_->AddSearchItem("Haus 4");
+    window_->AddSearchItem("Bauabschnitt 2");
+    Control<QComboBox>("DCFilter")->setEditText("Mei");
+    window_->SaveWindowState("7");
+
+    window_ = std::make_unique<TPartPayMentsFrm>(job_);
+    window_->LoadFilterHistory("8");
+    EXPECT_TRUE(Items().isEmpty());
+    window_->LoadFilterHistory("7");
+    EXPECT_EQ(QStringList({"Meier"}), Items());
+    EXPECT_EQ("Mei", Control<QComboBox>("DCFilter")->currentText());
+}
+
+TEST_F(PartPayMentsTest, BannerHidesOnAClick) {
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    window_->ShowBannerNow();
+    ASSERT_TRUE(window_->BannerVisible());
+    QTest::mouseClick(Control<QWidget>("FlatPanelWarn"), Qt::LeftButton);
+    EXPECT_FALSE(window_->BannerVisible());
 }
 
 }  // namespace

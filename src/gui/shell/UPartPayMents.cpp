@@ -6,6 +6,7 @@
 #include "data/files/UFolders.h"
 #include "data/grid/UGridBinding.h"
 #include "data/json/UBLJSONObject.h"
+#include "data/json/UFastJSON.h"
 #include "data/table/UVirtualDataset.h"
 #include "finder/UFindBoxQuery.h"
 #include "gui/calc/UQueryContentsValidatorVisual.h"
@@ -326,7 +327,23 @@ void TPartPayMentsFrm::LoadColumnLayout() {
     FitColumns();
 }
 
-void TPartPayMentsFrm::LoadFilterHistory(const std::string&) {}
+void TPartPayMentsFrm::LoadFilterHistory(const std::string& addressId) {
+    TFastJSON history;
+    history.LoadFromFile(SearchHistoryFile(), true, false);
+    TJsonObject& entry = history.Values(addressId).AsObject();
+    const std::string lines = entry.Values("Text").AsString();
+    const std::string text = entry.Values("Items").AsString();
+    DCFilter->clear();
+    size_t start = 0;
+    while (start < lines.size()) {
+        size_t end = lines.find_first_of("\r\n", start);
+        if (end == std::string::npos) end = lines.size();
+        if (end > start) DCFilter->addItem(ToQString(lines.substr(start, end - start)));
+        start = end + 1;
+    }
+    DCFilter->setEditText(ToQString(text));
+    history.SaveToFile(SearchHistoryFile(), true);
+}
 
 void TPartPayMentsFrm::AddSearchItem(const std::string& text) {
     if (DCFilter->findText(ToQString(text), Qt::MatchFixedString) < 0) DCFilter->addItem(ToQString(text));
@@ -393,7 +410,7 @@ void TPartPayMentsFrm::OpenScriptEditor(const std::string& dbPath, int col, int 
     zr::OpenScriptEditor(this, dbPath, col, row);
 }
 
-void TPartPayMentsFrm::SaveWindowState(const std::string&) {
+void TPartPayMentsFrm::SaveWindowState(const std::string& addressId) {
     SaveWindowMetrics(this, SettingsFolder(), kMetricsName, -1, false);
     TDataGrid& grid = session_->Grid();
     for (int col = 0; col < grid.ColCount(); ++col) {
@@ -405,6 +422,16 @@ void TPartPayMentsFrm::SaveWindowState(const std::string&) {
     } catch (const std::exception&) {
         // The next start shows the form's layout.
     }
+    // The job's Info values that job loading put into the list belong to the job, not to the history.
+    std::string lines;
+    for (int i = 0; i < DCFilter->count(); ++i) lines += FromQString(DCFilter->itemText(i)) + "\r\n";
+    if (!session_->InfoTexts.empty()) lines = ReplaceTextIgnoreCase(lines, session_->InfoTexts, "");
+    TFastJSON history;
+    history.LoadFromFile(SearchHistoryFile(), true, false);
+    TJsonObject& entry = history.Values(addressId).AsObject();
+    entry.Values("Text").SetAsString(Trim(lines));
+    entry.Values("Items").SetAsString(FromQString(DCFilter->currentText()));
+    history.SaveToFile(SearchHistoryFile(), true);
 }
 
 // --- Handlers ---
