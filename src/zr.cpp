@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
     zr::TPartPayMentsFrm window(job, services);
     templateHost.registerClasses = [&window](zr::TScriptEngine& engine) { zr::RegisterDialogClasses(engine, &window); };
     zr::SetMainWindow(&window);
+    window.PlaceInHostWindow();
 
     // A second start for a job asks every window to reload; this window answers through its own socket.
     zr::TWindowChannel channel(zr::WindowChannelFolder(), zr::kFinalInvoiceWindowClass);

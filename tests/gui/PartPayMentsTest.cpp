@@ -69,6 +69,26 @@ TEST_F(PartPayMentsTest, GridFitsItsWidthWithTheIdColumnHidden) {
     EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
 }
 
+TEST(PartPayMentsPlacementTest, OpensInsideTheHostsWindow) {
+    const struct {
+        const char* answer;
+        bool placed;
+        QRect expected;
+    } cases[] = {
+        {"100,50,800,600", true, QRect(120, 70, 760, 560)},
+        {"100,50,2000,1500", true, QRect(120, 70, 900, 700)},
+        {"x,50,800,600", true, QRect(20, 70, 760, 560)},
+        {"100,50,800", false, QRect(5, 6, 900, 700)},
+        {"", false, QRect(5, 6, 900, 700)},
+        {"1,2,3,4,5", false, QRect(5, 6, 900, 700)},
+    };
+    for (const auto& c : cases) {
+        QRect window(5, 6, 900, 700);
+        EXPECT_EQ(c.placed, PlaceInsideHostWindow(c.answer, window)) << c.answer;
+        EXPECT_EQ(c.expected, window) << c.answer;
+    }
+}
+
 TEST_F(PartPayMentsTest, RunningSumCountsWhatIsNoNumberAsZero) {
     EXPECT_EQ("Summe: 150,50", Control<QLabel>("PS_RB_VALUE")->text());
     window_->Session().Grid().SetCell("Brutto", 2, "kein Betrag");

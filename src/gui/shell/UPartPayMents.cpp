@@ -84,6 +84,19 @@ QWidget* Panel(QWidget* parent, const char* name) {
 
 }  // namespace
 
+bool PlaceInsideHostWindow(const std::string& answer, QRect& window) {
+    const std::vector<std::string> parts = SplitText(answer, ",");
+    if (parts.size() != 4) return false;
+    const int left = StrToIntDef(Trim(parts[0]), 0);
+    const int top = StrToIntDef(Trim(parts[1]), 0);
+    const int width = StrToIntDef(Trim(parts[2]), 0);
+    const int height = StrToIntDef(Trim(parts[3]), 0);
+    window.moveTo(left + 20, top + 20);
+    if (width - 40 < window.width()) window.setWidth(width - 40);
+    if (height - 40 < window.height()) window.setHeight(height - 40);
+    return true;
+}
+
 TPartPayMentsFrm::TPartPayMentsFrm(TBLJSONObject& job, TSessionServices services, QWidget* parent)
     : QWidget(parent) {
     session_ = std::make_unique<TFinalInvoiceSession>(job, *this, std::move(services));
@@ -254,6 +267,13 @@ void TPartPayMentsFrm::BuildForm() {
     SetSettingsFolder(SettingsFolder());
     RestoreWindowMetrics(this, SettingsFolder(), kMetricsName, 0, -1);
     UpdateSum();
+}
+
+void TPartPayMentsFrm::PlaceInHostWindow() {
+    QRect rect(pos(), size());
+    if (!PlaceInsideHostWindow(ReadIPCValueSync(kCmdMetrics), rect)) return;
+    move(rect.topLeft());
+    resize(rect.size());
 }
 
 // --- TSessionUI ---

@@ -13,6 +13,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QRect;
 class QPushButton;
 class QTableView;
 class QTimer;
@@ -26,6 +27,11 @@ class THTMLabel;
 class TImageList;
 class TVirtualDataSet;
 
+// The window inside the host's window: the host's "BRELMOMETRICS" answer "L,T,W,H" puts it 20 px in from the
+// host window's top-left corner and never larger than the host window less 40 px. False (rectangle
+// unchanged) unless the answer has exactly four parts; a part that is no number counts as 0.
+bool PlaceInsideHostWindow(const std::string& answer, QRect& window);
+
 class TPartPayMentsFrm : public QWidget, public TSessionUI {
     Q_OBJECT
 public:
@@ -37,6 +43,9 @@ public:
     TGridModel& GridModel() { return *model_; }
     // Whether the first showing starts job loading (on by default; off for a window filled by hand).
     void SetLoadJobOnShow(bool on) { loadPosted_ = !on; }
+
+    // Places the window inside the host's window (PlaceInsideHostWindow), when the host answers.
+    void PlaceInHostWindow();
 
     // TSessionUI
     void ShowMessage(const std::string& html, bool important) override;
