@@ -89,6 +89,20 @@ TEST(PartPayMentsPlacementTest, OpensInsideTheHostsWindow) {
     }
 }
 
+TEST(PartPayMentsBannerTest, SlidesInWithAQuinticEaseOut) {
+    const struct {
+        int start, end, elapsed, top;
+    } cases[] = {
+        {10, 300, 0, 10},   {10, 300, 300, 300}, {10, 300, 500, 300},
+        {10, 300, 150, 291},  // (1 - 1/32) of the way after half the time
+        {10, 300, 30, 129},   // 1 - 0.9^5 = 0.40951 of the way after a tenth
+        {4, 10, 150, 10},     {4, 10, 0, 4},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.top, BannerSlideTop(c.start, c.end, c.elapsed)) << c.start << " " << c.end << " " << c.elapsed;
+    }
+}
+
 TEST_F(PartPayMentsTest, RunningSumCountsWhatIsNoNumberAsZero) {
     EXPECT_EQ("Summe: 150,50", Control<QLabel>("PS_RB_VALUE")->text());
     window_->Session().Grid().SetCell("Brutto", 2, "kein Betrag");

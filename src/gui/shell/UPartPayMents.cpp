@@ -48,6 +48,9 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <cmath>
 
 namespace zr {
 
@@ -95,6 +98,12 @@ bool PlaceInsideHostWindow(const std::string& answer, QRect& window) {
     if (width - 40 < window.width()) window.setWidth(width - 40);
     if (height - 40 < window.height()) window.setHeight(height - 40);
     return true;
+}
+
+int BannerSlideTop(int start, int end, int elapsedMs) {
+    if (elapsedMs >= kBannerSlideMs) return end;
+    const double u = static_cast<double>(std::max(elapsedMs, 0)) / kBannerSlideMs - 1;
+    return static_cast<int>(std::lround(start + (u * u * u * u * u + 1) * (end - start)));
 }
 
 TPartPayMentsFrm::TPartPayMentsFrm(TBLJSONObject& job, TSessionServices services, QWidget* parent)
@@ -386,12 +395,30 @@ void TPartPayMentsFrm::SetBannerMismatch(const std::string& html) {
 }
 
 void TPartPayMentsFrm::SlideInBanner() {
+    PlaceBanner();
+    const int rest = FlatPanelWarn->y();
     FlatPanelWarn->show();
     FlatPanelWarn->raise();
+    if (rest == 0 || !ReadBoolSetting("ShowAnimation", true)) return;
+    // A resting place above the start runs the way back and ends at the start.
+    const int from = rest < 10 ? rest : 10;
+    const int to = rest < 10 ? 10 : rest;
+    if (!slide_) {
+        slide_ = new QVariantAnimation(this);
+        slide_->setStartValue(0);
+        slide_->setEndValue(kBannerSlideMs);
+        slide_->setDuration(kBannerSlideMs);
+    }
+    slide_->stop();
+    slide_->disconnect(this);
+    connect(slide_, &QVariantAnimation::valueChanged, this, [this, from, to](const QVariant& elapsed) {
+        FlatPanelWarn->move(FlatPanelWarn->x(), BannerSlideTop(from, to, elapsed.toInt()));
+    });
+    FlatPanelWarn->move(FlatPanelWarn->x(), from);
+    slide_->start();
 }
 
 void TPartPayMentsFrm::ShowBannerNow() {
-    PlaceBanner();
     SlideInBanner();
     Timer1->start();
 }
@@ -597,7 +624,9 @@ void TPartPayMentsFrm::showEvent(QShowEvent* event) {
 void TPartPayMentsFrm::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     FitColumns();
-    if (FlatPanelWarn) FlatPanelWarn->move(20, height() - 2 * FlatPanelWarn->height());
+    if (FlatPanelWarn && !(slide_ && slide_->state() == QAbstractAnimation::Running)) {
+        FlatPanelWarn->move(20, height() - 2 * FlatPanelWarn->height());
+    }
 }
 
 void TPartPayMentsFrm::closeEvent(QCloseEvent* event) {

@@ -17,6 +17,7 @@ class QRect;
 class QPushButton;
 class QTableView;
 class QTimer;
+class QVariantAnimation;
 
 namespace zr {
 
@@ -31,6 +32,11 @@ class TVirtualDataSet;
 // host window's top-left corner and never larger than the host window less 40 px. False (rectangle
 // unchanged) unless the answer has exactly four parts; a part that is no number counts as 0.
 bool PlaceInsideHostWindow(const std::string& answer, QRect& window);
+
+// The banner's slide-in: its top after `elapsedMs` of the 300 ms from `start` to `end`, a quintic ease-out
+// (fast at first, settling gently), exactly `end` from 300 ms on.
+int BannerSlideTop(int start, int end, int elapsedMs);
+constexpr int kBannerSlideMs = 300;
 
 class TPartPayMentsFrm : public QWidget, public TSessionUI {
     Q_OBJECT
@@ -120,6 +126,7 @@ private:
     QWidget* FlatPanelWarn = nullptr;
     THTMLabel* HTMLabel3 = nullptr;
     QTimer* Timer1 = nullptr;
+    QVariantAnimation* slide_ = nullptr;
     TDropHelper* dropBinding_ = nullptr;
     bool loadPosted_ = false;
 };
