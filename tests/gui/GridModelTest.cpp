@@ -72,10 +72,8 @@ TEST_F(GridModelTest, HostRowsAreReadOnlyAndLightBlueExceptTheirPosition) {
         const QModelIndex index = At(c.modelRow, c.field);
         EXPECT_EQ(c.editable, model_.flags(index).testFlag(Qt::ItemIsEditable)) << c.modelRow << " " << c.field;
         const QVariant background = model_.data(index, Qt::BackgroundRole);
-        EXPECT_EQ(c.blue, background.isValid()) << c.modelRow << " " << c.field;
-        if (c.blue) {
-            EXPECT_EQ(QColor(143, 183, 207), background.value<QBrush>().color());
-        }
+        EXPECT_EQ(c.blue, background.isValid() && background.value<QBrush>().color() == QColor(143, 183, 207))
+            << c.modelRow << " " << c.field;
     }
 }
 
@@ -108,6 +106,12 @@ TEST_F(GridModelTest, NothingIsEditableWhileTheHostRefusesWriting) {
     EXPECT_EQ("RE-100", grid_.Cell("Number", 1));
     model_.SetEditable(true);
     EXPECT_TRUE(model_.flags(At(0, "Number")).testFlag(Qt::ItemIsEditable));
+}
+
+TEST_F(GridModelTest, RowButtonColumnShowsNoText) {
+    grid_.SetCell("TColumn-1", 1, "*");
+    EXPECT_FALSE(model_.data(At(0, "TColumn-1")).isValid());
+    EXPECT_FALSE(model_.flags(At(0, "TColumn-1")).testFlag(Qt::ItemIsEditable));
 }
 
 TEST_F(GridModelTest, AmountsShowWithTheColumnsDisplayMask) {

@@ -42,6 +42,11 @@ QVariant TGridModel::data(const QModelIndex& index, int role) const {
     const int row = GridRow(index.row());
     const TGridColumn& column = grid_.Column(col);
     const std::string& text = grid_.Cell(col, row);
+    // The row button column is the menu's handle; the grid's text in it is nothing the user reads.
+    if (column.Kind == TGridColumnKind::RowButton) {
+        if (role == Qt::BackgroundRole) return QBrush(kRowButtonColour);
+        return {};
+    }
     switch (role) {
     case Qt::DisplayRole: {
         if (!column.DisplayMask.empty() && column.Kind == TGridColumnKind::Currency && !text.empty()) {
@@ -54,7 +59,7 @@ QVariant TGridModel::data(const QModelIndex& index, int role) const {
     case Qt::EditRole:
         return ToQString(text);
     case Qt::BackgroundRole:
-        if (column.Kind != TGridColumnKind::RowButton && !SameName(column.FieldName, "Pos") && IsHostRow(row))
+        if (!SameName(column.FieldName, "Pos") && IsHostRow(row))
             return QBrush(kHostRowColour);
         return {};
     case Qt::ToolTipRole:

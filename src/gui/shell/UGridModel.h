@@ -11,6 +11,8 @@ class TDataGrid;
 
 // Rows that came from the host (their "ID" is set) are shown and edited in this colour, read-only.
 inline const QColor kHostRowColour{143, 183, 207};
+// The row button column, shown as a column of buttons.
+inline const QColor kRowButtonColour{232, 232, 232};
 // The header's role for a column's width in the grid model (the view sizes its columns from it).
 constexpr int kColumnWidthRole = Qt::UserRole + 1;
 
