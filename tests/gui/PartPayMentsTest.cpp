@@ -9,13 +9,18 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QTimer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace zr {
 namespace {
@@ -149,6 +154,53 @@ TEST_F(PartPayMentsTest, HistoryIsSavedPerAddressWithoutTheJobsInfoTexts) {
     window_->LoadFilterHistory("7");
     EXPECT_EQ(QStringList({"Meier"}), Items());
     EXPECT_EQ("Mei", Control<QComboBox>("DCFilter")->currentText());
+}
+
+// Clicks the row button of a model row; when a menu opens, `act` gets it (and it closes afterwards).
+void ClickRowButton(QTableView* grid, int modelRow, const std::function<void(QMenu&)>& act) {
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    bool done = false;
+    QObject::connect(poll, &QTimer::timeout, [poll, act, &done] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()); menu && menu->isVisible()) {
+            done = true;
+            poll->stop();
+            poll->deleteLater();
+            act(*menu);
+            menu->close();
+        }
+    });
+    poll->start();
+    const QRect cell = grid->visualRect(grid->model()->index(modelRow, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    // No menu opened: the poll is ours to end.
+    if (!done) {
+        poll->stop();
+        poll->deleteLater();
+    }
+}
+
+TEST_F(PartPayMentsTest, RowMenuRemovesTheRowOnlyWhileEditable) {
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    auto* grid = Control<QTableView>("DG");
+    bool opened = false;
+    window_->SetEditable(false);
+    ClickRowButton(grid, 0, [&](QMenu&) { opened = true; });
+    EXPECT_FALSE(opened);
+
+    window_->SetEditable(true);
+    QStringList entries;
+    ClickRowButton(grid, 0, [&](QMenu& menu) {
+        opened = true;
+        for (QAction* action : menu.actions()) entries << (action->isSeparator() ? "-" : action->text());
+        menu.actions().first()->trigger();
+    });
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(QStringList({"Zeile entfernen", "-", "Gehe zum Auftrag"}), entries);
+    EXPECT_EQ(2, window_->Session().Grid().RowCount());
+    EXPECT_EQ("AR 2", window_->Session().Grid().Cell("Number", 1));
+    EXPECT_EQ("Summe: 50,50", Control<QLabel>("PS_RB_VALUE")->text());
 }
 
 TEST_F(PartPayMentsTest, BannerHidesOnAClick) {

@@ -13,6 +13,7 @@
 #include "gui/common/UBusyCursor.h"
 #include "gui/common/UFormNames.h"
 #include "gui/common/UHtmlLabel.h"
+#include "gui/common/UHtmlMenu.h"
 #include "gui/common/UImageList.h"
 #include "gui/common/ULookAndFeel.h"
 #include "gui/common/UQtText.h"
@@ -553,15 +554,15 @@ void TPartPayMentsFrm::HTMLabel3AnchorClick() {
 void TPartPayMentsFrm::ShowGridMenu(const QModelIndex& index) {
     if (!session_->Editable) return;
     session_->Grid().SetCurrentCell(index.column(), TGridModel::GridRow(index.row()));
-    QMenu menu(this);
-    menu.addAction("Zeile entfernen", this, [this] {
+    THtmlMenu menu(this);
+    connect(menu.AddHtmlAction("Zeile <b>entfernen"), &QAction::triggered, this, [this] {
         TDataGrid& grid = session_->Grid();
         grid.DeleteRow(grid.CurrentRow());
         GridChanged();
         FocusGrid();
     });
     menu.addSeparator();
-    menu.addAction("Gehe zum Auftrag", this, [this] { GoToOrder(); });
+    connect(menu.AddHtmlAction("Gehe <b>zum Auftrag"), &QAction::triggered, this, [this] { GoToOrder(); });
     const QRect cell = DG->visualRect(index);
     menu.exec(DG->viewport()->mapToGlobal(QPoint(cell.right(), cell.top())));
 }
