@@ -92,5 +92,31 @@ TEST_F(ZrProgramTest, LoadsTheHostsJobAndASecondStartOnlyWakesTheFirst) {
     EXPECT_EQ(0, CountOf(Log("first.log"), "\"PARTPAYMENTS\""));
 }
 
+TEST_F(ZrProgramTest, HostsimDemoRunsZrOnTheDemoJobInAFolderOfItsOwn) {
+    first_ = test::StartTool({test::kHostsim, "demo"}, dir_ + "demo.out", dir_ + "demo.err", dir_);
+    ASSERT_GT(first_, 0);
+    const std::string said = "hostsim: demo in ";
+    ASSERT_TRUE(test::WaitForCondition(dir_, [&] { return Log("demo.out").find('\n') != std::string::npos; }, 60000))
+        << Log("demo.err");
+    const std::string out = Log("demo.out");
+    ASSERT_EQ(0u, out.find(said)) << out;
+    const std::string folder = out.substr(said.size(), out.find('\n') - said.size());
+    const std::string log = folder + "demo.db.requests.jsonl";
+    auto logText = [&] {
+        std::ifstream in(log);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    EXPECT_TRUE(test::WaitForCondition(folder, [&] { return logText().find("\"CANPOSTJSON\"") != std::string::npos; },
+                                       60000))
+        << logText() << Log("demo.err");
+    kill(first_, SIGTERM);
+    EXPECT_EQ(0, test::WaitForTool(first_)) << Log("demo.err");
+    first_ = -1;
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
 }  // namespace
 }  // namespace zr
