@@ -1,8 +1,11 @@
 #include "GuiTestSupport.h"
+#include "ModalDriver.h"
 
 #include "data/grid/UDataGrid.h"
 #include "data/json/UBLJSONObject.h"
+#include "gui/common/UBusyCursor.h"
 #include "gui/common/UQtText.h"
+#include "gui/dialogs/UQuestionDlg.h"
 #include "gui/shell/UGridModel.h"
 #include "gui/shell/UPartPayMents.h"
 #include "support/TestFiles.h"
@@ -201,6 +204,27 @@ TEST_F(PartPayMentsTest, RowMenuRemovesTheRowOnlyWhileEditable) {
     EXPECT_EQ(2, window_->Session().Grid().RowCount());
     EXPECT_EQ("AR 2", window_->Session().Grid().Cell("Number", 1));
     EXPECT_EQ("Summe: 50,50", Control<QLabel>("PS_RB_VALUE")->text());
+}
+
+TEST_F(PartPayMentsTest, EnterInTheSearchBoxSearchesAndKeepsTheTextOnce) {
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    auto* box = Control<QComboBox>("DCFilter");
+    box->setFocus();
+    int messages = 0;
+    for (int round = 0; round < 2; ++round) {
+        // Without a job there is nothing to find: the finder says so and closes.
+        test::WhenModalOpens<TQuestionDlg>([&messages](TQuestionDlg& message) {
+            ++messages;
+            message.close();
+        });
+        box->setEditText("  Meier ");
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    }
+    EXPECT_EQ(2, messages);
+    EXPECT_EQ(QStringList({"Meier"}), Items());
+    EXPECT_EQ("  Meier ", box->currentText());
+    EXPECT_EQ(0, BusyCursorDepth());
 }
 
 TEST_F(PartPayMentsTest, BannerHidesOnAClick) {
