@@ -3,13 +3,16 @@
 
 #include "data/grid/UDataGrid.h"
 #include "data/json/UBLJSONObject.h"
+#include "data/files/UFolders.h"
 #include "gui/common/UBusyCursor.h"
+#include "shell/USettingsStore.h"
 #include "gui/common/UQtText.h"
 #include "gui/dialogs/UQuestionDlg.h"
 #include "gui/shell/UGridModel.h"
 #include "gui/shell/UPartPayMents.h"
 #include "support/TestFiles.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QApplication>
@@ -23,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 namespace zr {
@@ -225,6 +229,19 @@ TEST_F(PartPayMentsTest, EnterInTheSearchBoxSearchesAndKeepsTheTextOnce) {
     EXPECT_EQ(QStringList({"Meier"}), Items());
     EXPECT_EQ("  Meier ", box->currentText());
     EXPECT_EQ(0, BusyCursorDepth());
+}
+
+TEST_F(PartPayMentsTest, ClosingKeepsMetricsLayoutHistoryAndTheNameChoice) {
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    Control<QCheckBox>("sCheckBox_TypeNameChange")->setChecked(false);
+    // Without a job nothing of the user's can be transferred: the window closes without asking.
+    EXPECT_TRUE(window_->close());
+    for (const std::string& file : {UserModeIniFile(), ColumnLayoutFile(), SearchHistoryFile()}) {
+        EXPECT_TRUE(std::filesystem::exists(file)) << file;
+    }
+    EXPECT_FALSE(ReadBoolSetting("TypNameChange", true));
+    EXPECT_NE(std::string::npos, test::ReadTestFile(UserModeIniFile()).find("Metrixs")) << test::ReadTestFile(UserModeIniFile());
 }
 
 TEST_F(PartPayMentsTest, BannerHidesOnAClick) {
