@@ -2,13 +2,17 @@
 
 #include "data/grid/UDataGrid.h"
 #include "gui/common/UQtText.h"
+#include "gui/shell/UGridDelegate.h"
 #include "gui/shell/UGridModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QBrush>
+#include <QDateEdit>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace zr {
 namespace {
@@ -112,6 +116,23 @@ TEST_F(GridModelTest, RowButtonColumnShowsNoText) {
     grid_.SetCell("TColumn-1", 1, "*");
     EXPECT_FALSE(model_.data(At(0, "TColumn-1")).isValid());
     EXPECT_FALSE(model_.flags(At(0, "TColumn-1")).testFlag(Qt::ItemIsEditable));
+}
+
+TEST_F(GridModelTest, DatesAreEditedWithACalendar) {
+    TGridDelegate delegate(grid_);
+    QWidget parent;
+    std::unique_ptr<QWidget> editor(delegate.createEditor(&parent, {}, At(0, "Date")));
+    auto* dateEdit = qobject_cast<QDateEdit*>(editor.get());
+    ASSERT_NE(nullptr, dateEdit);
+    EXPECT_TRUE(dateEdit->calendarPopup());
+    delegate.setEditorData(dateEdit, At(0, "Date"));
+    EXPECT_EQ(QDate(2024, 2, 1), dateEdit->date());
+    dateEdit->setDate(QDate(2024, 12, 24));
+    delegate.setModelData(dateEdit, &model_, At(0, "Date"));
+    EXPECT_EQ("24.12.2024", grid_.Cell("Date", 1));
+    // Other columns keep the line edit.
+    std::unique_ptr<QWidget> plain(delegate.createEditor(&parent, {}, At(0, "Number")));
+    EXPECT_EQ(nullptr, qobject_cast<QDateEdit*>(plain.get()));
 }
 
 TEST_F(GridModelTest, AmountsShowWithTheColumnsDisplayMask) {

@@ -26,6 +26,7 @@
 #include "gui/finder/UFindBox.h"
 #include "gui/report/UOutputPreview.h"
 #include "gui/report/UScriptEditor.h"
+#include "gui/shell/UGridDelegate.h"
 #include "gui/shell/UGridModel.h"
 #include "hostlink/UExchangeClient.h"
 #include "shell/USettingsStore.h"
@@ -190,6 +191,7 @@ void TPartPayMentsFrm::BuildForm() {
     DG = new QTableView(Panel4);
     NameControl(DG, "DG");
     DG->setModel(model_);
+    DG->setItemDelegate(new TGridDelegate(session_->Grid(), DG));
     DG->setFrameShape(QFrame::NoFrame);
     DG->setFont(FormFont(static_cast<int>(12 * kGridScale)));
     DG->horizontalHeader()->setFont(FormFont(static_cast<int>(11 * kGridScale)));
