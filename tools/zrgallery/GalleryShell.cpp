@@ -31,8 +31,17 @@ QWidget* OpenFinalInvoice() {
     return window;
 }
 
+// The same window after the host's amounts changed since the last transfer: the red banner.
+QWidget* OpenFinalInvoiceMismatch() {
+    auto* window = static_cast<TPartPayMentsFrm*>(OpenFinalInvoice());
+    window->SetBannerMismatch(MismatchBannerText("Brutto: 41.650,00 / 47.600,00"));
+    window->ShowBannerNow();
+    return window;
+}
+
 TGalleryRegistrar registrar({
     {"final-invoice", "the final-invoice window with a demo job", OpenFinalInvoice},
+    {"final-invoice-mismatch", "the final-invoice window with the amount mismatch banner", OpenFinalInvoiceMismatch},
 });
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "gui/common/ULookAndFeel.h"
 #include "gui/common/UQtText.h"
 #include "gui/common/UWindowMetricsQt.h"
+#include "gui/dialogs/UDialogPictures.h"
 #include "gui/dialogs/UHlp.h"
 #include "gui/dialogs/UNoteEditor.h"
 #include "gui/dialogs/UQuestionDlg.h"
@@ -260,6 +261,11 @@ void TPartPayMentsFrm::BuildForm() {
     NameControl(HTMLabel3, "HTMLabel3");
     HTMLabel3->setFont(FormFont(13, true));
     HTMLabel3->setContentsMargins(2, 2, 2, 2);
+    // Picture 0, drawn at the start of the mismatch text, is the messages' warning sign.
+    const std::vector<QByteArray> pictures = DialogPictureSvgs();
+    images_ = std::make_unique<TImageList>(
+        std::vector<QByteArray>{pictures[kPictureImportant], pictures[kPictureNormal]}, 16);
+    HTMLabel3->SetImages(images_.get());
     HTMLabel3->SetHtmlText(kHintBanner);
     bannerLayout->addWidget(HTMLabel3);
     connect(HTMLabel3, &THTMLabel::AnchorClicked, this, [this](const QString&) { HTMLabel3AnchorClick(); });
