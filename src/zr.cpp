@@ -4,6 +4,7 @@
 #include "data/json/UBLJSONObject.h"
 #include "gui/common/ULookAndFeel.h"
 #include "gui/common/UMainWindow.h"
+#include "gui/dialogs/UQuestionDlg.h"
 #include "gui/report/UScriptDialogs.h"
 #include "gui/shell/UPartPayMents.h"
 #include "platform/UInstanceLink.h"
@@ -15,6 +16,7 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <exception>
 #include <memory>
 #ifndef _WIN32
 #include <sys/socket.h>
@@ -41,7 +43,14 @@ int main(int argc, char** argv) {
     zr::InitLookAndFeel(app);
 
     zr::TBLJSONObject job;
-    zr::TStartup startup = zr::RunStartup(job);
+    zr::TStartup startup;
+    try {
+        startup = zr::RunStartup(job);
+    } catch (const std::exception& e) {
+        // A temporary root that cannot be used leaves nothing to start on; say why instead of vanishing.
+        zr::ShowMessageBox(e.what(), true);
+        return 1;
+    }
     if (startup.decision == zr::TStartDecision::Reactivated) return 0;
 
     zr::TQtListingWriter writer;
