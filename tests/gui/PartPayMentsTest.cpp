@@ -4,7 +4,13 @@
 #include "data/grid/UDataGrid.h"
 #include "data/json/UBLJSONObject.h"
 #include "data/files/UFolders.h"
+#include "data/table/UVirtualDataset.h"
+#include "finder/UFinderSample.h"
+#include "finder/UFinderTree.h"
 #include "gui/common/UBusyCursor.h"
+#include "gui/finder/UDropHelper.h"
+#include "gui/finder/UFindBox.h"
+#include "gui/finder/UVSTHelpers.h"
 #include "shell/USettingsStore.h"
 #include "gui/common/UQtText.h"
 #include "gui/dialogs/UQuestionDlg.h"
@@ -17,6 +23,7 @@
 #include <QHeaderView>
 #include <QApplication>
 #include <QLabel>
+#include <QMimeData>
 #include <QMenu>
 #include <QTimer>
 #include <QPushButton>
@@ -242,6 +249,30 @@ TEST_F(PartPayMentsTest, ClosingKeepsMetricsLayoutHistoryAndTheNameChoice) {
     }
     EXPECT_FALSE(ReadBoolSetting("TypNameChange", true));
     EXPECT_NE(std::string::npos, test::ReadTestFile(UserModeIniFile()).find("Metrixs")) << test::ReadTestFile(UserModeIniFile());
+}
+
+TEST_F(PartPayMentsTest, AnInvoiceDroppedFromTheFinderBecomesAHostRowOnce) {
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    TFindBox* box = ShowFinder(window_.get(), FinderSampleResult(4), "", {});
+    ASSERT_NE(nullptr, box);
+    const QModelIndex group = box->Tree->Model()->index(1, 0);
+    const QModelIndex invoice = box->Tree->Model()->index(0, 0, group);
+    const std::string id = box->Tree->Model()->NodeData(invoice)->Key;
+    std::unique_ptr<QMimeData> data(box->Tree->DragData(invoice));
+    ASSERT_TRUE(data);
+    auto* drop = Control<QTableView>("DG")->findChild<TDropHelper*>();
+    ASSERT_NE(nullptr, drop);
+    const int rows = window_->Session().Grid().RowCount();
+    ASSERT_TRUE(drop->Drop(data.get()));
+    TDataGrid& grid = window_->Session().Grid();
+    ASSERT_EQ(rows + 1, grid.RowCount());
+    EXPECT_EQ(id, grid.Cell("ID", rows));
+    EXPECT_FALSE(window_->GridModel().CellEditable(grid.ColumnByFieldName("Number"), rows));
+    // The same invoice again updates its row instead of adding another.
+    ASSERT_TRUE(drop->Drop(data.get()));
+    EXPECT_EQ(rows + 1, grid.RowCount());
+    box->close();
 }
 
 TEST_F(PartPayMentsTest, BannerHidesOnAClick) {
