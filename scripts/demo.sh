@@ -14,3 +14,12 @@ hostsim="$root/build/bin/hostsim"
 "$hostsim" init --db "$demo/host.db" --demo --replace
 "$hostsim" run --db "$demo/host.db" --log "$demo/requests.jsonl" -- "$root/scripts/demo-steps.sh" \
   "$root/build/bin/zrtool" "$demo"
+
+# The program itself on the demo job: on the display when there is one, else a picture of it under Xvfb.
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  echo "Opening the final-invoice window on the demo job; closing it ends the demo."
+  "$hostsim" demo
+elif command -v xvfb-run >/dev/null && command -v import >/dev/null; then
+  xvfb-run -a -s "-screen 0 1280x900x24" scripts/demo-window-shot.sh "$hostsim" "$demo/window.png" &&
+    echo "The final-invoice window as it opened on the demo job: $demo/window.png"
+fi

@@ -151,6 +151,8 @@ public:
 
     TBLJSONObject& Job() { return job_; }
     TDataGrid& Grid() { return grid_; }
+    // A query runner for the job's database folder (the window's search runs the finder's query with it).
+    std::unique_ptr<TQueryRunner> QueryRunner() const;
     TFastJSON& ResultDoc() { return resultDoc_; }
 
     std::string JobLUID;
@@ -170,7 +172,6 @@ private:
     void LoadJobSteps(bool& helpOpened);
     void RecalcLoadedRows();
     bool TransferSteps();
-    std::unique_ptr<TQueryRunner> QueryRunner() const;
     void SetEditableFromHost();
     double CleanedGrossSum();
 

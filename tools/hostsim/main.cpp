@@ -2,6 +2,8 @@
 //   hostsim init --db FILE [--replace] [--demo]   (--demo: with the demo documents of DemoData.h)
 //   hostsim serve [OPTIONS]              serves until SIGTERM or SIGINT
 //   hostsim run [OPTIONS] -- COMMAND...  serves while COMMAND runs as its child; exits with its status
+//   hostsim demo [OPTIONS] [-- COMMAND...]  a fresh demo database in a private folder (also the temporary
+//                                         root), served while COMMAND runs (default: zr beside hostsim)
 // OPTIONS: --db FILE (created when missing), --server NAME, --order ID, --version TEXT,
 //          --canpostjson TEXT, --dbpath TEXT, --metrics TEXT, --log FILE
 #include "data/files/UFileNames.h"
@@ -13,6 +15,7 @@
 #include "hostlink/UHostPath.h"
 #include "HostServer.h"
 #include "platform/UConsole.h"
+#include "platform/UPlatformFolders.h"
 #include "platform/UProcessInfo.h"
 #include "RequestLog.h"
 #include "text/UCodePage.h"
@@ -25,6 +28,7 @@
 #include <fcntl.h>
 #include <iostream>
 #include <spawn.h>
+#include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -66,6 +70,7 @@ int Usage() {
     std::cerr << "usage: hostsim init --db FILE [--replace] [--demo]\n"
                  "       hostsim serve [OPTIONS]\n"
                  "       hostsim run [OPTIONS] -- COMMAND [ARGS...]\n"
+                 "       hostsim demo [OPTIONS] [-- COMMAND [ARGS...]]\n"
                  "options: --db FILE  --server NAME  --order ID  --version TEXT  --canpostjson TEXT\n"
                  "         --dbpath TEXT  --metrics TEXT  --log FILE\n";
     return 2;
@@ -185,6 +190,24 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (mode == "serve") return Serve(options, {});
+        if (mode == "demo") {
+            // Host, program and their work files meet in a folder of their own, as under the real host,
+            // without touching another host's temporary files.
+            std::string folder = "/tmp/zr-demo-XXXXXX";
+            if (mkdtemp(folder.data()) == nullptr) throw std::runtime_error(std::strerror(errno));
+            folder += "/";
+            setenv("TMPDIR", folder.c_str(), 1);
+            if (options.dbFile.empty()) options.dbFile = folder + "demo.db";
+            CreateHostDatabase(options.dbFile, true);
+            {
+                THostDatabase db(options.dbFile);
+                AddDemoData(db);
+                AddDemoLayouts(db, zr::ExtractFilePath(zr::ExpandUNCFileName(zr::Utf8ToCp1252(options.dbFile))));
+            }
+            if (child.empty()) child.push_back(zr::ExecutableFolder() + "zr");
+            std::cout << "hostsim: demo in " << folder << "\n" << std::flush;
+            return Serve(options, child);
+        }
         if (mode == "run") {
             if (child.empty()) return Usage();
             return Serve(options, child);

@@ -1,0 +1,123 @@
+#include "gui/shell/UGridModel.h"
+
+#include "data/grid/UDataGrid.h"
+#include "gui/common/UQtText.h"
+#include "text/UFormat.h"
+#include "text/UTextConvert.h"
+
+#include <QBrush>
+#include <QFont>
+
+#include <strings.h>
+
+namespace zr {
+
+namespace {
+
+bool SameName(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
+
+}  // namespace
+
+TGridModel::TGridModel(TDataGrid& grid, QObject* parent) : QAbstractTableModel(parent), grid_(grid) {}
+
+int TGridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : grid_.RowCount() - 1;
+}
+
+int TGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : grid_.ColCount(); }
+
+bool TGridModel::IsHostRow(int gridRow) const { return !grid_.Cell("ID", gridRow).empty(); }
+
+bool TGridModel::CellEditable(int col, int gridRow) const {
+    if (!editable_ || col < 0 || col >= grid_.ColCount()) return false;
+    const TGridColumn& column = grid_.Column(col);
+    if (column.Kind == TGridColumnKind::RowButton) return false;
+    if (SameName(column.FieldName, "Pos")) return true;
+    return !IsHostRow(gridRow);
+}
+
+QVariant TGridModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
+    const int col = index.column();
+    const int row = GridRow(index.row());
+    const TGridColumn& column = grid_.Column(col);
+    const std::string& text = grid_.Cell(col, row);
+    // The row button column is the menu's handle; the grid's text in it is nothing the user reads.
+    if (column.Kind == TGridColumnKind::RowButton) {
+        if (role == Qt::BackgroundRole) return QBrush(kRowButtonColour);
+        return {};
+    }
+    switch (role) {
+    case Qt::DisplayRole: {
+        if (!column.DisplayMask.empty() && column.Kind == TGridColumnKind::Currency && !text.empty()) {
+            double value = 0;
+            // A cell that is no number stays as typed, so the user sees what the sum counts as 0.
+            if (TryStrToFloat(text, value)) return ToQString(FormatFloat(column.DisplayMask, value));
+        }
+        return ToQString(text);
+    }
+    case Qt::EditRole:
+        return ToQString(text);
+    case Qt::BackgroundRole:
+        if (!SameName(column.FieldName, "Pos") && IsHostRow(row))
+            return QBrush(kHostRowColour);
+        return {};
+    case Qt::ToolTipRole:
+        if (SameName(column.FieldName, "Number")) return ToQString("F2 f\xFCr Optionen");
+        return {};
+    case Qt::TextAlignmentRole:
+        if (column.Kind == TGridColumnKind::Currency || column.Kind == TGridColumnKind::Integer)
+            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    case Qt::FontRole:
+        if (column.Bold) {
+            QFont font;
+            font.setBold(true);
+            return font;
+        }
+        return {};
+    default:
+        return {};
+    }
+}
+
+bool TGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !checkIndex(index, CheckIndexOption::IndexIsValid)) return false;
+    const int row = GridRow(index.row());
+    if (!CellEditable(index.column(), row)) return false;
+    grid_.SetCell(index.column(), row, FromQString(value.toString()));
+    // An "ID" written into the row changes the colour of the whole row.
+    Q_EMIT dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+    return true;
+}
+
+Qt::ItemFlags TGridModel::flags(const QModelIndex& index) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return Qt::NoItemFlags;
+    Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (CellEditable(index.column(), GridRow(index.row()))) result |= Qt::ItemIsEditable;
+    return result;
+}
+
+QVariant TGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= grid_.ColCount()) {
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    const TGridColumn& column = grid_.Column(section);
+    if (role == Qt::DisplayRole) return ToQString(column.Title);
+    if (role == kColumnWidthRole) return column.Width;
+    return {};
+}
+
+void TGridModel::SetEditable(bool editable) {
+    if (editable_ == editable) return;
+    editable_ = editable;
+    // Only the cells' flags change; views ask for them again on the next edit.
+    if (rowCount() > 0) Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+void TGridModel::Reload() {
+    beginResetModel();
+    endResetModel();
+}
+
+}  // namespace zr

@@ -1,0 +1,665 @@
+#include "gui/shell/UPartPayMents.h"
+
+#include "calc/UInvoiceQueries.h"
+#include "calc/UInvoiceRecords.h"
+#include "data/files/UFileServices.h"
+#include "data/files/UFolders.h"
+#include "data/grid/UGridBinding.h"
+#include "data/json/UBLJSONObject.h"
+#include "data/json/UFastJSON.h"
+#include "data/table/UVirtualDataset.h"
+#include "finder/UFindBoxQuery.h"
+#include "gui/calc/UQueryContentsValidatorVisual.h"
+#include "gui/common/UBusyCursor.h"
+#include "gui/common/UFormNames.h"
+#include "gui/common/UHtmlLabel.h"
+#include "gui/common/UHtmlMenu.h"
+#include "gui/common/UImageList.h"
+#include "gui/common/ULookAndFeel.h"
+#include "gui/common/UQtText.h"
+#include "gui/common/UWindowMetricsQt.h"
+#include "gui/dialogs/UDialogPictures.h"
+#include "gui/dialogs/UHlp.h"
+#include "gui/dialogs/UNoteEditor.h"
+#include "gui/dialogs/UQuestionDlg.h"
+#include "gui/dialogs/UTypeCaptionEdit.h"
+#include "gui/finder/UDropHelper.h"
+#include "gui/finder/UFindBox.h"
+#include "gui/report/UOutputPreview.h"
+#include "gui/report/UScriptEditor.h"
+#include "gui/shell/UGridDelegate.h"
+#include "gui/shell/UGridModel.h"
+#include "hostlink/UExchangeClient.h"
+#include "shell/USettingsStore.h"
+#include "text/UAmountText.h"
+#include "text/UFormat.h"
+#include "text/UTextConvert.h"
+#include "text/UTextUtils.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSizeGrip>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <cmath>
+
+namespace zr {
+
+namespace {
+
+const char* const kMetricsName = "Metrixs";
+const char* const kSearchPrompt = "Suchen (Info1..10,Nummer)";
+const char* const kCumulativeLink = " | <FONT size=\"9\"><A href=\"cv\">Kumulierend pr\xFC" "fen</A></FONT> ";
+const char* const kEditableText =
+    "<B>Suchen</B>: Es wird versucht, <B>alle verbundenen</B> Rechnungen oder Rechnungen <b>f\xFCr die Adresse</b> "
+    "zu finden. Sie k\xF6nnen die Daten aber auch<B> frei </B>eingeben. <FONT size=\"9\"><A href=\"c\">Inhalte "
+    "pr\xFC" "fen und reparieren</A></FONT>  |  <FONT size=\"9\"></FONT><FONT size=\"9\"><A href=\"n\">Notizen</A>"
+    "</FONT>  |  <FONT size=\"9\"><A href=\"h\">Bitte lesen</A></Font>";
+const char* const kReadOnlyText =
+    " <FONT size=\"9\" color=\"clred\"><b>Der Auftrag in Brelmo steht nicht auf \"Bearbeiten\"</Font></b> | "
+    "<FONT size=\"9\"><A href=\"h\">Bitte lesen</A></Font>";
+const char* const kHintBanner =
+    "</b><b>Nur ein Hinweis:</b><br>F\xFCr eine korrekte Funktion sollten <b>alle Postionen</b> eingegeben sein."
+    "<br><A href=\"x\">Warum ist das so?</A>";
+const char* const kWhyBanner =
+    "</b>Summen und Steuern werden aus der <b>aktuellen</b> Rechnung ben\xF6tigt, sonst ist eine korrekte "
+    "Auflistung gar nicht m\xF6glich.";
+const char* const kGoToOrderNeedsSearch =
+    "<b>Das funktioniert nur, wenn die Rechnung \xFC" "ber \"Suchen\" hinzugef\xFCgt wurde.";
+
+// The grid's fonts and row height are those of the form, scaled by 1.2 as the window has always shown them.
+constexpr double kGridScale = 1.2;
+
+QWidget* Panel(QWidget* parent, const char* name) {
+    auto* panel = new QWidget(parent);
+    NameControl(panel, name);
+    return panel;
+}
+
+}  // namespace
+
+bool PlaceInsideHostWindow(const std::string& answer, QRect& window) {
+    const std::vector<std::string> parts = SplitText(answer, ",");
+    if (parts.size() != 4) return false;
+    const int left = StrToIntDef(Trim(parts[0]), 0);
+    const int top = StrToIntDef(Trim(parts[1]), 0);
+    const int width = StrToIntDef(Trim(parts[2]), 0);
+    const int height = StrToIntDef(Trim(parts[3]), 0);
+    window.moveTo(left + 20, top + 20);
+    if (width - 40 < window.width()) window.setWidth(width - 40);
+    if (height - 40 < window.height()) window.setHeight(height - 40);
+    return true;
+}
+
+int BannerSlideTop(int start, int end, int elapsedMs) {
+    if (elapsedMs >= kBannerSlideMs) return end;
+    const double u = static_cast<double>(std::max(elapsedMs, 0)) / kBannerSlideMs - 1;
+    return static_cast<int>(std::lround(start + (u * u * u * u * u + 1) * (end - start)));
+}
+
+TPartPayMentsFrm::TPartPayMentsFrm(TBLJSONObject& job, TSessionServices services, QWidget* parent)
+    : QWidget(parent) {
+    session_ = std::make_unique<TFinalInvoiceSession>(job, *this, std::move(services));
+    BuildForm();
+}
+
+TPartPayMentsFrm::~TPartPayMentsFrm() = default;
+
+void TPartPayMentsFrm::BuildForm() {
+    NameControl(this, "PartPayMentsFrm");
+    setWindowTitle("Schlussrechnung");
+    setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
+    setFont(FormFont(11));
+    SetFormColour(this, Qt::white);
+    setMinimumSize(640, 250);
+    resize(632, 375);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    // Panel8 / Panel4: the search row above the grid.
+    QWidget* panel8 = Panel(this, "Panel8");
+    auto* panel8Layout = new QVBoxLayout(panel8);
+    panel8Layout->setContentsMargins(0, 0, 0, 0);
+    Panel4 = Panel(panel8, "Panel4");
+    panel8Layout->addWidget(Panel4);
+    auto* panel4Layout = new QVBoxLayout(Panel4);
+    panel4Layout->setContentsMargins(0, 0, 0, 0);
+    panel4Layout->setSpacing(0);
+
+    QWidget* ptop1 = Panel(Panel4, "ptop1");
+    ptop1->setFixedHeight(77);
+    auto* topLayout = new QVBoxLayout(ptop1);
+    topLayout->setContentsMargins(5, 6, 5, 2);
+    topLayout->setSpacing(4);
+    auto* searchRow = new QHBoxLayout;
+    flong = new QPushButton("Suchen", ptop1);
+    NameControl(flong, "flong");
+    flong->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    DCFilter = new QComboBox(ptop1);
+    NameControl(DCFilter, "DCFilter");
+    DCFilter->setEditable(true);
+    DCFilter->setInsertPolicy(QComboBox::NoInsert);
+    DCFilter->setFont(FormFont(11, true));
+    DCFilter->setFixedWidth(230);
+    DCFilter->lineEdit()->setPlaceholderText(ToQString(kSearchPrompt));
+    DCFilter->lineEdit()->installEventFilter(this);
+    DCFilter->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DCFilter, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        QMenu menu(this);
+        menu.addAction(ToQString("Verlauf l\xF6schen"), this, [this] { DCFilter->clear(); });
+        menu.exec(DCFilter->mapToGlobal(pos));
+    });
+    sCheckBox_TypeNameChange = new QCheckBox(ptop1);
+    NameControl(sCheckBox_TypeNameChange, "sCheckBox_TypeNameChange");
+    sCheckBox_TypeNameChange->setChecked(session_->TypeNameChange);
+    connect(sCheckBox_TypeNameChange, &QCheckBox::toggled, this, [this](bool on) { session_->TypeNameChange = on; });
+    HTMLabel2 = new THTMLabel(ptop1);
+    NameControl(HTMLabel2, "HTMLabel2");
+    HTMLabel2->SetWordWrap(false);
+    HTMLabel2->SetHtmlText("Name \xE4ndern bei \xDC" "bernehmen. <A href=\"x\">Jetzt</A>");
+    connect(HTMLabel2, &THTMLabel::AnchorClicked, this, [this](const QString&) { HTMLabel2AnchorClick(); });
+    searchRow->addWidget(flong);
+    searchRow->addWidget(DCFilter);
+    searchRow->addSpacing(12);
+    searchRow->addWidget(sCheckBox_TypeNameChange);
+    searchRow->addWidget(HTMLabel2, 1);
+    topLayout->addLayout(searchRow);
+    HTMLabel1 = new THTMLabel(ptop1);
+    NameControl(HTMLabel1, "HTMLabel1");
+    HTMLabel1->SetHtmlText(std::string(kEditableText) + kCumulativeLink);
+    connect(HTMLabel1, &THTMLabel::AnchorClicked, this, [this](const QString& t) { HTMLabel1AnchorClick(t); });
+    topLayout->addWidget(HTMLabel1, 1);
+    panel4Layout->addWidget(ptop1);
+
+    // The grid between two 5-px spacers.
+    auto* gridRow = new QHBoxLayout;
+    gridRow->setContentsMargins(5, 0, 5, 0);
+    model_ = new TGridModel(session_->Grid(), this);
+    DG = new QTableView(Panel4);
+    NameControl(DG, "DG");
+    DG->setModel(model_);
+    DG->setItemDelegate(new TGridDelegate(session_->Grid(), DG));
+    DG->setFrameShape(QFrame::NoFrame);
+    DG->setFont(FormFont(static_cast<int>(12 * kGridScale)));
+    DG->horizontalHeader()->setFont(FormFont(static_cast<int>(11 * kGridScale)));
+    DG->verticalHeader()->hide();
+    DG->verticalHeader()->setDefaultSectionSize(static_cast<int>(19 * kGridScale));
+    DG->horizontalHeader()->setSectionsMovable(true);
+    // The row button column is narrower than Qt's default least width of a section.
+    DG->horizontalHeader()->setMinimumSectionSize(8);
+    // The columns follow the grid's own width, which the layouts settle only after the window's resize.
+    DG->viewport()->installEventFilter(this);
+    DG->setSelectionBehavior(QAbstractItemView::SelectItems);
+    DG->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                        QAbstractItemView::AnyKeyPressed);
+    connect(DG, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        if (session_->Grid().Column(index.column()).Kind == TGridColumnKind::RowButton) ShowGridMenu(index);
+    });
+    connect(DG->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& index) {
+        if (index.isValid()) session_->Grid().SetCurrentCell(index.column(), TGridModel::GridRow(index.row()));
+    });
+    connect(model_, &QAbstractItemModel::dataChanged, this, [this] { UpdateSum(); });
+    gridRow->addWidget(DG);
+    panel4Layout->addLayout(gridRow, 1);
+    root->addWidget(panel8, 1);
+    dropBinding_ = new TDropHelper(DG);
+    dropBinding_->SetAddCallback([this](TVirtualDataSet& result, const std::string& id) { AddFromDataSet(result, id); });
+
+    // Panel2: the sum, the job's info line and the transfer button.
+    QWidget* panel2 = Panel(this, "Panel2");
+    panel2->setFixedHeight(35);
+    auto* bottom = new QHBoxLayout(panel2);
+    bottom->setContentsMargins(6, 0, 0, 0);
+    HLINFO = new THTMLabel(panel2);
+    NameControl(HLINFO, "HLINFO");
+    HLINFO->SetEllipsis(true);
+    HLINFO->SetHtmlText("----------------------");
+    connect(HLINFO, &THTMLabel::AnchorClicked, this, [this](const QString&) { HLINFOAnchorClick(); });
+    PS_RB_VALUE = new QLabel("Noch keine Summe", panel2);
+    NameControl(PS_RB_VALUE, "PS_RB_VALUE");
+    PS_RB_VALUE->setFont(FormFont(11, true));
+    PS_RB_VALUE->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QWidget* panel1 = Panel(panel2, "Panel1");
+    panel1->setFixedWidth(128);
+    auto* panel1Layout = new QHBoxLayout(panel1);
+    panel1Layout->setContentsMargins(4, 4, 0, 0);
+    fok = new QPushButton(ToQString("\xDC&bernehmen"), panel1);
+    NameControl(fok, "fok");
+    fok->setFont(FormFont(11, true));
+    fok->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    connect(fok, &QPushButton::clicked, this, [this] { session_->Transfer(); });
+    panel1Layout->addWidget(fok);
+    panel1Layout->addWidget(new QSizeGrip(panel1), 0, Qt::AlignBottom | Qt::AlignRight);
+    bottom->addWidget(HLINFO, 1);
+    bottom->addWidget(PS_RB_VALUE);
+    bottom->addWidget(panel1);
+    root->addWidget(panel2);
+
+    connect(flong, &QPushButton::clicked, this, [this] { flongClick(); });
+
+    // The banner floats over the client area, anchored left and bottom.
+    FlatPanelWarn = Panel(this, "FlatPanelWarn");
+    FlatPanelWarn->setAutoFillBackground(true);
+    FlatPanelWarn->setPalette(QPalette(QColor(255, 255, 225)));
+    auto* bannerLayout = new QVBoxLayout(FlatPanelWarn);
+    bannerLayout->setContentsMargins(5, 5, 5, 5);
+    HTMLabel3 = new THTMLabel(FlatPanelWarn);
+    NameControl(HTMLabel3, "HTMLabel3");
+    HTMLabel3->setFont(FormFont(13, true));
+    HTMLabel3->setContentsMargins(2, 2, 2, 2);
+    // Picture 0, drawn at the start of the mismatch text, is the messages' warning sign.
+    const std::vector<QByteArray> pictures = DialogPictureSvgs();
+    images_ = std::make_unique<TImageList>(
+        std::vector<QByteArray>{pictures[kPictureImportant], pictures[kPictureNormal]}, 16);
+    HTMLabel3->SetImages(images_.get());
+    HTMLabel3->SetHtmlText(kHintBanner);
+    bannerLayout->addWidget(HTMLabel3);
+    connect(HTMLabel3, &THTMLabel::AnchorClicked, this, [this](const QString&) { HTMLabel3AnchorClick(); });
+    HTMLabel3->installEventFilter(this);
+    FlatPanelWarn->installEventFilter(this);
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(10000);
+    Timer1->setSingleShot(true);
+    connect(Timer1, &QTimer::timeout, this, [this] { HideBanner(); });
+
+    for (int col = 0; col < session_->Grid().ColCount(); ++col) {
+        const TGridColumn& column = session_->Grid().Column(col);
+        // Giving a hidden column a width shows it again, so the width goes first.
+        DG->setColumnWidth(col, col == 0 ? static_cast<int>(column.Width * kGridScale) : column.Width);
+        DG->setColumnHidden(col, !column.Visible);
+    }
+    SetSettingsFolder(SettingsFolder());
+    RestoreWindowMetrics(this, SettingsFolder(), kMetricsName, 0, -1);
+    UpdateSum();
+}
+
+void TPartPayMentsFrm::PlaceInHostWindow() {
+    QRect rect(pos(), size());
+    if (!PlaceInsideHostWindow(ReadIPCValueSync(kCmdMetrics), rect)) return;
+    move(rect.topLeft());
+    resize(rect.size());
+}
+
+// --- TSessionUI ---
+
+void TPartPayMentsFrm::ShowMessage(const std::string& html, bool important) { ShowMessageBox(html, important); }
+
+bool TPartPayMentsFrm::AskQuestion(const std::string& html) { return zr::AskQuestion(html, true, "Nein", "Ja"); }
+
+void TPartPayMentsFrm::ShowCheckReport(const std::string& html) {
+    ShowMessageBox(html, false, [](const std::string& target) { ShowMessageBox(target, false); });
+}
+
+void TPartPayMentsFrm::ShowError(const std::string& text) { ShowMessageBox(text, true); }
+
+void TPartPayMentsFrm::RequestClose() {
+    QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+}
+
+void TPartPayMentsFrm::ShowBusy() { ShowBusyCursor(); }
+void TPartPayMentsFrm::HideBusy() { HideBusyCursor(); }
+
+void TPartPayMentsFrm::BringToFront() {
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+}
+
+void TPartPayMentsFrm::Flash() { QApplication::alert(this); }
+
+void TPartPayMentsFrm::FocusGrid() { DG->setFocus(); }
+
+void TPartPayMentsFrm::SetEditable(bool editable) {
+    session_->Editable = editable;
+    for (QWidget* control : {static_cast<QWidget*>(flong), static_cast<QWidget*>(fok),
+                             static_cast<QWidget*>(DCFilter), static_cast<QWidget*>(HTMLabel2),
+                             static_cast<QWidget*>(sCheckBox_TypeNameChange)}) {
+        control->setEnabled(editable);
+    }
+    model_->SetEditable(editable);
+    HTMLabel1->SetHtmlText(std::string(editable ? kEditableText : kReadOnlyText) + kCumulativeLink);
+}
+
+std::string TPartPayMentsFrm::Caption() const { return FromQString(windowTitle()); }
+void TPartPayMentsFrm::SetCaption(const std::string& caption) { setWindowTitle(ToQString(caption)); }
+void TPartPayMentsFrm::SetStatusInfo(const std::string& html) { HLINFO->SetHtmlText(html); }
+
+void TPartPayMentsFrm::GridChanged() {
+    model_->Reload();
+    FitColumns();
+    UpdateSum();
+}
+
+void TPartPayMentsFrm::LoadColumnLayout() {
+    TDataGrid& grid = session_->Grid();
+    try {
+        if (FileExistsEx(ColumnLayoutFile())) grid.LoadColumnLayout(ReadFileBytes(ColumnLayoutFile()));
+    } catch (const std::exception&) {
+        // A layout that cannot be read leaves the form's own.
+    }
+    const int brutto = grid.ColumnByFieldName("Brutto");
+    if (brutto >= 0) {
+        grid.Column(brutto).DisplayMask = std::string(AmountDisplayFormat);
+        grid.Column(brutto).EditMask = "#######.00";
+        grid.Column(brutto).Bold = true;
+    }
+    model_->Reload();
+    for (int col = 0; col < grid.ColCount(); ++col) {
+        DG->setColumnWidth(col, grid.Column(col).Width);
+        DG->setColumnHidden(col, !grid.Column(col).Visible);
+    }
+    FitColumns();
+}
+
+void TPartPayMentsFrm::LoadFilterHistory(const std::string& addressId) {
+    TFastJSON history;
+    history.LoadFromFile(SearchHistoryFile(), true, false);
+    TJsonObject& entry = history.Values(addressId).AsObject();
+    const std::string lines = entry.Values("Text").AsString();
+    const std::string text = entry.Values("Items").AsString();
+    DCFilter->clear();
+    size_t start = 0;
+    while (start < lines.size()) {
+        size_t end = lines.find_first_of("\r\n", start);
+        if (end == std::string::npos) end = lines.size();
+        if (end > start) DCFilter->addItem(ToQString(lines.substr(start, end - start)));
+        start = end + 1;
+    }
+    DCFilter->setEditText(ToQString(text));
+    history.SaveToFile(SearchHistoryFile(), true);
+}
+
+void TPartPayMentsFrm::AddSearchItem(const std::string& text) {
+    if (DCFilter->findText(ToQString(text), Qt::MatchFixedString) < 0) DCFilter->addItem(ToQString(text));
+}
+
+void TPartPayMentsFrm::SetTypeNameChange(bool checked) { sCheckBox_TypeNameChange->setChecked(checked); }
+
+void TPartPayMentsFrm::ShowOutputPreview(const std::string& rvfFile) {
+    if (!previewPanel_) {
+        previewPanel_ = Panel(Panel4, "PreviewPanel");
+        Panel4->layout()->addWidget(previewPanel_);
+    }
+    zr::ShowOutputPreview(rvfFile, previewPanel_);
+}
+
+void TPartPayMentsFrm::SetBannerMismatch(const std::string& html) {
+    FlatPanelWarn->setPalette(QPalette(Qt::red));
+    HTMLabel3->SetHtmlText(html);
+    PlaceBanner();
+}
+
+void TPartPayMentsFrm::SlideInBanner() {
+    PlaceBanner();
+    const int rest = FlatPanelWarn->y();
+    FlatPanelWarn->show();
+    FlatPanelWarn->raise();
+    if (rest == 0 || !ReadBoolSetting("ShowAnimation", true)) return;
+    // A resting place above the start runs the way back and ends at the start.
+    const int from = rest < 10 ? rest : 10;
+    const int to = rest < 10 ? 10 : rest;
+    if (!slide_) {
+        slide_ = new QVariantAnimation(this);
+        slide_->setStartValue(0);
+        slide_->setEndValue(kBannerSlideMs);
+        slide_->setDuration(kBannerSlideMs);
+    }
+    slide_->stop();
+    slide_->disconnect(this);
+    connect(slide_, &QVariantAnimation::valueChanged, this, [this, from, to](const QVariant& elapsed) {
+        FlatPanelWarn->move(FlatPanelWarn->x(), BannerSlideTop(from, to, elapsed.toInt()));
+    });
+    FlatPanelWarn->move(FlatPanelWarn->x(), from);
+    slide_->start();
+}
+
+void TPartPayMentsFrm::ShowBannerNow() {
+    SlideInBanner();
+    Timer1->start();
+}
+
+bool TPartPayMentsFrm::ShowHelpWindow(const std::string& dbPath) {
+    try {
+        return zr::ShowHelpWindow(this, dbPath) != nullptr;
+    } catch (const std::exception& e) {
+        ShowError(e.what());
+        return false;
+    }
+}
+
+void TPartPayMentsFrm::BringHelpToFront() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* help = qobject_cast<THlpFrm*>(window); help && help->isVisible()) {
+            help->raise();
+            help->activateWindow();
+        }
+    }
+}
+
+void TPartPayMentsFrm::ChangePrintName(const std::string& currentName, int itemCount) {
+    try {
+        TTypeNameResult result = EditTypeName(itemCount, currentName, this, -1);
+        if (!result.accepted || Trim(result.text).empty()) return;
+        std::string answer = WriteIPCValueSync(result.text, -1, false, kCmdPrintName);
+        std::string error;
+        if (!ReadTransferAnswer(answer, error)) ShowMessage("<b>" + error, true);
+    } catch (const std::exception& e) {
+        ShowError(e.what());
+    }
+}
+
+void TPartPayMentsFrm::OpenScriptEditor(const std::string& dbPath, int col, int row) {
+    zr::OpenScriptEditor(this, dbPath, col, row);
+}
+
+void TPartPayMentsFrm::SaveWindowState(const std::string& addressId) {
+    SaveWindowMetrics(this, SettingsFolder(), kMetricsName, -1, false);
+    TDataGrid& grid = session_->Grid();
+    for (int col = 0; col < grid.ColCount(); ++col) {
+        if (!DG->isColumnHidden(col)) grid.Column(col).Width = DG->columnWidth(col);
+    }
+    try {
+        ForceFolders(SettingsFolder());
+        SaveStreamRetry(grid.SaveColumnLayout(), ColumnLayoutFile());
+    } catch (const std::exception&) {
+        // The next start shows the form's layout.
+    }
+    // The job's Info values that job loading put into the list belong to the job, not to the history.
+    std::string lines;
+    for (int i = 0; i < DCFilter->count(); ++i) lines += FromQString(DCFilter->itemText(i)) + "\r\n";
+    if (!session_->InfoTexts.empty()) lines = ReplaceTextIgnoreCase(lines, session_->InfoTexts, "");
+    TFastJSON history;
+    history.LoadFromFile(SearchHistoryFile(), true, false);
+    TJsonObject& entry = history.Values(addressId).AsObject();
+    entry.Values("Text").SetAsString(Trim(lines));
+    entry.Values("Items").SetAsString(FromQString(DCFilter->currentText()));
+    history.SaveToFile(SearchHistoryFile(), true);
+}
+
+// --- Handlers ---
+
+void TPartPayMentsFrm::flongClick() {
+    TBusyCursor busy;
+    const std::string text = FromQString(DCFilter->currentText());
+    const std::string search(Trim(text));
+    AddSearchItem(search);
+    auto result = std::make_unique<TVirtualDataSet>();
+    std::string error;
+    std::unique_ptr<TQueryRunner> runner = session_->QueryRunner();
+    QueryFinderCandidates(*runner, session_->Job(), session_->LinkedDocs.OrderIds(), *result, search,
+                          session_->NumberPrefixSetting, error);
+    ShowFinder(this, std::move(result), text,
+               [this](TVirtualDataSet& rows, const std::string& id) { AddFromDataSet(rows, id); });
+}
+
+void TPartPayMentsFrm::AddFromDataSet(TVirtualDataSet& result, const std::string& id) {
+    AddRecordToGrid(session_->Grid(), &result, id);
+    GridChanged();
+}
+
+void TPartPayMentsFrm::UpdateSum() {
+    const TDataGrid& grid = session_->Grid();
+    if (grid.InUpdate()) return;
+    double sum = 0;
+    for (int row = 1; row < grid.RowCount(); ++row) sum += StrToFloatDef(grid.Cell("Brutto", row), 0);
+    PS_RB_VALUE->setText(ToQString("Summe: " + FormatFloat(AmountDisplayFormat, sum)));
+}
+
+bool TPartPayMentsFrm::BannerVisible() const { return FlatPanelWarn->isVisible(); }
+
+void TPartPayMentsFrm::HideBanner() {
+    Timer1->stop();
+    FlatPanelWarn->hide();
+}
+
+void TPartPayMentsFrm::HTMLabel1AnchorClick(const QString& target) {
+    const std::string& db = session_->DBPath;
+    try {
+        if (target == "c") {
+            session_->CheckAndReport(1);
+        } else if (target == "h") {
+            ShowHelpWindow(db);
+        } else if (target == "n") {
+            if (!db.empty() && !session_->LinkUID.empty()) ShowNotes(db, session_->LinkUID);
+        } else if (target == "cv") {
+            ShowContentsValidator(db, session_->Grid(), session_->Job(), this);
+        }
+    } catch (const std::exception& e) {
+        ShowError(e.what());
+    }
+}
+
+void TPartPayMentsFrm::HTMLabel2AnchorClick() {
+    session_->NameChangeDone = true;
+    ChangePrintName(OrderText(session_->Job(), "PrintName"), session_->ListedItemCount());
+}
+
+void TPartPayMentsFrm::HLINFOAnchorClick() {
+    if (session_->Job().IsValid()) {
+        WriteIPCValueASync("OrderID=" + OrderText(session_->Job(), "ID"), -1, false, kCmdGotoOrder);
+    }
+}
+
+void TPartPayMentsFrm::HTMLabel3AnchorClick() {
+    ShowMessageBox(kWhyBanner, false);
+    HideBanner();
+}
+
+void TPartPayMentsFrm::ShowGridMenu(const QModelIndex& index) {
+    if (!session_->Editable) return;
+    session_->Grid().SetCurrentCell(index.column(), TGridModel::GridRow(index.row()));
+    THtmlMenu menu(this);
+    connect(menu.AddHtmlAction("Zeile <b>entfernen"), &QAction::triggered, this, [this] {
+        TDataGrid& grid = session_->Grid();
+        grid.DeleteRow(grid.CurrentRow());
+        GridChanged();
+        FocusGrid();
+    });
+    menu.addSeparator();
+    connect(menu.AddHtmlAction("Gehe <b>zum Auftrag"), &QAction::triggered, this, [this] { GoToOrder(); });
+    const QRect cell = DG->visualRect(index);
+    menu.exec(DG->viewport()->mapToGlobal(QPoint(cell.right(), cell.top())));
+}
+
+void TPartPayMentsFrm::GoToOrder() {
+    const TDataGrid& grid = session_->Grid();
+    const std::string& id = grid.Cell("ID", grid.CurrentRow());
+    if (id.empty()) {
+        ShowMessage(kGoToOrderNeedsSearch, true);
+        return;
+    }
+    WriteIPCValueASync("OrderID=" + id, -1, false, kCmdGotoOrder);
+}
+
+void TPartPayMentsFrm::FitColumns() {
+    // From the grid's own widths, so fitting again at every resize does not wear the proportions down.
+    const TDataGrid& grid = session_->Grid();
+    const int room = DG->viewport()->width();
+    const int fixed = DG->isColumnHidden(0) ? 0 : static_cast<int>(grid.Column(0).Width * kGridScale);
+    int scalable = 0;
+    int last = -1;
+    for (int col = 1; col < grid.ColCount(); ++col) {
+        if (DG->isColumnHidden(col)) continue;
+        scalable += grid.Column(col).Width;
+        last = col;
+    }
+    if (last < 0 || scalable <= 0 || room <= fixed) return;
+    if (fixed > 0) DG->setColumnWidth(0, fixed);
+    int used = DG->isColumnHidden(0) ? 0 : DG->columnWidth(0);
+    for (int col = 1; col < grid.ColCount(); ++col) {
+        if (DG->isColumnHidden(col)) continue;
+        // The last visible column takes what rounding left, so the columns end exactly at the edge.
+        const int width = col == last ? room - used : grid.Column(col).Width * (room - fixed) / scalable;
+        DG->setColumnWidth(col, std::max(width, 20));
+        used += DG->columnWidth(col);
+    }
+}
+
+void TPartPayMentsFrm::PlaceBanner() {
+    FlatPanelWarn->adjustSize();
+    const int width = std::min(FlatPanelWarn->sizeHint().width(), std::max(200, this->width() - 40));
+    FlatPanelWarn->resize(width, FlatPanelWarn->heightForWidth(width) > 0 ? FlatPanelWarn->heightForWidth(width)
+                                                                           : FlatPanelWarn->sizeHint().height());
+    FlatPanelWarn->move(20, height() - 2 * FlatPanelWarn->height());
+}
+
+// --- Events ---
+
+void TPartPayMentsFrm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    PlaceBanner();
+    FitColumns();
+    if (!loadPosted_) {
+        loadPosted_ = true;
+        // Job loading runs once the window is on screen, so its messages have a window to belong to.
+        QMetaObject::invokeMethod(this, [this] { session_->LoadJob(); }, Qt::QueuedConnection);
+    }
+}
+
+void TPartPayMentsFrm::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    FitColumns();
+    if (FlatPanelWarn && !(slide_ && slide_->state() == QAbstractAnimation::Running)) {
+        FlatPanelWarn->move(20, height() - 2 * FlatPanelWarn->height());
+    }
+}
+
+void TPartPayMentsFrm::closeEvent(QCloseEvent* event) {
+    if (session_->CloseQuery()) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+bool TPartPayMentsFrm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == DCFilter->lineEdit() && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            flongClick();
+            DCFilter->setFocus();
+            return true;
+        }
+    }
+    if (watched == DG->viewport() && event->type() == QEvent::Resize) FitColumns();
+    if ((watched == FlatPanelWarn || watched == HTMLabel3) && event->type() == QEvent::MouseButtonRelease) {
+        HideBanner();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace zr

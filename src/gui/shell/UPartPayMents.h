@@ -1,0 +1,134 @@
+// The final-invoice window ("Schlussrechnung"): the list of partial-payment invoices of the final invoice
+// being written in the host, with search, drop, check and transfer. It is a view over TFinalInvoiceSession:
+// every handler is one call into the session, and the session asks the window through TSessionUI.
+#pragma once
+
+#include "shell/UFinalInvoiceSession.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <string>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QRect;
+class QPushButton;
+class QTableView;
+class QTimer;
+class QVariantAnimation;
+
+namespace zr {
+
+class TBLJSONObject;
+class TDropHelper;
+class TGridModel;
+class THTMLabel;
+class TImageList;
+class TVirtualDataSet;
+
+// The window inside the host's window: the host's "BRELMOMETRICS" answer "L,T,W,H" puts it 20 px in from the
+// host window's top-left corner and never larger than the host window less 40 px. False (rectangle
+// unchanged) unless the answer has exactly four parts; a part that is no number counts as 0.
+bool PlaceInsideHostWindow(const std::string& answer, QRect& window);
+
+// The banner's slide-in: its top after `elapsedMs` of the 300 ms from `start` to `end`, a quintic ease-out
+// (fast at first, settling gently), exactly `end` from 300 ms on.
+int BannerSlideTop(int start, int end, int elapsedMs);
+constexpr int kBannerSlideMs = 300;
+
+class TPartPayMentsFrm : public QWidget, public TSessionUI {
+    Q_OBJECT
+public:
+    // `job` is the process-wide job object; it outlives the window.
+    explicit TPartPayMentsFrm(TBLJSONObject& job, TSessionServices services = {}, QWidget* parent = nullptr);
+    ~TPartPayMentsFrm() override;
+
+    TFinalInvoiceSession& Session() { return *session_; }
+    TGridModel& GridModel() { return *model_; }
+    // Whether the first showing starts job loading (on by default; off for a window filled by hand).
+    void SetLoadJobOnShow(bool on) { loadPosted_ = !on; }
+
+    // Places the window inside the host's window (PlaceInsideHostWindow), when the host answers.
+    void PlaceInHostWindow();
+
+    // TSessionUI
+    void ShowMessage(const std::string& html, bool important) override;
+    bool AskQuestion(const std::string& html) override;
+    void ShowCheckReport(const std::string& html) override;
+    void ShowError(const std::string& text) override;
+    void RequestClose() override;
+    void ShowBusy() override;
+    void HideBusy() override;
+    void BringToFront() override;
+    void Flash() override;
+    void FocusGrid() override;
+    void SetEditable(bool editable) override;
+    std::string Caption() const override;
+    void SetCaption(const std::string& caption) override;
+    void SetStatusInfo(const std::string& html) override;
+    void GridChanged() override;
+    void LoadColumnLayout() override;
+    void LoadFilterHistory(const std::string& addressId) override;
+    void AddSearchItem(const std::string& text) override;
+    void SetTypeNameChange(bool checked) override;
+    void ShowOutputPreview(const std::string& rvfFile) override;
+    void SetBannerMismatch(const std::string& html) override;
+    void SlideInBanner() override;
+    void ShowBannerNow() override;
+    bool ShowHelpWindow(const std::string& dbPath) override;
+    void BringHelpToFront() override;
+    void ChangePrintName(const std::string& currentName, int itemCount) override;
+    void OpenScriptEditor(const std::string& dbPath, int col, int row) override;
+    void SaveWindowState(const std::string& addressId) override;
+
+    // The search (`flongClick`): the finder for the search box's text.
+    void flongClick();
+    // Adds or updates the invoice with that ID from a finder result (the finder's and the drop's callback).
+    void AddFromDataSet(TVirtualDataSet& result, const std::string& id);
+    // The running sum of the "Brutto" column, into `PS_RB_VALUE`.
+    void UpdateSum();
+    bool BannerVisible() const;
+    void HideBanner();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildForm();
+    void PlaceBanner();
+    void FitColumns();
+    void HTMLabel1AnchorClick(const QString& target);
+    void HTMLabel2AnchorClick();
+    void HLINFOAnchorClick();
+    void HTMLabel3AnchorClick();
+    void ShowGridMenu(const QModelIndex& index);
+    void GoToOrder();
+
+    std::unique_ptr<TFinalInvoiceSession> session_;
+    TGridModel* model_ = nullptr;
+    std::unique_ptr<TImageList> images_;
+    QTableView* DG = nullptr;
+    QPushButton* fok = nullptr;
+    QPushButton* flong = nullptr;
+    QComboBox* DCFilter = nullptr;
+    QCheckBox* sCheckBox_TypeNameChange = nullptr;
+    THTMLabel* HTMLabel1 = nullptr;
+    THTMLabel* HTMLabel2 = nullptr;
+    THTMLabel* HLINFO = nullptr;
+    QLabel* PS_RB_VALUE = nullptr;
+    QWidget* Panel4 = nullptr;
+    QWidget* previewPanel_ = nullptr;
+    QWidget* FlatPanelWarn = nullptr;
+    THTMLabel* HTMLabel3 = nullptr;
+    QTimer* Timer1 = nullptr;
+    QVariantAnimation* slide_ = nullptr;
+    TDropHelper* dropBinding_ = nullptr;
+    bool loadPosted_ = false;
+};
+
+}  // namespace zr

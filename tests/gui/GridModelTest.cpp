@@ -1,0 +1,146 @@
+#include "GuiTestSupport.h"
+
+#include "data/grid/UDataGrid.h"
+#include "gui/common/UQtText.h"
+#include "gui/shell/UGridDelegate.h"
+#include "gui/shell/UGridModel.h"
+
+#include <QAbstractItemModelTester>
+#include <QBrush>
+#include <QDateEdit>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace zr {
+namespace {
+
+class GridModelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::EnsureWidgetsApplication();
+        // Row 1 typed by hand, row 2 from the host (its ID is set).
+        grid_.SetRows({{"", "1", "RE-100", "01.02.2024", "119", ""}, {"", "2", "RE-101", "03.04.2024", "238,5", "77"}});
+    }
+    QModelIndex At(int modelRow, const char* field) const {
+        return model_.index(modelRow, grid_.ColumnByFieldName(field));
+    }
+    TDataGrid grid_{FinalInvoiceGridColumns()};
+    TGridModel model_{grid_};
+};
+
+TEST_F(GridModelTest, PassesQtsModelChecksThroughEditsAndReloads) {
+    QAbstractItemModelTester tester(&model_, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_TRUE(model_.setData(At(0, "Number"), "RE-200"));
+    grid_.AppendRow();
+    model_.Reload();
+    EXPECT_EQ(3, model_.rowCount());
+    grid_.ClearRows();
+    model_.Reload();
+    EXPECT_EQ(1, model_.rowCount());
+}
+
+TEST_F(GridModelTest, ShowsTheDataRowsUnderTheColumnTitlesAndWidths) {
+    ASSERT_EQ(2, model_.rowCount());
+    ASSERT_EQ(6, model_.columnCount());
+    const struct {
+        const char* field;
+        const char* title;
+        int width;
+    } columns[] = {{"Pos", "Pos.", 42}, {"Number", "Nummer", 197}, {"Date", "Datum", 183}, {"Brutto", "Brutto", 184}, {"ID", "ID", 64}};
+    for (const auto& c : columns) {
+        const int col = grid_.ColumnByFieldName(c.field);
+        EXPECT_EQ(QString(c.title), model_.headerData(col, Qt::Horizontal).toString()) << c.field;
+        EXPECT_EQ(c.width, model_.headerData(col, Qt::Horizontal, kColumnWidthRole).toInt()) << c.field;
+    }
+    EXPECT_EQ("RE-101", model_.data(At(1, "Number")).toString());
+    EXPECT_EQ("238,5", model_.data(At(1, "Brutto"), Qt::EditRole).toString());
+    EXPECT_EQ(ToQString("F2 f\xFCr Optionen"), model_.data(At(0, "Number"), Qt::ToolTipRole).toString());
+    EXPECT_FALSE(model_.data(At(0, "Date"), Qt::ToolTipRole).isValid());
+}
+
+TEST_F(GridModelTest, HostRowsAreReadOnlyAndLightBlueExceptTheirPosition) {
+    const struct {
+        int modelRow;
+        const char* field;
+        bool editable;
+        bool blue;
+    } cases[] = {
+        {0, "Pos", true, false},   {0, "Number", true, false}, {0, "Date", true, false},
+        {0, "Brutto", true, false}, {1, "Pos", true, false},    {1, "Number", false, true},
+        {1, "Date", false, true},   {1, "Brutto", false, true}, {1, "TColumn-1", false, false},
+    };
+    for (const auto& c : cases) {
+        const QModelIndex index = At(c.modelRow, c.field);
+        EXPECT_EQ(c.editable, model_.flags(index).testFlag(Qt::ItemIsEditable)) << c.modelRow << " " << c.field;
+        const QVariant background = model_.data(index, Qt::BackgroundRole);
+        EXPECT_EQ(c.blue, background.isValid() && background.value<QBrush>().color() == QColor(143, 183, 207))
+            << c.modelRow << " " << c.field;
+    }
+}
+
+TEST_F(GridModelTest, EditsGoIntoTheGridAndRunItsWriteHook) {
+    int hookCol = -1;
+    int hookRow = -1;
+    grid_.SetAfterCellWrite([&](TDataGrid&, int col, int row) {
+        hookCol = col;
+        hookRow = row;
+    });
+    QSignalSpy changed(&model_, &QAbstractItemModel::dataChanged);
+    ASSERT_TRUE(model_.setData(At(0, "Brutto"), ToQString("12,50 \x80")));
+    EXPECT_EQ("12,50 \x80", grid_.Cell("Brutto", 1));
+    EXPECT_EQ(grid_.ColumnByFieldName("Brutto"), hookCol);
+    EXPECT_EQ(1, hookRow);
+    EXPECT_EQ(1, changed.count());
+    // The host row's position may be renumbered, its amount not.
+    EXPECT_TRUE(model_.setData(At(1, "Pos"), "5"));
+    EXPECT_EQ("5", grid_.Cell("Pos", 2));
+    EXPECT_FALSE(model_.setData(At(1, "Brutto"), "1"));
+    EXPECT_EQ("238,5", grid_.Cell("Brutto", 2));
+}
+
+TEST_F(GridModelTest, NothingIsEditableWhileTheHostRefusesWriting) {
+    model_.SetEditable(false);
+    for (int col = 0; col < model_.columnCount(); ++col) {
+        EXPECT_FALSE(model_.flags(model_.index(0, col)).testFlag(Qt::ItemIsEditable)) << col;
+    }
+    EXPECT_FALSE(model_.setData(At(0, "Number"), "X"));
+    EXPECT_EQ("RE-100", grid_.Cell("Number", 1));
+    model_.SetEditable(true);
+    EXPECT_TRUE(model_.flags(At(0, "Number")).testFlag(Qt::ItemIsEditable));
+}
+
+TEST_F(GridModelTest, RowButtonColumnShowsNoText) {
+    grid_.SetCell("TColumn-1", 1, "*");
+    EXPECT_FALSE(model_.data(At(0, "TColumn-1")).isValid());
+    EXPECT_FALSE(model_.flags(At(0, "TColumn-1")).testFlag(Qt::ItemIsEditable));
+}
+
+TEST_F(GridModelTest, DatesAreEditedWithACalendar) {
+    TGridDelegate delegate(grid_);
+    QWidget parent;
+    std::unique_ptr<QWidget> editor(delegate.createEditor(&parent, {}, At(0, "Date")));
+    auto* dateEdit = qobject_cast<QDateEdit*>(editor.get());
+    ASSERT_NE(nullptr, dateEdit);
+    EXPECT_TRUE(dateEdit->calendarPopup());
+    delegate.setEditorData(dateEdit, At(0, "Date"));
+    EXPECT_EQ(QDate(2024, 2, 1), dateEdit->date());
+    dateEdit->setDate(QDate(2024, 12, 24));
+    delegate.setModelData(dateEdit, &model_, At(0, "Date"));
+    EXPECT_EQ("24.12.2024", grid_.Cell("Date", 1));
+    // Other columns keep the line edit.
+    std::unique_ptr<QWidget> plain(delegate.createEditor(&parent, {}, At(0, "Number")));
+    EXPECT_EQ(nullptr, qobject_cast<QDateEdit*>(plain.get()));
+}
+
+TEST_F(GridModelTest, AmountsShowWithTheColumnsDisplayMask) {
+    grid_.SetCell("Brutto", 1, "119");
+    grid_.SetCell("Brutto", 2, "kein Betrag");
+    EXPECT_EQ("119,00", model_.data(At(0, "Brutto")).toString());
+    EXPECT_EQ("kein Betrag", model_.data(At(1, "Brutto")).toString());
+}
+
+}  // namespace
+}  // namespace zr

@@ -1,0 +1,288 @@
+#include "GuiTestSupport.h"
+#include "ModalDriver.h"
+
+#include "data/grid/UDataGrid.h"
+#include "data/json/UBLJSONObject.h"
+#include "data/files/UFolders.h"
+#include "data/table/UVirtualDataset.h"
+#include "finder/UFinderSample.h"
+#include "finder/UFinderTree.h"
+#include "gui/common/UBusyCursor.h"
+#include "gui/finder/UDropHelper.h"
+#include "gui/finder/UFindBox.h"
+#include "gui/finder/UVSTHelpers.h"
+#include "shell/USettingsStore.h"
+#include "gui/common/UQtText.h"
+#include "gui/dialogs/UQuestionDlg.h"
+#include "gui/shell/UGridModel.h"
+#include "gui/shell/UPartPayMents.h"
+#include "support/TestFiles.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QApplication>
+#include <QLabel>
+#include <QMimeData>
+#include <QMenu>
+#include <QTimer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+namespace zr {
+namespace {
+
+class PartPayMentsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::EnsureWidgetsApplication();
+        // The window keeps its settings and history under the shared documents folder: a scratch one here.
+        if (const char* previous = std::getenv("XDG_DATA_HOME")) previousData_ = previous;
+        setenv("XDG_DATA_HOME", scratch_.Path().c_str(), 1);
+        window_ = std::make_unique<TPartPayMentsFrm>(job_);
+        window_->SetLoadJobOnShow(false);
+        window_->Session().Grid().SetRows({{"", "1", "RE-1", "01.02.2024", "100", "11"}, {"", "2", "AR 2", "", "50,5", ""}});
+        window_->GridChanged();
+    }
+    template <class T>
+    T* Control(const char* name) {
+        return window_->findChild<T*>(name);
+    }
+    TBLJSONObject job_;
+    void TearDown() override {
+        window_.reset();
+        if (previousData_.empty()) unsetenv("XDG_DATA_HOME"); else setenv("XDG_DATA_HOME", previousData_.c_str(), 1);
+    }
+    QStringList Items() {
+        QStringList items;
+        for (int i = 0; i < Control<QComboBox>("DCFilter")->count(); ++i) items << Control<QComboBox>("DCFilter")->itemText(i);
+        return items;
+    }
+    test::ScratchFolder scratch_;
+    std::string previousData_;
+    std::unique_ptr<TPartPayMentsFrm> window_;
+};
+
+TEST_F(PartPayMentsTest, CarriesTheFormsControlNames) {
+    for (const char* name : {"DG", "fok", "flong", "DCFilter", "PS_RB_VALUE", "HLINFO", "HTMLabel1", "HTMLabel2",
+                             "FlatPanelWarn", "HTMLabel3", "sCheckBox_TypeNameChange", "Panel1", "Panel2", "ptop1"}) {
+        EXPECT_NE(nullptr, window_->findChild<QWidget*>(name)) << name;
+    }
+    EXPECT_EQ("Schlussrechnung", window_->windowTitle());
+    EXPECT_EQ(ToQString("\xDC&bernehmen"), Control<QPushButton>("fok")->text());
+}
+
+TEST_F(PartPayMentsTest, GridFitsItsWidthWithTheIdColumnHidden) {
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    auto* grid = Control<QTableView>("DG");
+    EXPECT_TRUE(grid->isColumnHidden(window_->Session().Grid().ColumnByFieldName("ID")));
+    EXPECT_LE(grid->horizontalHeader()->length(), grid->viewport()->width());
+    EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+}
+
+TEST(PartPayMentsPlacementTest, OpensInsideTheHostsWindow) {
+    const struct {
+        const char* answer;
+        bool placed;
+        QRect expected;
+    } cases[] = {
+        {"100,50,800,600", true, QRect(120, 70, 760, 560)},
+        {"100,50,2000,1500", true, QRect(120, 70, 900, 700)},
+        {"x,50,800,600", true, QRect(20, 70, 760, 560)},
+        {"100,50,800", false, QRect(5, 6, 900, 700)},
+        {"", false, QRect(5, 6, 900, 700)},
+        {"1,2,3,4,5", false, QRect(5, 6, 900, 700)},
+    };
+    for (const auto& c : cases) {
+        QRect window(5, 6, 900, 700);
+        EXPECT_EQ(c.placed, PlaceInsideHostWindow(c.answer, window)) << c.answer;
+        EXPECT_EQ(c.expected, window) << c.answer;
+    }
+}
+
+TEST(PartPayMentsBannerTest, SlidesInWithAQuinticEaseOut) {
+    const struct {
+        int start, end, elapsed, top;
+    } cases[] = {
+        {10, 300, 0, 10},   {10, 300, 300, 300}, {10, 300, 500, 300},
+        {10, 300, 150, 291},  // (1 - 1/32) of the way after half the time
+        {10, 300, 30, 129},   // 1 - 0.9^5 = 0.40951 of the way after a tenth
+        {4, 10, 150, 10},     {4, 10, 0, 4},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.top, BannerSlideTop(c.start, c.end, c.elapsed)) << c.start << " " << c.end << " " << c.elapsed;
+    }
+}
+
+TEST_F(PartPayMentsTest, RunningSumCountsWhatIsNoNumberAsZero) {
+    EXPECT_EQ("Summe: 150,50", Control<QLabel>("PS_RB_VALUE")->text());
+    window_->Session().Grid().SetCell("Brutto", 2, "kein Betrag");
+    window_->GridChanged();
+    EXPECT_EQ("Summe: 100,00", Control<QLabel>("PS_RB_VALUE")->text());
+    // An edit through the grid updates it at once.
+    auto& model = window_->GridModel();
+    ASSERT_TRUE(model.setData(model.index(1, window_->Session().Grid().ColumnByFieldName("Brutto")), "1000"));
+    EXPECT_EQ("Summe: 1.100,00", Control<QLabel>("PS_RB_VALUE")->text());
+}
+
+TEST_F(PartPayMentsTest, NotEditableDisablesTheControlsAndTheGrid) {
+    window_->SetEditable(false);
+    for (const char* name : {"flong", "fok", "DCFilter", "HTMLabel2", "sCheckBox_TypeNameChange"}) {
+        EXPECT_FALSE(window_->findChild<QWidget*>(name)->isEnabled()) << name;
+    }
+    EXPECT_FALSE(window_->GridModel().Editable());
+    EXPECT_FALSE(window_->Session().Editable);
+    window_->SetEditable(true);
+    for (const char* name : {"flong", "fok", "DCFilter", "HTMLabel2", "sCheckBox_TypeNameChange"}) {
+        EXPECT_TRUE(window_->findChild<QWidget*>(name)->isEnabled()) << name;
+    }
+}
+
+TEST_F(PartPayMentsTest, SearchHistoryKeepsEachTextOnce) {
+    window_->AddSearchItem("Meier");
+    window_->AddSearchItem("Meier");
+    window_->AddSearchItem("Bau");
+    EXPECT_EQ(QStringList({"Meier", "Bau"}), Items());
+}
+
+TEST_F(PartPayMentsTest, HistoryIsSavedPerAddressWithoutTheJobsInfoTexts) {
+    window_->LoadFilterHistory("7");
+    window_->Session().InfoTexts = "Haus 4\r\nBauabschnitt 2";
+    window_->AddSearchItem("Meier");
+    window_->AddSearchItem("Haus 4");
+    window_->AddSearchItem("Bauabschnitt 2");
+    Control<QComboBox>("DCFilter")->setEditText("Mei");
+    window_->SaveWindowState("7");
+
+    window_ = std::make_unique<TPartPayMentsFrm>(job_);
+    window_->LoadFilterHistory("8");
+    EXPECT_TRUE(Items().isEmpty());
+    window_->LoadFilterHistory("7");
+    EXPECT_EQ(QStringList({"Meier"}), Items());
+    EXPECT_EQ("Mei", Control<QComboBox>("DCFilter")->currentText());
+}
+
+// Clicks the row button of a model row; when a menu opens, `act` gets it (and it closes afterwards).
+void ClickRowButton(QTableView* grid, int modelRow, const std::function<void(QMenu&)>& act) {
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    bool done = false;
+    QObject::connect(poll, &QTimer::timeout, [poll, act, &done] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()); menu && menu->isVisible()) {
+            done = true;
+            poll->stop();
+            poll->deleteLater();
+            act(*menu);
+            menu->close();
+        }
+    });
+    poll->start();
+    const QRect cell = grid->visualRect(grid->model()->index(modelRow, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    // No menu opened: the poll is ours to end.
+    if (!done) {
+        poll->stop();
+        poll->deleteLater();
+    }
+}
+
+TEST_F(PartPayMentsTest, RowMenuRemovesTheRowOnlyWhileEditable) {
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    auto* grid = Control<QTableView>("DG");
+    bool opened = false;
+    window_->SetEditable(false);
+    ClickRowButton(grid, 0, [&](QMenu&) { opened = true; });
+    EXPECT_FALSE(opened);
+
+    window_->SetEditable(true);
+    QStringList entries;
+    ClickRowButton(grid, 0, [&](QMenu& menu) {
+        opened = true;
+        for (QAction* action : menu.actions()) entries << (action->isSeparator() ? "-" : action->text());
+        menu.actions().first()->trigger();
+    });
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(QStringList({"Zeile entfernen", "-", "Gehe zum Auftrag"}), entries);
+    EXPECT_EQ(2, window_->Session().Grid().RowCount());
+    EXPECT_EQ("AR 2", window_->Session().Grid().Cell("Number", 1));
+    EXPECT_EQ("Summe: 50,50", Control<QLabel>("PS_RB_VALUE")->text());
+}
+
+TEST_F(PartPayMentsTest, EnterInTheSearchBoxSearchesAndKeepsTheTextOnce) {
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    auto* box = Control<QComboBox>("DCFilter");
+    box->setFocus();
+    int messages = 0;
+    for (int round = 0; round < 2; ++round) {
+        // Without a job there is nothing to find: the finder says so and closes.
+        test::WhenModalOpens<TQuestionDlg>([&messages](TQuestionDlg& message) {
+            ++messages;
+            message.close();
+        });
+        box->setEditText("  Meier ");
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    }
+    EXPECT_EQ(2, messages);
+    EXPECT_EQ(QStringList({"Meier"}), Items());
+    EXPECT_EQ("  Meier ", box->currentText());
+    EXPECT_EQ(0, BusyCursorDepth());
+}
+
+TEST_F(PartPayMentsTest, ClosingKeepsMetricsLayoutHistoryAndTheNameChoice) {
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    Control<QCheckBox>("sCheckBox_TypeNameChange")->setChecked(false);
+    // Without a job nothing of the user's can be transferred: the window closes without asking.
+    EXPECT_TRUE(window_->close());
+    for (const std::string& file : {UserModeIniFile(), ColumnLayoutFile(), SearchHistoryFile()}) {
+        EXPECT_TRUE(std::filesystem::exists(file)) << file;
+    }
+    EXPECT_FALSE(ReadBoolSetting("TypNameChange", true));
+    EXPECT_NE(std::string::npos, test::ReadTestFile(UserModeIniFile()).find("Metrixs")) << test::ReadTestFile(UserModeIniFile());
+}
+
+TEST_F(PartPayMentsTest, AnInvoiceDroppedFromTheFinderBecomesAHostRowOnce) {
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    TFindBox* box = ShowFinder(window_.get(), FinderSampleResult(4), "", {});
+    ASSERT_NE(nullptr, box);
+    const QModelIndex group = box->Tree->Model()->index(1, 0);
+    const QModelIndex invoice = box->Tree->Model()->index(0, 0, group);
+    const std::string id = box->Tree->Model()->NodeData(invoice)->Key;
+    std::unique_ptr<QMimeData> data(box->Tree->DragData(invoice));
+    ASSERT_TRUE(data);
+    auto* drop = Control<QTableView>("DG")->findChild<TDropHelper*>();
+    ASSERT_NE(nullptr, drop);
+    const int rows = window_->Session().Grid().RowCount();
+    ASSERT_TRUE(drop->Drop(data.get()));
+    TDataGrid& grid = window_->Session().Grid();
+    ASSERT_EQ(rows + 1, grid.RowCount());
+    EXPECT_EQ(id, grid.Cell("ID", rows));
+    EXPECT_FALSE(window_->GridModel().CellEditable(grid.ColumnByFieldName("Number"), rows));
+    // The same invoice again updates its row instead of adding another.
+    ASSERT_TRUE(drop->Drop(data.get()));
+    EXPECT_EQ(rows + 1, grid.RowCount());
+    box->close();
+}
+
+TEST_F(PartPayMentsTest, BannerHidesOnAClick) {
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    window_->ShowBannerNow();
+    ASSERT_TRUE(window_->BannerVisible());
+    QTest::mouseClick(Control<QWidget>("FlatPanelWarn"), Qt::LeftButton);
+    EXPECT_FALSE(window_->BannerVisible());
+}
+
+}  // namespace
+}  // namespace zr
