@@ -4,7 +4,8 @@
 # it fetches the job, detects the linked cumulative series, computes the deductions and renders the listing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup-deps.sh
+# Xvfb and ImageMagick take the picture of the window when there is no display.
+scripts/setup-deps.sh xvfb xauth imagemagick
 scripts/build.sh
 root=$(pwd)
 demo="$root/build/demo"
