@@ -1,42 +1,8 @@
 #include "report/UScriptList.h"
 
+#include "text/UTextUtils.h"
+
 namespace zr {
-
-std::string EscapeLayoutText(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + text.size() / 8);
-    for (char c : text) {
-        switch (c) {
-            case '%': out += "%%"; break;
-            case '\0': out += "%0"; break;
-            case '\r': out += "%c"; break;
-            case '\n': out += "%n"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
-
-std::string UnescapeLayoutText(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c != '%' || i + 1 == text.size()) {
-            out += c;
-            continue;
-        }
-        switch (text[i + 1]) {
-            case '%': out += '%'; break;
-            case '0': out += '\0'; break;
-            case 'c': out += '\r'; break;
-            case 'n': out += '\n'; break;
-            default: out += c; continue;  // not an escape: the next character is read on its own
-        }
-        ++i;
-    }
-    return out;
-}
 
 namespace {
 
@@ -93,7 +59,7 @@ std::vector<std::string> ReadRecord(std::string_view text, size_t& pos) {
 }  // namespace
 
 std::vector<TLayoutScript> DecodeScriptList(std::string_view line) {
-    const std::string text = UnescapeLayoutText(line);
+    const std::string text = UnescapePercentCodes(line);
     std::vector<TLayoutScript> scripts;
     size_t pos = 0;
     while (pos < text.size()) {
@@ -101,7 +67,7 @@ std::vector<TLayoutScript> DecodeScriptList(std::string_view line) {
         if (fields.empty() || fields[0].empty()) continue;
         TLayoutScript script;
         script.name = std::move(fields[0]);
-        if (fields.size() > 1) script.code = UnescapeLayoutText(fields[1]);
+        if (fields.size() > 1) script.code = UnescapePercentCodes(fields[1]);
         scripts.push_back(std::move(script));
     }
     return scripts;
@@ -111,9 +77,9 @@ std::string EncodeScriptList(const std::vector<TLayoutScript>& scripts) {
     std::string text;
     for (const TLayoutScript& script : scripts) {
         if (script.name.empty()) continue;
-        text += Quoted(script.name) + ',' + Quoted(EscapeLayoutText(script.code)) + ",\r\n";
+        text += Quoted(script.name) + ',' + Quoted(EscapePercentCodes(script.code)) + ",\r\n";
     }
-    return EscapeLayoutText(text);
+    return EscapePercentCodes(text);
 }
 
 }  // namespace zr

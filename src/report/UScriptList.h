@@ -15,11 +15,6 @@ struct TLayoutScript {
     bool operator==(const TLayoutScript&) const = default;
 };
 
-// "%" -> "%%", NUL -> "%0", CR -> "%c", LF -> "%n"; every other byte stays.
-std::string EscapeLayoutText(std::string_view text);
-// The reverse; a "%" before any other character, or at the end, is kept as written.
-std::string UnescapeLayoutText(std::string_view text);
-
 // The records of a script-list line. A line break inside quotes belongs to the field; a record
 // without a name is left out.
 std::vector<TLayoutScript> DecodeScriptList(std::string_view line);

@@ -10,21 +10,7 @@
 namespace zr {
 namespace {
 
-std::string DecodeField(std::string_view field) {
-    std::string out;
-    for (size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '%' && i + 1 < field.size()) {
-            char next = field[i + 1];
-            if (next == '0' || next == 'c' || next == 'n' || next == '%') {
-                out += next == '0' ? '\0' : next == 'c' ? '\r' : next == 'n' ? '\n' : '%';
-                ++i;
-                continue;
-            }
-        }
-        out += field[i];
-    }
-    return std::string(Trim(out));
-}
+std::string DecodeField(std::string_view field) { return std::string(Trim(UnescapePercentCodes(field))); }
 
 int32_t IntegerOf(std::string_view text) {
     int32_t value = 0;

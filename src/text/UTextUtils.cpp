@@ -108,4 +108,40 @@ std::vector<std::string> SplitLines(std::string_view text) {
     return lines;
 }
 
+std::string EscapePercentCodes(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    for (char c : text) {
+        switch (c) {
+            case '%': out += "%%"; break;
+            case '\0': out += "%0"; break;
+            case '\r': out += "%c"; break;
+            case '\n': out += "%n"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string UnescapePercentCodes(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '%' || i + 1 == text.size()) {
+            out += c;
+            continue;
+        }
+        switch (text[i + 1]) {
+            case '%': out += '%'; break;
+            case '0': out += '\0'; break;
+            case 'c': out += '\r'; break;
+            case 'n': out += '\n'; break;
+            default: out += c; continue;  // not an escape: the next character is read on its own
+        }
+        ++i;
+    }
+    return out;
+}
+
 }  // namespace zr

@@ -26,4 +26,10 @@ std::string_view Trim(std::string_view text);
 std::string_view TrimLeft(std::string_view text);
 std::string_view TrimRight(std::string_view text);
 
+// The host's escapes for texts that travel in one line (script lists, linked-document records): "%" -> "%%",
+// NUL -> "%0", CR -> "%c", LF -> "%n"; every other byte stays.
+std::string EscapePercentCodes(std::string_view text);
+// The reverse; a "%" before any other character, or at the end, is kept as written.
+std::string UnescapePercentCodes(std::string_view text);
+
 }  // namespace zr

@@ -31,9 +31,9 @@ std::string AllBytes() {
 
 TEST(ScriptListCodec, EscapeRoundTripsEveryByteAndLeavesNoLineBreakOrNul) {
     const std::string bytes = AllBytes() + "%%%0%c%n%";
-    const std::string escaped = EscapeLayoutText(bytes);
+    const std::string escaped = EscapePercentCodes(bytes);
     EXPECT_EQ(escaped.find_first_of(std::string("\r\n\0", 3)), std::string::npos);
-    EXPECT_EQ(UnescapeLayoutText(escaped), bytes);
+    EXPECT_EQ(UnescapePercentCodes(escaped), bytes);
 }
 
 TEST(ScriptListCodec, RecordsWithEveryByteInNameAndCodeSurviveARoundTrip) {

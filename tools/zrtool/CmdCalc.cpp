@@ -42,21 +42,9 @@ namespace {
 
 constexpr const char* kUsage = "--job JOBFILE --grid GRIDFILE [--db DBPATH]";
 
-struct CalcArgs {
-    std::string job, grid, db;
-};
-
-bool ParseCalcArgs(const Args& args, CalcArgs& out) {
-    for (size_t i = 0; i + 1 < args.size(); i += 2) {
-        if (args[i] == "--job")
-            out.job = args[i + 1];
-        else if (args[i] == "--grid")
-            out.grid = args[i + 1];
-        else if (args[i] == "--db")
-            out.db = zr::Utf8ToCp1252(args[i + 1]);
-        else
-            return false;
-    }
+bool ParseCalcArgs(const Args& args, TJobOptions& out) {
+    for (size_t i = 0; i + 1 < args.size(); i += 2)
+        if (!TakeJobOption(args[i], args[i + 1], out)) return false;
     return args.size() % 2 == 0 && !out.job.empty() && !out.grid.empty();
 }
 
@@ -70,7 +58,7 @@ void PrintGrid(const zr::TDataGrid& grid) {
 }
 
 int Compute(const Args& args) {
-    CalcArgs a;
+    TJobOptions a;
     if (!ParseCalcArgs(args, a)) return UsageError("compute", kUsage);
     zr::TBLJSONObject job;
     LoadJobFile(job, a.job);
@@ -88,7 +76,7 @@ int Compute(const Args& args) {
 }
 
 int Check(const Args& args) {
-    CalcArgs a;
+    TJobOptions a;
     if (!ParseCalcArgs(args, a)) return UsageError("check", kUsage);
     zr::TBLJSONObject job;
     LoadJobFile(job, a.job);
@@ -103,7 +91,7 @@ int Check(const Args& args) {
 }
 
 int Detect(const Args& args) {
-    CalcArgs a;
+    TJobOptions a;
     if (!ParseCalcArgs(args, a)) return UsageError("detect", kUsage);
     zr::TBLJSONObject job;
     LoadJobFile(job, a.job);

@@ -18,8 +18,7 @@ namespace {
 constexpr const char* kUsage = "--job JOBFILE --grid GRIDFILE [--db DBPATH] [--threshold 70|75|80|85|90]";
 constexpr int kExitMissing = 4;
 
-struct ValidateArgs {
-    std::string job, grid, db;
+struct ValidateArgs : TJobOptions {
     int threshold = zr::ThresholdOfItem(zr::kAccuracyItems[0]);
 };
 
@@ -35,14 +34,8 @@ bool IsOfferedThreshold(const std::string& text, int& threshold) {
 
 bool ParseValidateArgs(const Args& args, ValidateArgs& out) {
     for (size_t i = 0; i + 1 < args.size(); i += 2) {
-        if (args[i] == "--job")
-            out.job = args[i + 1];
-        else if (args[i] == "--grid")
-            out.grid = args[i + 1];
-        else if (args[i] == "--db")
-            out.db = zr::Utf8ToCp1252(args[i + 1]);
-        else if (args[i] != "--threshold" || !IsOfferedThreshold(args[i + 1], out.threshold))
-            return false;
+        if (TakeJobOption(args[i], args[i + 1], out)) continue;
+        if (args[i] != "--threshold" || !IsOfferedThreshold(args[i + 1], out.threshold)) return false;
     }
     return args.size() % 2 == 0 && !out.job.empty() && !out.grid.empty();
 }

@@ -52,6 +52,18 @@ zr::TDataGrid ReadGridFile(const std::string& file) {
     return grid;
 }
 
+bool TakeJobOption(const std::string& key, const std::string& value, TJobOptions& options) {
+    if (key == "--job")
+        options.job = value;
+    else if (key == "--grid")
+        options.grid = value;
+    else if (key == "--db")
+        options.db = zr::Utf8ToCp1252(value);
+    else
+        return false;
+    return true;
+}
+
 void LoadJobFile(zr::TBLJSONObject& job, const std::string& file) {
     try {
         job.Load(file, false, true);

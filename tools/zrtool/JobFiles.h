@@ -14,6 +14,13 @@ class TBLJSONObject;
 
 namespace zrtool {
 
+// The options of the commands that act on a job and its grid: --job JOBFILE, --grid GRIDFILE, --db DBPATH.
+struct TJobOptions {
+    std::string job, grid, db;  // db in Windows-1252, as the host names its folders
+};
+// Takes the option `key` with its `value` when it is one of those; false for any other key.
+bool TakeJobOption(const std::string& key, const std::string& value, TJobOptions& options);
+
 // GRIDFILE is UTF-8 text: a first line with grid field names separated by TAB, then one line per data
 // row with the cell texts in that order. An unknown field name or a file that cannot be read throws.
 zr::TDataGrid ReadGridFile(const std::string& file);
