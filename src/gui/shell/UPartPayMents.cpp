@@ -626,7 +626,13 @@ void TPartPayMentsFrm::showEvent(QShowEvent* event) {
     if (!loadPosted_) {
         loadPosted_ = true;
         // Job loading runs once the window is on screen, so its messages have a window to belong to.
-        QMetaObject::invokeMethod(this, [this] { session_->LoadJob(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                session_->LoadJob();
+                Q_EMIT JobLoaded();
+            },
+            Qt::QueuedConnection);
     }
 }
 

@@ -92,6 +92,11 @@ public:
     bool BannerVisible() const;
     void HideBanner();
 
+Q_SIGNALS:
+    // Job loading has ended, whichever way: the grid is filled and the busy cursor gone, or a stop message
+    // was shown and the window asked to close.
+    void JobLoaded();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
