@@ -14,6 +14,9 @@
 #include "shell/USettingsStore.h"
 #include "gui/common/UQtText.h"
 #include "gui/dialogs/UQuestionDlg.h"
+#include "data/grid/UGridBinding.h"
+#include "gui/common/UWaveSound.h"
+#include "gui/shell/UGridDelegate.h"
 #include "gui/shell/UGridModel.h"
 #include "gui/shell/UPartPayMents.h"
 #include "support/TestFiles.h"
@@ -23,6 +26,8 @@
 #include <QHeaderView>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
 #include <QMimeData>
 #include <QMenu>
 #include <QTimer>
@@ -269,9 +274,12 @@ TEST_F(PartPayMentsTest, AnInvoiceDroppedFromTheFinderBecomesAHostRowOnce) {
     ASSERT_EQ(rows + 1, grid.RowCount());
     EXPECT_EQ(id, grid.Cell("ID", rows));
     EXPECT_FALSE(window_->GridModel().CellEditable(grid.ColumnByFieldName("Number"), rows));
-    // The same invoice again updates its row instead of adding another.
+    EXPECT_EQ(1, window_->WaveAdd().PlayCount());
+    // The same invoice again updates its row instead of adding another, and sounds so.
     ASSERT_TRUE(drop->Drop(data.get()));
     EXPECT_EQ(rows + 1, grid.RowCount());
+    EXPECT_EQ(1, window_->WaveAdd().PlayCount());
+    EXPECT_EQ(1, window_->WaveUpdate().PlayCount());
     box->close();
 }
 
@@ -282,6 +290,133 @@ TEST_F(PartPayMentsTest, BannerHidesOnAClick) {
     ASSERT_TRUE(window_->BannerVisible());
     QTest::mouseClick(Control<QWidget>("FlatPanelWarn"), Qt::LeftButton);
     EXPECT_FALSE(window_->BannerVisible());
+}
+
+// The grid's open in-place editor, or nullptr.
+QLineEdit* CellEditor(QTableView* grid) {
+    for (QLineEdit* editor : grid->viewport()->findChildren<QLineEdit*>())
+        if (editor->isVisible()) return editor;
+    return nullptr;
+}
+
+TEST(GridEditMaskTest, AmountsTakeAtMostSevenDigitsAndTwoDecimals) {
+    const QRegularExpression mask(
+        QRegularExpression::anchoredPattern(ToQString(EditMaskPattern("#######.00", ','))));
+    struct Case {
+        const char* text;
+        bool accepted;
+    };
+    for (const Case& c : {Case{"", true}, Case{"-", true}, Case{"1234567", true}, Case{"1234567,89", true},
+                          Case{"12,", true}, Case{"12.5", true}, Case{"-0,5", true}, Case{"12345678", false},
+                          Case{"1,234", false}, Case{"1,2,3", false}, Case{"1.000,00", false}, Case{"12a", false},
+                          Case{"1 5", false}}) {
+        EXPECT_EQ(c.accepted, mask.match(c.text).hasMatch()) << c.text;
+    }
+}
+
+TEST_F(PartPayMentsTest, TheAmountEditorKeepsToItsMaskAndWritesTheDecimalComma) {
+    window_->SetEditable(true);
+    window_->LoadColumnLayout();
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    auto* grid = Control<QTableView>("DG");
+    const int brutto = window_->Session().Grid().ColumnByFieldName("Brutto");
+    grid->setCurrentIndex(grid->model()->index(1, brutto));
+    grid->edit(grid->currentIndex());
+    auto* editor = CellEditor(grid);
+    ASSERT_NE(nullptr, editor);
+    editor->selectAll();
+    // Letters and a third decimal are refused as they are typed; '.' stands for the decimal comma.
+    QTest::keyClicks(editor, "x77.125");
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The view commits an editor's text on its next turn of the event loop.
+    QApplication::processEvents();
+    EXPECT_EQ("77,12", window_->Session().Grid().Cell("Brutto", 2));
+    EXPECT_EQ("Summe: 177,12", Control<QLabel>("PS_RB_VALUE")->text());
+}
+
+TEST_F(PartPayMentsTest, RowKeysInsertDeleteAndAppendOnlyWhileEditable) {
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    auto* grid = Control<QTableView>("DG");
+    TDataGrid& rows = window_->Session().Grid();
+    const int number = rows.ColumnByFieldName("Number");
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(1, number));
+
+    window_->SetEditable(false);
+    QTest::keyClick(grid, Qt::Key_Insert);
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(3, rows.RowCount());
+
+    window_->SetEditable(true);
+    QTest::keyClick(grid, Qt::Key_Insert);
+    ASSERT_EQ(4, rows.RowCount());
+    EXPECT_EQ("", rows.Cell("Number", 2));
+    EXPECT_EQ("AR 2", rows.Cell("Number", 3));
+    EXPECT_EQ(1, grid->currentIndex().row());
+    QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+    ASSERT_EQ(3, rows.RowCount());
+    EXPECT_EQ("AR 2", rows.Cell("Number", 2));
+
+    // Down on the last row adds a numbered row below it, but only one: an empty last row gets no follower.
+    grid->setCurrentIndex(grid->model()->index(1, number));
+    QTest::keyClick(grid, Qt::Key_Down);
+    ASSERT_EQ(4, rows.RowCount());
+    EXPECT_EQ("3", rows.Cell("Pos", 3));
+    EXPECT_EQ(2, grid->currentIndex().row());
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(4, rows.RowCount());
+}
+
+TEST_F(PartPayMentsTest, F2InANumberCellLooksTheNumberUp) {
+    window_->SetEditable(true);
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    auto* grid = Control<QTableView>("DG");
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(1, window_->Session().Grid().ColumnByFieldName("Number")));
+    // Without a job there is nothing to find: the finder says so. F2 opened no editor instead.
+    int messages = 0;
+    test::WhenModalOpens<TQuestionDlg>([&messages](TQuestionDlg& message) {
+        ++messages;
+        message.close();
+    });
+    QTest::keyClick(grid, Qt::Key_F2);
+    EXPECT_EQ(1, messages);
+    EXPECT_EQ(nullptr, CellEditor(grid));
+
+    // The same from the editor: F2 there and the lookup button both search.
+    grid->edit(grid->currentIndex());
+    auto* editor = CellEditor(grid);
+    ASSERT_NE(nullptr, editor);
+    EXPECT_EQ(ToQString("F2 f\xFCr Optionen"), editor->toolTip());
+    test::WhenModalOpens<TQuestionDlg>([&messages](TQuestionDlg& message) {
+        ++messages;
+        message.close();
+    });
+    QTest::keyClick(editor, Qt::Key_F2);
+    EXPECT_EQ(2, messages);
+}
+
+TEST_F(PartPayMentsTest, ALookedUpInvoiceTakesTheTypedRowsPlace) {
+    TDataGrid& grid = window_->Session().Grid();
+    std::unique_ptr<TVirtualDataSet> found = FinderSampleResult(4);
+    found->First();
+    const std::string id = found->FieldByName("ID").AsString();
+    // Row 2 is the typed "AR 2": the invoice found for it replaces it.
+    EXPECT_EQ(kBindAdded, window_->TakeOverLookup(2, "AR 2", *found, id));
+    ASSERT_EQ(3, grid.RowCount());
+    EXPECT_EQ("RE-1", grid.Cell("Number", 1));
+    EXPECT_EQ(id, grid.Cell("ID", 2));
+
+    // A typed row changed while the finder was open stays beside the invoice.
+    grid.SetRows({{"", "1", "RE-1", "", "100", ""}});
+    found->Next();
+    const std::string second = found->FieldByName("ID").AsString();
+    EXPECT_EQ(kBindAdded, window_->TakeOverLookup(1, "RE-0", *found, second));
+    ASSERT_EQ(3, grid.RowCount());
+    EXPECT_EQ("RE-1", grid.Cell("Number", 1));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "gui/common/UImageList.h"
 #include "gui/common/ULookAndFeel.h"
 #include "gui/common/UQtText.h"
+#include "gui/common/UWaveSound.h"
 #include "gui/common/UWindowMetricsQt.h"
 #include "gui/dialogs/UDialogPictures.h"
 #include "gui/dialogs/UHlp.h"
@@ -32,6 +33,7 @@
 #include "hostlink/UExchangeClient.h"
 #include "shell/USettingsStore.h"
 #include "text/UAmountText.h"
+#include "text/UCodePage.h"
 #include "text/UFormat.h"
 #include "text/UTextConvert.h"
 #include "text/UTextUtils.h"
@@ -192,7 +194,14 @@ void TPartPayMentsFrm::BuildForm() {
     DG = new QTableView(Panel4);
     NameControl(DG, "DG");
     DG->setModel(model_);
-    DG->setItemDelegate(new TGridDelegate(session_->Grid(), DG));
+    auto* delegate = new TGridDelegate(session_->Grid(), DG);
+    DG->setItemDelegate(delegate);
+    connect(delegate, &TGridDelegate::LookupRequested, this, [this](const QModelIndex& index) {
+        // The lookup opens another window: the editor it came from is done.
+        DG->setFocus();
+        NumberLookup(TGridModel::GridRow(index.row()));
+    });
+    DG->installEventFilter(this);
     DG->setFrameShape(QFrame::NoFrame);
     DG->setFont(FormFont(static_cast<int>(12 * kGridScale)));
     DG->horizontalHeader()->setFont(FormFont(static_cast<int>(11 * kGridScale)));
@@ -216,6 +225,8 @@ void TPartPayMentsFrm::BuildForm() {
     gridRow->addWidget(DG);
     panel4Layout->addLayout(gridRow, 1);
     root->addWidget(panel8, 1);
+    WaveAdd_ = std::make_unique<TWaveSound>(":/sounds/row-added.wav");
+    WaveUpdate_ = std::make_unique<TWaveSound>(":/sounds/row-updated.wav");
     dropBinding_ = new TDropHelper(DG);
     dropBinding_->SetAddCallback([this](TVirtualDataSet& result, const std::string& id) { AddFromDataSet(result, id); });
 
@@ -346,11 +357,13 @@ void TPartPayMentsFrm::GridChanged() {
 
 void TPartPayMentsFrm::LoadColumnLayout() {
     TDataGrid& grid = session_->Grid();
+    grid.BeginUpdate();
     try {
         if (FileExistsEx(ColumnLayoutFile())) grid.LoadColumnLayout(ReadFileBytes(ColumnLayoutFile()));
     } catch (const std::exception&) {
         // A layout that cannot be read leaves the form's own.
     }
+    grid.EndUpdate();
     const int brutto = grid.ColumnByFieldName("Brutto");
     if (brutto >= 0) {
         grid.Column(brutto).DisplayMask = std::string(AmountDisplayFormat);
@@ -493,22 +506,52 @@ void TPartPayMentsFrm::SaveWindowState(const std::string& addressId) {
 // --- Handlers ---
 
 void TPartPayMentsFrm::flongClick() {
-    TBusyCursor busy;
     const std::string text = FromQString(DCFilter->currentText());
-    const std::string search(Trim(text));
-    AddSearchItem(search);
-    auto result = std::make_unique<TVirtualDataSet>();
-    std::string error;
-    std::unique_ptr<TQueryRunner> runner = session_->QueryRunner();
-    QueryFinderCandidates(*runner, session_->Job(), session_->LinkedDocs.OrderIds(), *result, search,
-                          session_->NumberPrefixSetting, error);
-    ShowFinder(this, std::move(result), text,
-               [this](TVirtualDataSet& rows, const std::string& id) { AddFromDataSet(rows, id); });
+    AddSearchItem(std::string(Trim(text)));
+    Search(text, [this](TVirtualDataSet& rows, const std::string& id) { AddFromDataSet(rows, id); });
 }
 
-void TPartPayMentsFrm::AddFromDataSet(TVirtualDataSet& result, const std::string& id) {
-    AddRecordToGrid(session_->Grid(), &result, id);
-    GridChanged();
+void TPartPayMentsFrm::Search(const std::string& text,
+                              const std::function<void(TVirtualDataSet&, const std::string&)>& add) {
+    TBusyCursor busy;
+    auto result = std::make_unique<TVirtualDataSet>();
+    // A query the host cannot run leaves the result closed: the finder then says that nothing was found.
+    std::string error;
+    std::unique_ptr<TQueryRunner> runner = session_->QueryRunner();
+    QueryFinderCandidates(*runner, session_->Job(), session_->LinkedDocs.OrderIds(), *result, Trim(text),
+                          session_->NumberPrefixSetting, error);
+    ShowFinder(this, std::move(result), text, add);
+}
+
+int TPartPayMentsFrm::AddFromDataSet(TVirtualDataSet& result, const std::string& id) {
+    const int outcome = AddRecordToGrid(session_->Grid(), &result, id);
+    if (outcome == kBindAdded) WaveAdd_->Play();
+    if (outcome == kBindUpdated) WaveUpdate_->Play();
+    if (outcome != kBindNothing) GridChanged();
+    return outcome;
+}
+
+int TPartPayMentsFrm::TakeOverLookup(int gridRow, const std::string& number, TVirtualDataSet& result,
+                                     const std::string& id) {
+    TDataGrid& grid = session_->Grid();
+    // Only the row as it was looked up is replaced: a row the user changed or removed meanwhile stays.
+    const bool typedRowUnchanged =
+        gridRow < grid.RowCount() && grid.Cell("ID", gridRow).empty() && grid.Cell("Number", gridRow) == number;
+    const int rowsBefore = grid.RowCount();
+    const int outcome = AddFromDataSet(result, id);
+    if (outcome == kBindAdded && typedRowUnchanged && grid.RowCount() > rowsBefore) {
+        grid.DeleteRow(gridRow);
+        GridChanged();
+    }
+    return outcome;
+}
+
+void TPartPayMentsFrm::NumberLookup(int gridRow) {
+    if (!session_->Editable) return;
+    const std::string number = session_->Grid().Cell("Number", gridRow);
+    Search(number, [this, gridRow, number](TVirtualDataSet& rows, const std::string& id) {
+        TakeOverLookup(gridRow, number, rows, id);
+    });
 }
 
 void TPartPayMentsFrm::UpdateSum() {
@@ -583,6 +626,47 @@ void TPartPayMentsFrm::GoToOrder() {
         return;
     }
     WriteIPCValueASync("OrderID=" + id, -1, false, kCmdGotoOrder);
+}
+
+bool TPartPayMentsFrm::GridRowKey(int key, Qt::KeyboardModifiers modifiers) {
+    if (!session_->Editable) return false;
+    TDataGrid& grid = session_->Grid();
+    const QModelIndex current = DG->currentIndex();
+    const int row = current.isValid() ? TGridModel::GridRow(current.row()) : grid.RowCount() - 1;
+    if (key == Qt::Key_Insert && modifiers == Qt::NoModifier) {
+        grid.InsertRow(row);
+        GridChanged();
+        SelectGridRow(row);
+        return true;
+    }
+    if (key == Qt::Key_Delete && modifiers == Qt::ControlModifier) {
+        grid.DeleteRow(row);
+        GridChanged();
+        SelectGridRow(std::min(row, grid.RowCount() - 1));
+        return true;
+    }
+    if (key == Qt::Key_Down && modifiers == Qt::NoModifier && row == grid.RowCount() - 1) {
+        // A new row only below a row that holds something, so the list never ends in a trail of empty rows.
+        bool filled = false;
+        for (int col = 0; col < grid.ColCount() && !filled; ++col) {
+            const TGridColumn& column = grid.Column(col);
+            filled = column.Kind != TGridColumnKind::RowButton && !SameText(column.FieldName, "Pos") &&
+                     !grid.Cell(col, row).empty();
+        }
+        if (!filled) return false;
+        const int added = grid.AppendRow();
+        grid.SetCell("Pos", added, std::to_string(added));
+        GridChanged();
+        SelectGridRow(added);
+        return true;
+    }
+    return false;
+}
+
+void TPartPayMentsFrm::SelectGridRow(int gridRow) {
+    const QModelIndex current = DG->currentIndex();
+    const int column = current.isValid() ? current.column() : session_->Grid().ColumnByFieldName("Number");
+    DG->setCurrentIndex(model_->index(gridRow - 1, column));
 }
 
 void TPartPayMentsFrm::FitColumns() {
@@ -660,6 +744,17 @@ bool TPartPayMentsFrm::eventFilter(QObject* watched, QEvent* event) {
             DCFilter->setFocus();
             return true;
         }
+    }
+    if (watched == DG && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QModelIndex current = DG->currentIndex();
+        // F2 is the view's edit key; in an invoice number cell it looks the number up instead.
+        if (key->key() == Qt::Key_F2 && current.isValid() &&
+            session_->Grid().Column(current.column()).Kind == TGridColumnKind::Lookup) {
+            NumberLookup(TGridModel::GridRow(current.row()));
+            return true;
+        }
+        if (GridRowKey(key->key(), key->modifiers())) return true;
     }
     if (watched == DG->viewport() && event->type() == QEvent::Resize) FitColumns();
     if ((watched == FlatPanelWarn || watched == HTMLabel3) && event->type() == QEvent::MouseButtonRelease) {

@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,7 @@ class TGridModel;
 class THTMLabel;
 class TImageList;
 class TVirtualDataSet;
+class TWaveSound;
 
 // The window inside the host's window: the host's "BRELMOMETRICS" answer "L,T,W,H" puts it 20 px in from the
 // host window's top-left corner and never larger than the host window less 40 px. False (rectangle
@@ -85,8 +87,17 @@ public:
 
     // The search (`flongClick`): the finder for the search box's text.
     void flongClick();
-    // Adds or updates the invoice with that ID from a finder result (the finder's and the drop's callback).
-    void AddFromDataSet(TVirtualDataSet& result, const std::string& id);
+    // Adds or updates the invoice with that ID from a finder result (the finder's and the drop's callback),
+    // with the sound of what happened; answers the binding's result (kBindAdded, kBindUpdated, kBindNothing).
+    int AddFromDataSet(TVirtualDataSet& result, const std::string& id);
+    // The number lookup (F2 or the button in an invoice number cell): the finder for that cell's number;
+    // the invoice taken over replaces the typed row it was looked up from.
+    void NumberLookup(int gridRow);
+    // The lookup's take-over: adds the invoice like AddFromDataSet; a new row replaces the typed row
+    // `gridRow` when that still holds the looked-up `number` and no ID.
+    int TakeOverLookup(int gridRow, const std::string& number, TVirtualDataSet& result, const std::string& id);
+    const TWaveSound& WaveAdd() const { return *WaveAdd_; }
+    const TWaveSound& WaveUpdate() const { return *WaveUpdate_; }
     // The running sum of the "Brutto" column, into `PS_RB_VALUE`.
     void UpdateSum();
     bool BannerVisible() const;
@@ -113,6 +124,10 @@ private:
     void HTMLabel3AnchorClick();
     void ShowGridMenu(const QModelIndex& index);
     void GoToOrder();
+    void Search(const std::string& text, const std::function<void(TVirtualDataSet&, const std::string&)>& add);
+    // The grid's row keys: Insert, Ctrl+Delete, Down on the last row. True when the key was used.
+    bool GridRowKey(int key, Qt::KeyboardModifiers modifiers);
+    void SelectGridRow(int gridRow);
 
     std::unique_ptr<TFinalInvoiceSession> session_;
     TGridModel* model_ = nullptr;
@@ -133,6 +148,8 @@ private:
     QTimer* Timer1 = nullptr;
     QVariantAnimation* slide_ = nullptr;
     TDropHelper* dropBinding_ = nullptr;
+    std::unique_ptr<TWaveSound> WaveAdd_;
+    std::unique_ptr<TWaveSound> WaveUpdate_;
     bool loadPosted_ = false;
 };
 
