@@ -11,6 +11,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include <sys/wait.h>
 
 namespace zr {
 namespace {
@@ -45,9 +48,11 @@ protected:
         std::filesystem::remove_all(dir_, ignored);
     }
     // hostsim run with zr as its child; the host's requests go to `log` in the test's folder.
-    pid_t StartZr(const std::string& log) {
-        return test::StartTool({test::kHostsim, "run", "--db", db_, "--log", dir_ + log, "--", kZr},
-                               dir_ + log + ".out", dir_ + log + ".err", dir_);
+    pid_t StartZr(const std::string& log, const std::string& order = "") {
+        std::vector<std::string> command = {test::kHostsim, "run", "--db", db_, "--log", dir_ + log};
+        if (!order.empty()) command.insert(command.end(), {"--order", order});
+        command.insert(command.end(), {"--", kZr});
+        return test::StartTool(command, dir_ + log + ".out", dir_ + log + ".err", dir_);
     }
     std::string Log(const std::string& log) const {
         std::ifstream in(dir_ + log);
@@ -90,6 +95,27 @@ TEST_F(ZrProgramTest, LoadsTheHostsJobAndASecondStartOnlyWakesTheFirst) {
     EXPECT_EQ(0, test::WaitForTool(first_)) << Log("first.log.err");
     first_ = -1;
     EXPECT_EQ(0, CountOf(Log("first.log"), "\"PARTPAYMENTS\""));
+}
+
+TEST_F(ZrProgramTest, AStartForAnotherJobOpensItsOwnWindow) {
+    first_ = StartZr("first.log");
+    ASSERT_GT(first_, 0);
+    ASSERT_TRUE(WaitForLog("first.log", "\"CANPOSTJSON\"")) << Log("first.log.err");
+
+    // A partial invoice of the demo's other series: a job of its own, loaded by a window of its own.
+    const pid_t other = StartZr("other.log", "204");
+    ASSERT_GT(other, 0);
+    EXPECT_TRUE(WaitForLog("other.log", "\"CANPOSTJSON\"")) << Log("other.log") << Log("other.log.err");
+    EXPECT_EQ(1, CountOf(Log("other.log"), "\"DBPATH\""));
+    EXPECT_EQ(1, CountOf(Log("first.log"), "\"GETJSON\""));
+    int status = 0;
+    EXPECT_EQ(0, waitpid(other, &status, WNOHANG)) << "the second window ended by itself";
+
+    kill(other, SIGTERM);
+    EXPECT_EQ(0, test::WaitForTool(other)) << Log("other.log.err");
+    kill(first_, SIGTERM);
+    EXPECT_EQ(0, test::WaitForTool(first_)) << Log("first.log.err");
+    first_ = -1;
 }
 
 TEST_F(ZrProgramTest, HostsimDemoRunsZrOnTheDemoJobInAFolderOfItsOwn) {
