@@ -86,6 +86,14 @@ int OneLineHeight(const THTMLabel& like) {
     return line.HeightForWidth(400);
 }
 
+// The room above the first line that keeps the dots of capital umlauts (0 for most fonts).
+int TopRoom(const THTMLabel& like) {
+    THTMLabel two;
+    two.setFont(like.font());
+    two.SetHtmlText("x<br>x");
+    return 2 * OneLineHeight(like) - two.HeightForWidth(400);
+}
+
 // A window sizes itself before it is shown: the label takes its width first, then its text.
 TEST_F(HtmlLabelTest, AHiddenLabelSizesItselfToItsText) {
     QWidget window;
@@ -131,8 +139,26 @@ TEST_F(HtmlLabelTest, LineBreaksMakeLines) {
         for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
             lines += block.layout()->lineCount();
         EXPECT_EQ(lines, c.lines) << c.text;
-        EXPECT_EQ(label.HeightForWidth(400), OneLineHeight(label) * c.lines) << c.text;
+        EXPECT_EQ(label.HeightForWidth(400), (OneLineHeight(label) - TopRoom(label)) * c.lines + TopRoom(label))
+            << c.text;
     }
+}
+
+TEST_F(HtmlLabelTest, CapitalUmlautsOnTheFirstLineKeepTheirDots) {
+    THTMLabel label;
+    label.setFont(FormFont(11));
+    label.SetHtmlText("\xDC" "bernehmen");
+    label.resize(label.sizeHint());
+    QImage image(label.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    label.render(&image);
+    // The dots are the only ink in the top rows above the capital's body.
+    const QFontMetrics metrics(label.font());
+    const int bodyTop = label.contentsRect().top() + TopRoom(label) + metrics.ascent() - metrics.capHeight();
+    bool dots = false;
+    for (int y = 0; y < bodyTop && !dots; ++y)
+        for (int x = 0; x < 8 && !dots; ++x) dots = qGray(image.pixel(x, y)) < 160;
+    EXPECT_TRUE(dots);
 }
 
 TEST_F(HtmlLabelTest, EllipsisKeepsOneLine) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ protected:
         if (const char* previous = std::getenv("TMPDIR")) previousTmp_ = previous;
         if (const char* previous = std::getenv("QT_QPA_PLATFORM")) previousPlatform_ = previous;
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        // The program's settings and history go to the test's folder, never into the user's own.
+        data_.emplace("XDG_DATA_HOME", dir_ + "data");
         db_ = dir_ + "demo.db";
         ASSERT_EQ(test::WaitForTool(test::StartTool({test::kHostsim, "init", "--db", db_, "--demo"})), 0);
     }
@@ -65,6 +68,7 @@ protected:
     }
 
     std::string dir_, db_, previousTmp_, previousPlatform_;
+    std::optional<test::ScopedEnv> data_;
     pid_t first_ = -1;
 };
 

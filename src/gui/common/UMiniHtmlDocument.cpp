@@ -3,7 +3,9 @@
 #include "gui/common/UImageList.h"
 #include "text/UMiniHtml.h"
 
+#include <QFontMetrics>
 #include <QPixmap>
+#include <QTextFrame>
 #include <QUrl>
 
 #include <cmath>
@@ -21,6 +23,13 @@ void TMiniHtmlDocument::SetMiniHtml(std::string_view cp1252MiniHtml, const QFont
     options.linkColor = linkColor.name().toStdString();
     setDefaultFont(font);
     setHtml(QString::fromUtf8(MiniHtmlToRichText(cp1252MiniHtml, options)));
+    // Some fonts (Tahoma among them) draw the dots of capital umlauts above their own ascent; the first
+    // line would lose them at the document's top edge. The overshoot becomes the top margin.
+    const QFontMetrics metrics(font);
+    const int overshoot = std::max(0, -metrics.boundingRect(QStringLiteral("\u00C4\u00D6\u00DC")).top() - metrics.ascent());
+    QTextFrameFormat root = rootFrame()->frameFormat();
+    root.setTopMargin(overshoot);
+    rootFrame()->setFrameFormat(root);
 }
 
 QVariant TMiniHtmlDocument::loadResource(int type, const QUrl& name) {
