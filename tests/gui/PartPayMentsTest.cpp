@@ -19,6 +19,7 @@
 #include "gui/shell/UGridDelegate.h"
 #include "gui/shell/UGridModel.h"
 #include "gui/shell/UPartPayMents.h"
+#include "gui/shell/UWarningBanner.h"
 #include "support/TestFiles.h"
 
 #include <QCheckBox>

@@ -14,12 +14,10 @@
 #include "gui/common/UFormNames.h"
 #include "gui/common/UHtmlLabel.h"
 #include "gui/common/UHtmlMenu.h"
-#include "gui/common/UImageList.h"
 #include "gui/common/ULookAndFeel.h"
 #include "gui/common/UQtText.h"
 #include "gui/common/UWaveSound.h"
 #include "gui/common/UWindowMetricsQt.h"
-#include "gui/dialogs/UDialogPictures.h"
 #include "gui/dialogs/UHlp.h"
 #include "gui/dialogs/UNoteEditor.h"
 #include "gui/dialogs/UQuestionDlg.h"
@@ -30,6 +28,7 @@
 #include "gui/report/UScriptEditor.h"
 #include "gui/shell/UGridDelegate.h"
 #include "gui/shell/UGridModel.h"
+#include "gui/shell/UWarningBanner.h"
 #include "hostlink/UExchangeClient.h"
 #include "shell/USettingsStore.h"
 #include "text/UAmountText.h"
@@ -51,11 +50,8 @@
 #include <QPushButton>
 #include <QSizeGrip>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
-#include <cmath>
 
 namespace zr {
 
@@ -72,12 +68,6 @@ const char* const kEditableText =
 const char* const kReadOnlyText =
     " <FONT size=\"9\" color=\"clred\"><b>Der Auftrag in Brelmo steht nicht auf \"Bearbeiten\"</Font></b> | "
     "<FONT size=\"9\"><A href=\"h\">Bitte lesen</A></Font>";
-const char* const kHintBanner =
-    "</b><b>Nur ein Hinweis:</b><br>F\xFCr eine korrekte Funktion sollten <b>alle Postionen</b> eingegeben sein."
-    "<br><A href=\"x\">Warum ist das so?</A>";
-const char* const kWhyBanner =
-    "</b>Summen und Steuern werden aus der <b>aktuellen</b> Rechnung ben\xF6tigt, sonst ist eine korrekte "
-    "Auflistung gar nicht m\xF6glich.";
 const char* const kGoToOrderNeedsSearch =
     "<b>Das funktioniert nur, wenn die Rechnung \xFC" "ber \"Suchen\" hinzugef\xFCgt wurde.";
 
@@ -103,12 +93,6 @@ bool PlaceInsideHostWindow(const std::string& answer, QRect& window) {
     if (width - 40 < window.width()) window.setWidth(width - 40);
     if (height - 40 < window.height()) window.setHeight(height - 40);
     return true;
-}
-
-int BannerSlideTop(int start, int end, int elapsedMs) {
-    if (elapsedMs >= kBannerSlideMs) return end;
-    const double u = static_cast<double>(std::max(elapsedMs, 0)) / kBannerSlideMs - 1;
-    return static_cast<int>(std::lround(start + (u * u * u * u * u + 1) * (end - start)));
 }
 
 TPartPayMentsFrm::TPartPayMentsFrm(TBLJSONObject& job, TSessionServices services, QWidget* parent)
@@ -263,29 +247,7 @@ void TPartPayMentsFrm::BuildForm() {
     connect(flong, &QPushButton::clicked, this, [this] { flongClick(); });
 
     // The banner floats over the client area, anchored left and bottom.
-    FlatPanelWarn = Panel(this, "FlatPanelWarn");
-    FlatPanelWarn->setAutoFillBackground(true);
-    FlatPanelWarn->setPalette(QPalette(QColor(255, 255, 225)));
-    auto* bannerLayout = new QVBoxLayout(FlatPanelWarn);
-    bannerLayout->setContentsMargins(5, 5, 5, 5);
-    HTMLabel3 = new THTMLabel(FlatPanelWarn);
-    NameControl(HTMLabel3, "HTMLabel3");
-    HTMLabel3->setFont(FormFont(13, true));
-    HTMLabel3->setContentsMargins(2, 2, 2, 2);
-    // Picture 0, drawn at the start of the mismatch text, is the messages' warning sign.
-    const std::vector<QByteArray> pictures = DialogPictureSvgs();
-    images_ = std::make_unique<TImageList>(
-        std::vector<QByteArray>{pictures[kPictureImportant], pictures[kPictureNormal]}, 16);
-    HTMLabel3->SetImages(images_.get());
-    HTMLabel3->SetHtmlText(kHintBanner);
-    bannerLayout->addWidget(HTMLabel3);
-    connect(HTMLabel3, &THTMLabel::AnchorClicked, this, [this](const QString&) { HTMLabel3AnchorClick(); });
-    HTMLabel3->installEventFilter(this);
-    FlatPanelWarn->installEventFilter(this);
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(10000);
-    Timer1->setSingleShot(true);
-    connect(Timer1, &QTimer::timeout, this, [this] { HideBanner(); });
+    FlatPanelWarn = new TWarningBanner(this);
 
     for (int col = 0; col < session_->Grid().ColCount(); ++col) {
         const TGridColumn& column = session_->Grid().Column(col);
@@ -410,40 +372,11 @@ void TPartPayMentsFrm::ShowOutputPreview(const std::string& rvfFile) {
     zr::ShowOutputPreview(rvfFile, previewPanel_);
 }
 
-void TPartPayMentsFrm::SetBannerMismatch(const std::string& html) {
-    FlatPanelWarn->setPalette(QPalette(Qt::red));
-    HTMLabel3->SetHtmlText(html);
-    PlaceBanner();
-}
+void TPartPayMentsFrm::SetBannerMismatch(const std::string& html) { FlatPanelWarn->SetMismatch(html); }
 
-void TPartPayMentsFrm::SlideInBanner() {
-    PlaceBanner();
-    const int rest = FlatPanelWarn->y();
-    FlatPanelWarn->show();
-    FlatPanelWarn->raise();
-    if (rest == 0 || !ReadBoolSetting("ShowAnimation", true)) return;
-    // A resting place above the start runs the way back and ends at the start.
-    const int from = rest < 10 ? rest : 10;
-    const int to = rest < 10 ? 10 : rest;
-    if (!slide_) {
-        slide_ = new QVariantAnimation(this);
-        slide_->setStartValue(0);
-        slide_->setEndValue(kBannerSlideMs);
-        slide_->setDuration(kBannerSlideMs);
-    }
-    slide_->stop();
-    slide_->disconnect(this);
-    connect(slide_, &QVariantAnimation::valueChanged, this, [this, from, to](const QVariant& elapsed) {
-        FlatPanelWarn->move(FlatPanelWarn->x(), BannerSlideTop(from, to, elapsed.toInt()));
-    });
-    FlatPanelWarn->move(FlatPanelWarn->x(), from);
-    slide_->start();
-}
+void TPartPayMentsFrm::SlideInBanner() { FlatPanelWarn->SlideIn(ReadBoolSetting("ShowAnimation", true)); }
 
-void TPartPayMentsFrm::ShowBannerNow() {
-    SlideInBanner();
-    Timer1->start();
-}
+void TPartPayMentsFrm::ShowBannerNow() { FlatPanelWarn->ShowForAWhile(ReadBoolSetting("ShowAnimation", true)); }
 
 bool TPartPayMentsFrm::ShowHelpWindow(const std::string& dbPath) {
     try {
@@ -564,10 +497,7 @@ void TPartPayMentsFrm::UpdateSum() {
 
 bool TPartPayMentsFrm::BannerVisible() const { return FlatPanelWarn->isVisible(); }
 
-void TPartPayMentsFrm::HideBanner() {
-    Timer1->stop();
-    FlatPanelWarn->hide();
-}
+void TPartPayMentsFrm::HideBanner() { FlatPanelWarn->Dismiss(); }
 
 void TPartPayMentsFrm::HTMLabel1AnchorClick(const QString& target) {
     const std::string& db = session_->DBPath;
@@ -595,11 +525,6 @@ void TPartPayMentsFrm::HLINFOAnchorClick() {
     if (session_->Job().IsValid()) {
         WriteIPCValueASync("OrderID=" + OrderText(session_->Job(), "ID"), -1, false, kCmdGotoOrder);
     }
-}
-
-void TPartPayMentsFrm::HTMLabel3AnchorClick() {
-    ShowMessageBox(kWhyBanner, false);
-    HideBanner();
 }
 
 void TPartPayMentsFrm::ShowGridMenu(const QModelIndex& index) {
@@ -693,19 +618,11 @@ void TPartPayMentsFrm::FitColumns() {
     }
 }
 
-void TPartPayMentsFrm::PlaceBanner() {
-    FlatPanelWarn->adjustSize();
-    const int width = std::min(FlatPanelWarn->sizeHint().width(), std::max(200, this->width() - 40));
-    FlatPanelWarn->resize(width, FlatPanelWarn->heightForWidth(width) > 0 ? FlatPanelWarn->heightForWidth(width)
-                                                                           : FlatPanelWarn->sizeHint().height());
-    FlatPanelWarn->move(20, height() - 2 * FlatPanelWarn->height());
-}
-
 // --- Events ---
 
 void TPartPayMentsFrm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    PlaceBanner();
+    FlatPanelWarn->Place();
     FitColumns();
     if (!loadPosted_) {
         loadPosted_ = true;
@@ -723,9 +640,6 @@ void TPartPayMentsFrm::showEvent(QShowEvent* event) {
 void TPartPayMentsFrm::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     FitColumns();
-    if (FlatPanelWarn && !(slide_ && slide_->state() == QAbstractAnimation::Running)) {
-        FlatPanelWarn->move(20, height() - 2 * FlatPanelWarn->height());
-    }
 }
 
 void TPartPayMentsFrm::closeEvent(QCloseEvent* event) {
@@ -757,9 +671,6 @@ bool TPartPayMentsFrm::eventFilter(QObject* watched, QEvent* event) {
         if (GridRowKey(key->key(), key->modifiers())) return true;
     }
     if (watched == DG->viewport() && event->type() == QEvent::Resize) FitColumns();
-    if ((watched == FlatPanelWarn || watched == HTMLabel3) && event->type() == QEvent::MouseButtonRelease) {
-        HideBanner();
-    }
     return QWidget::eventFilter(watched, event);
 }
 

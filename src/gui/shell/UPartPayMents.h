@@ -17,8 +17,6 @@ class QLabel;
 class QRect;
 class QPushButton;
 class QTableView;
-class QTimer;
-class QVariantAnimation;
 
 namespace zr {
 
@@ -26,19 +24,14 @@ class TBLJSONObject;
 class TDropHelper;
 class TGridModel;
 class THTMLabel;
-class TImageList;
 class TVirtualDataSet;
+class TWarningBanner;
 class TWaveSound;
 
 // The window inside the host's window: the host's "BRELMOMETRICS" answer "L,T,W,H" puts it 20 px in from the
 // host window's top-left corner and never larger than the host window less 40 px. False (rectangle
 // unchanged) unless the answer has exactly four parts; a part that is no number counts as 0.
 bool PlaceInsideHostWindow(const std::string& answer, QRect& window);
-
-// The banner's slide-in: its top after `elapsedMs` of the 300 ms from `start` to `end`, a quintic ease-out
-// (fast at first, settling gently), exactly `end` from 300 ms on.
-int BannerSlideTop(int start, int end, int elapsedMs);
-constexpr int kBannerSlideMs = 300;
 
 class TPartPayMentsFrm : public QWidget, public TSessionUI {
     Q_OBJECT
@@ -116,12 +109,10 @@ protected:
 
 private:
     void BuildForm();
-    void PlaceBanner();
     void FitColumns();
     void HTMLabel1AnchorClick(const QString& target);
     void HTMLabel2AnchorClick();
     void HLINFOAnchorClick();
-    void HTMLabel3AnchorClick();
     void ShowGridMenu(const QModelIndex& index);
     void GoToOrder();
     void Search(const std::string& text, const std::function<void(TVirtualDataSet&, const std::string&)>& add);
@@ -131,7 +122,6 @@ private:
 
     std::unique_ptr<TFinalInvoiceSession> session_;
     TGridModel* model_ = nullptr;
-    std::unique_ptr<TImageList> images_;
     QTableView* DG = nullptr;
     QPushButton* fok = nullptr;
     QPushButton* flong = nullptr;
@@ -143,10 +133,7 @@ private:
     QLabel* PS_RB_VALUE = nullptr;
     QWidget* Panel4 = nullptr;
     QWidget* previewPanel_ = nullptr;
-    QWidget* FlatPanelWarn = nullptr;
-    THTMLabel* HTMLabel3 = nullptr;
-    QTimer* Timer1 = nullptr;
-    QVariantAnimation* slide_ = nullptr;
+    TWarningBanner* FlatPanelWarn = nullptr;
     TDropHelper* dropBinding_ = nullptr;
     std::unique_ptr<TWaveSound> WaveAdd_;
     std::unique_ptr<TWaveSound> WaveUpdate_;
