@@ -7,6 +7,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QBrush>
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QSignalSpy>
 
@@ -133,6 +134,32 @@ TEST_F(GridModelTest, DatesAreEditedWithACalendar) {
     // Other columns keep the line edit.
     std::unique_ptr<QWidget> plain(delegate.createEditor(&parent, {}, At(0, "Number")));
     EXPECT_EQ(nullptr, qobject_cast<QDateEdit*>(plain.get()));
+}
+
+TEST_F(GridModelTest, AnEmptyDateCellGetsOnlyADateTheUserChose) {
+    grid_.SetCell("Date", 1, "");
+    TGridDelegate delegate(grid_);
+    QWidget parent;
+    auto open = [&] {
+        auto* editor = qobject_cast<QDateEdit*>(delegate.createEditor(&parent, {}, At(0, "Date")));
+        delegate.setEditorData(editor, At(0, "Date"));
+        return std::unique_ptr<QDateEdit>(editor);
+    };
+    // Passed through: the calendar offered today, the cell stays empty.
+    std::unique_ptr<QDateEdit> passed = open();
+    EXPECT_EQ(QDate::currentDate(), passed->date());
+    delegate.setModelData(passed.get(), &model_, At(0, "Date"));
+    EXPECT_EQ("", grid_.Cell("Date", 1));
+    // Today picked in the calendar counts although the date did not change.
+    std::unique_ptr<QDateEdit> picked = open();
+    Q_EMIT picked->calendarWidget()->clicked(QDate::currentDate());
+    delegate.setModelData(picked.get(), &model_, At(0, "Date"));
+    EXPECT_EQ(QDate::currentDate().toString("dd.MM.yyyy").toStdString(), grid_.Cell("Date", 1));
+    grid_.SetCell("Date", 1, "");
+    std::unique_ptr<QDateEdit> typed = open();
+    typed->setDate(QDate(2024, 5, 6));
+    delegate.setModelData(typed.get(), &model_, At(0, "Date"));
+    EXPECT_EQ("06.05.2024", grid_.Cell("Date", 1));
 }
 
 TEST_F(GridModelTest, AmountsShowWithTheColumnsDisplayMask) {

@@ -6,14 +6,23 @@
 #include "text/UFormatSettings.h"
 
 #include <QAction>
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPersistentModelIndex>
 #include <QRegularExpressionValidator>
+#include <QSignalBlocker>
 #include <QStyle>
 
 namespace zr {
+
+namespace {
+
+// Set on a date editor once it holds a date the user wants in the cell.
+const char* const kDateChosen = "zrDateChosen";
+
+}  // namespace
 
 std::string EditMaskPattern(const std::string& mask, char decimalSeparator) {
     const size_t point = mask.find('.');
@@ -44,6 +53,11 @@ QWidget* TGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
         auto* editor = new QDateEdit(parent);
         editor->setCalendarPopup(true);
         editor->setDisplayFormat(kGridDateFormat);
+        // An empty cell offers today, but only a date the user chose is written: tabbing through an empty
+        // date cell leaves it empty instead of dating the invoice today without being asked.
+        auto touch = [editor] { editor->setProperty(kDateChosen, true); };
+        connect(editor, &QDateEdit::dateChanged, editor, touch);
+        connect(editor->calendarWidget(), &QCalendarWidget::clicked, editor, touch);
         return editor;
     }
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
@@ -91,11 +105,14 @@ void TGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) con
     }
     const QDate date = QDate::fromString(index.data(Qt::EditRole).toString(), kGridDateFormat);
     // An empty or unreadable cell starts the calendar at today.
+    const QSignalBlocker quiet(dateEdit);
     dateEdit->setDate(date.isValid() ? date : QDate::currentDate());
+    dateEdit->setProperty(kDateChosen, !index.data(Qt::EditRole).toString().isEmpty());
 }
 
 void TGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
     if (auto* dateEdit = qobject_cast<QDateEdit*>(editor)) {
+        if (!dateEdit->property(kDateChosen).toBool()) return;
         model->setData(index, dateEdit->date().toString(kGridDateFormat), Qt::EditRole);
         return;
     }
