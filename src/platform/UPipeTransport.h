@@ -62,6 +62,8 @@ std::unique_ptr<IPipeTransport> CreatePipeTransport(const std::string& socketFol
 std::string PipeSocketPath(const std::string& socketFolder, const std::string& pipeName, uint32_t& error);
 
 // The serving end of the POSIX stand-in, for the host stand-in. Removes its socket file when destroyed.
+enum class TAcceptResult { Accepted, NothingPending, OutOfHandles };
+
 class TPipeListener {
 public:
     // Listens on <socketFolder>serverName (the folder must exist). Throws EOSError when the name has no
@@ -75,6 +77,10 @@ public:
     const std::string& SocketPath() const { return path_; }
     // Accepts one pending connection; null when none is pending or the peer runs as another user.
     std::unique_ptr<IPipeConnection> Accept(int ioTimeoutMs);
+    // The same for a server that must know why nothing was accepted (OutOfHandles: no file handle left, the
+    // connection waits in the backlog) and that stops: once `stopFd` (-1: none) becomes readable, the
+    // connection's waits for the peer end as if the peer had gone.
+    TAcceptResult Accept(int ioTimeoutMs, int stopFd, std::unique_ptr<IPipeConnection>& connection);
 
 private:
     int fd_ = -1;

@@ -82,11 +82,16 @@ bool FillAddress(const std::string& path, sockaddr_un& address, uint32_t& error)
     return true;
 }
 
-// Waits until `fd` is ready for `events`; false with kPipeErrTimeout when the bound passes first.
-bool WaitReady(int fd, short events, int timeoutMs, uint32_t& error) {
-    pollfd entry{fd, events, 0};
+// Waits until `fd` is ready for `events`; false with kPipeErrTimeout when the bound passes first. A stop
+// descriptor (-1: none) that becomes readable cuts the wait as if the peer had gone.
+bool WaitReady(int fd, short events, int timeoutMs, int stopFd, uint32_t& error) {
+    pollfd entries[2] = {{fd, events, 0}, {stopFd, POLLIN, 0}};
     for (;;) {
-        int ready = poll(&entry, 1, timeoutMs > 0 ? timeoutMs : -1);
+        int ready = poll(entries, stopFd >= 0 ? 2 : 1, timeoutMs > 0 ? timeoutMs : -1);
+        if (ready > 0 && stopFd >= 0 && entries[1].revents != 0) {
+            error = kPipeErrBrokenPipe;
+            return false;
+        }
         if (ready > 0) return true;
         if (ready == 0) {
             error = kPipeErrTimeout;
@@ -101,7 +106,7 @@ bool WaitReady(int fd, short events, int timeoutMs, uint32_t& error) {
 
 class TSocketConnection final : public IPipeConnection {
 public:
-    TSocketConnection(int fd, int ioTimeoutMs) : fd_(fd), ioTimeoutMs_(ioTimeoutMs) {}
+    TSocketConnection(int fd, int ioTimeoutMs, int stopFd = -1) : fd_(fd), ioTimeoutMs_(ioTimeoutMs), stopFd_(stopFd) {}
     ~TSocketConnection() override { close(fd_); }
     TSocketConnection(const TSocketConnection&) = delete;
     TSocketConnection& operator=(const TSocketConnection&) = delete;
@@ -117,7 +122,7 @@ public:
             }
             if (sent < 0 && errno == EINTR) continue;
             if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-                if (!WaitReady(fd_, POLLOUT, ioTimeoutMs_, error)) return false;
+                if (!WaitReady(fd_, POLLOUT, ioTimeoutMs_, stopFd_, error)) return false;
                 continue;
             }
             error = PipeErrorFromErrno(sent < 0 ? errno : EPIPE);
@@ -140,7 +145,7 @@ public:
             }
             if (errno == EINTR) continue;
             if (errno == EAGAIN || errno == EWOULDBLOCK) {
-                if (!WaitReady(fd_, POLLIN, ioTimeoutMs_, error)) return false;
+                if (!WaitReady(fd_, POLLIN, ioTimeoutMs_, stopFd_, error)) return false;
                 continue;
             }
             error = PipeErrorFromErrno(errno);
@@ -151,6 +156,7 @@ public:
 private:
     int fd_;
     int ioTimeoutMs_;
+    int stopFd_;
 };
 
 // The peer must run as the user this process runs as; any other peer counts as a failed open.
@@ -300,16 +306,29 @@ TPipeListener::~TPipeListener() {
 }
 
 std::unique_ptr<IPipeConnection> TPipeListener::Accept(int ioTimeoutMs) {
+    std::unique_ptr<IPipeConnection> connection;
+    Accept(ioTimeoutMs, -1, connection);
+    return connection;
+}
+
+TAcceptResult TPipeListener::Accept(int ioTimeoutMs, int stopFd, std::unique_ptr<IPipeConnection>& connection) {
     int fd;
     do {
         fd = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return nullptr;
+    if (fd < 0) {
+        // The pending connection stays in the backlog: the listening socket stays readable until a handle
+        // is free again, so a server has to pause instead of polling straight back here.
+        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+            return TAcceptResult::OutOfHandles;
+        return TAcceptResult::NothingPending;
+    }
     if (!PeerIsSameUser(fd)) {
         close(fd);
-        return nullptr;
+        return TAcceptResult::NothingPending;
     }
-    return std::make_unique<TSocketConnection>(fd, ioTimeoutMs);
+    connection = std::make_unique<TSocketConnection>(fd, ioTimeoutMs, stopFd);
+    return TAcceptResult::Accepted;
 }
 
 }  // namespace zr

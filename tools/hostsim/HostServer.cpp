@@ -1,6 +1,5 @@
 #include "HostServer.h"
 
-#include "ServerConnection.h"
 #include "ServiceRegistry.h"
 #include "hostlink/UExchangeClient.h"
 #include "hostlink/UIPCClient.h"
@@ -112,12 +111,12 @@ void THostServer::Serve(int wakeFd, const std::function<bool()>& onWake) {
         }
         if ((entries[2].revents & POLLIN) == 0) continue;
         std::unique_ptr<zr::IPipeConnection> connection;
-        TAcceptResult accepted = AcceptConnection(listener_->Handle(), stopFd_, kServerIoTimeoutMs, connection);
-        if (accepted == TAcceptResult::OutOfHandles) {
+        const zr::TAcceptResult accepted = listener_->Accept(kServerIoTimeoutMs, stopFd_, connection);
+        if (accepted == zr::TAcceptResult::OutOfHandles) {
             backoffUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAcceptBackoffMs);
             continue;
         }
-        if (accepted != TAcceptResult::Accepted) continue;
+        if (accepted != zr::TAcceptResult::Accepted) continue;
         std::lock_guard<std::mutex> guard(lock_);
         workers_.emplace_back();
         TWorker* worker = &workers_.back();
