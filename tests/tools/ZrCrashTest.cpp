@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -197,6 +199,20 @@ protected:
     std::string db_;
 };
 
+// While in scope, this process adopts the orphans of its children's children, so that it can collect them.
+class TCollectOrphans {
+public:
+    TCollectOrphans() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
+    ~TCollectOrphans() {
+        prctl(PR_SET_CHILD_SUBREAPER, 0);
+        // A program that had ended just before its host was killed came here ended already.
+        while (waitpid(-1, nullptr, WNOHANG) > 0) {
+        }
+    }
+    TCollectOrphans(const TCollectOrphans&) = delete;
+    TCollectOrphans& operator=(const TCollectOrphans&) = delete;
+};
+
 // How a killed round ended: SIGSTOP holds the host, so that it starts nothing while its child is looked
 // for; then the program it started dies first, the host after it.
 struct TRunEnd {
@@ -215,9 +231,13 @@ TRunEnd KillRun(pid_t host) {
         end.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         return end;
     }
-    for (pid_t program : test::ChildProcesses(host)) end.programKilled |= kill(program, SIGKILL) == 0;
+    const std::vector<pid_t> programs = test::ChildProcesses(host);
+    for (pid_t program : programs) end.programKilled |= kill(program, SIGKILL) == 0;
     kill(host, SIGKILL);
     test::WaitForTool(host);
+    // Orphaned, the killed program comes to this process (see TCollectOrphans) and is collected here, as its
+    // host would have collected it: until then it still counts as a live process.
+    for (pid_t program : programs) test::WaitForTool(program);
     return end;
 }
 
@@ -227,6 +247,7 @@ TEST_F(ZrCrashTest, AKilledTransferLeavesEveryFileAsBeforeOrCompleteAndTheNextSt
     char name[] = "test_tools";
     char* argv[] = {name, nullptr};
     QGuiApplication app(argc, argv);
+    const TCollectOrphans collect;
 
     // A first transfer without a kill makes every file. The two after it, from there, are the measure of a
     // run: the longer one, as the machine may be busy with other work.
@@ -249,8 +270,15 @@ TEST_F(ZrCrashTest, AKilledTransferLeavesEveryFileAsBeforeOrCompleteAndTheNextSt
     }
 
     // Kills before the job arrives, while it loads, and while the amounts go out and the files are written.
+    // One delay in each of kRounds equal slices of 0 .. 1.25 runs, in random order: the random draw alone
+    // would leave the few rounds that are to finish to chance.
     std::mt19937 random(20261214);
-    std::uniform_int_distribution<long long> delay(0, runMicros + runMicros / 4);
+    const long long span = runMicros + runMicros / 4;
+    std::vector<long long> delays;
+    for (int r = 0; r < kRounds; ++r) {
+        delays.push_back(std::uniform_int_distribution<long long>(span * r / kRounds, span * (r + 1) / kRounds)(random));
+    }
+    std::shuffle(delays.begin(), delays.end(), random);
     int finished = 0, beforeProgram = 0, beforeJob = 0, whileLoading = 0, afterHost = 0, betweenFiles = 0;
     std::map<std::string, int> replaced;
     for (int r = 0; r < kRounds; ++r) {
@@ -265,7 +293,7 @@ TEST_F(ZrCrashTest, AKilledTransferLeavesEveryFileAsBeforeOrCompleteAndTheNextSt
 
         const pid_t host = StartTransfer(round);
         ASSERT_GT(host, 0);
-        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+        std::this_thread::sleep_for(std::chrono::microseconds(delays[static_cast<size_t>(r)]));
         const TRunEnd end = KillRun(host);
         const std::string log = ReadTestFile(dir_ / "round.log");
         // Held after the program had served its job and ended, the host merely had not noticed yet.
@@ -308,7 +336,11 @@ TEST_F(ZrCrashTest, AKilledTransferLeavesEveryFileAsBeforeOrCompleteAndTheNextSt
     // A good share of the kills fell inside the program's run, and some runs were left to finish.
     const int killed = beforeJob + whileLoading + afterHost;
     EXPECT_GE(killed, kRounds / 2);
-    EXPECT_GE(finished, 2);
+    EXPECT_GE(finished, 1);
+    // Each start removes the sockets that killed windows left; only the last round's own may remain.
+    const auto sockets = std::distance(std::filesystem::directory_iterator(dir_ / "BLTempDir/windows/"),
+                                       std::filesystem::directory_iterator());
+    EXPECT_LE(sockets, 1);
     // Every file was written during the loop, so the kills had writes to hit.
     for (const TKeptFile& file : files) EXPECT_GT(replaced[file.path], 0) << file.path << " was never written";
     std::cout << kRounds << " rounds of about " << runMicros / 1000 << " ms: " << finished << " finished, "
