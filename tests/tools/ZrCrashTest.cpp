@@ -337,16 +337,32 @@ TEST_F(ZrCrashTest, AKilledTransferLeavesEveryFileAsBeforeOrCompleteAndTheNextSt
     const int killed = beforeJob + whileLoading + afterHost;
     EXPECT_GE(killed, kRounds / 2);
     EXPECT_GE(finished, 1);
-    // Each start removes the sockets that killed windows left; only the last round's own may remain.
+    // After all the kills a transfer still goes through and writes every file complete.
+    const TRound last{"last", "10,04"};
+    ASSERT_GE(RunToTheEnd(last), 0);
+    for (const TKeptFile& file : files) EXPECT_EQ("", WhatIsWrong(file, ReadTestFile(file.path), last)) << file.path;
+
+    // Each start removes the sockets that killed windows left, and the last window took its own along.
     const auto sockets = std::distance(std::filesystem::directory_iterator(dir_ / "BLTempDir/windows/"),
                                        std::filesystem::directory_iterator());
-    EXPECT_LE(sockets, 1);
+    EXPECT_EQ(0, sockets);
     // Every file was written during the loop, so the kills had writes to hit.
     for (const TKeptFile& file : files) EXPECT_GT(replaced[file.path], 0) << file.path << " was never written";
+    // The work files of writes that a kill cut short stay beside their targets (reported, not checked).
+    int workFiles = 0;
+    for (const std::string& folder : {jobFolder, SettingsFolder(), dir_ / "BLTempDir/partpayments.report/"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            const size_t mark = name.rfind(".~");
+            workFiles += mark != std::string::npos && mark + 2 < name.size() &&
+                         name.find_first_not_of("0123456789", mark + 2) == std::string::npos;
+        }
+    }
     std::cout << kRounds << " rounds of about " << runMicros / 1000 << " ms: " << finished << " finished, "
               << beforeProgram << " killed before the program started, " << killed << " killed in it ("
               << beforeJob << " before the job arrived, " << whileLoading << " while loading, " << afterHost
-              << " after the host took the amounts; " << betweenFiles << " left some files new, others as they were)\n";
+              << " after the host took the amounts; " << betweenFiles << " left some files new, others as they were); "
+              << workFiles << " work files of cut writes left\n";
 }
 
 }  // namespace
