@@ -82,7 +82,8 @@ std::vector<pid_t> ChildProcesses(pid_t parent) {
         std::istringstream fields(stat.substr(close + 1));
         std::string state;
         long ppid = 0;
-        if (fields >> state >> ppid && ppid == parent && state != "Z") children.push_back(static_cast<pid_t>(std::stol(name)));
+        if (fields >> state >> ppid && ppid == parent && state != "Z")
+            children.push_back(static_cast<pid_t>(std::stol(name)));
     }
     return children;
 }

@@ -22,6 +22,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <string_view>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -86,12 +87,15 @@ std::string WhatIsWrong(const TKeptFile& file, const std::string& bytes, const T
             TDataGrid grid(FinalInvoiceGridColumns());
             grid.LoadRows(bytes);
             for (int row = 1; row < grid.RowCount(); ++row) {
-                if (grid.Cell("Number", row) == round.RowNumber() && grid.Cell("Brutto", row) == round.amount) return {};
+                if (grid.Cell("Number", row) == round.RowNumber() && grid.Cell("Brutto", row) == round.amount)
+                    return {};
             }
             return "the typed row " + round.RowNumber() + " is missing";
         }
         case TKind::Listing: {
-            if (bytes.find("</html>") == std::string::npos) return "the HTML is not closed";
+            const size_t end = bytes.find_last_not_of(" \r\n");
+            if (end == std::string::npos || !std::string_view(bytes).substr(0, end + 1).ends_with("</html>"))
+                return "the HTML is not closed";
             const auto listing = LoadListingDocument(file.path);
             if (!listing->toPlainText().contains(QString::fromStdString(round.RowNumber())))
                 return "the listing does not show " + round.RowNumber();
@@ -110,6 +114,8 @@ std::string WhatIsWrong(const TKeptFile& file, const std::string& bytes, const T
             const TIniDocument settings(bytes);
             if (settings.Value("MODE", "Round") != round.marker) return "the first marker is missing";
             if (settings.Value("ZZ", "End") != round.marker) return "the last marker is missing";
+            // The store ends every line with CR LF.
+            if (!bytes.ends_with("\r\n")) return "the last line is cut";
             return {};
         }
         case TKind::ColumnLayout: {
@@ -259,6 +265,16 @@ TEST_F(ZrCrashTest, AKilledTransferLeavesEveryFileAsBeforeOrCompleteAndTheNextSt
     ASSERT_FALSE(jobFolder.empty());
     const std::vector<TKeptFile> files = KeptFiles(jobFolder);
     for (const TKeptFile& file : files) ASSERT_EQ("", WhatIsWrong(file, ReadTestFile(file.path), first)) << file.path;
+    // The checks tell a torn file: each file cut short at a few places is found wanting.
+    for (const TKeptFile& file : files) {
+        const std::string whole = ReadTestFile(file.path);
+        const size_t size = whole.size();
+        for (const size_t cut : {size_t{0}, size / 4, size / 2, size * 3 / 4, size - 1}) {
+            const TKeptFile torn{dir_ / "torn", file.kind};
+            WriteTestFile(torn.path, whole.substr(0, cut));
+            EXPECT_NE("", WhatIsWrong(torn, whole.substr(0, cut), first)) << file.path << " cut at " << cut;
+        }
+    }
     long long runMicros = 0;
     for (const TRound& measured : {TRound{"second", "10,02"}, TRound{"third", "10,03"}}) {
         const long long micros = RunToTheEnd(measured);
@@ -276,7 +292,8 @@ TEST_F(ZrCrashTest, AKilledTransferLeavesEveryFileAsBeforeOrCompleteAndTheNextSt
     const long long span = runMicros + runMicros / 4;
     std::vector<long long> delays;
     for (int r = 0; r < kRounds; ++r) {
-        delays.push_back(std::uniform_int_distribution<long long>(span * r / kRounds, span * (r + 1) / kRounds)(random));
+        std::uniform_int_distribution<long long> slice(span * r / kRounds, span * (r + 1) / kRounds);
+        delays.push_back(slice(random));
     }
     std::shuffle(delays.begin(), delays.end(), random);
     int finished = 0, beforeProgram = 0, beforeJob = 0, whileLoading = 0, afterHost = 0, betweenFiles = 0;
