@@ -61,7 +61,8 @@ int BroadcastCopyData(const std::string& folder, const std::string& windowClass,
 
 #ifndef _WIN32
 // The receiving end of one window: listens on <folder><windowClass>.<pid> (the folder is created when
-// missing; a stale socket of a dead process with this pid is replaced). The socket goes when the object does.
+// missing; a stale socket of a dead process with this pid is replaced, and the sockets that windows of
+// ended processes left behind are removed). The socket goes when the object does.
 class TWindowChannel {
 public:
     using THandler = std::function<uint32_t(uint64_t dwData, const std::string& data)>;

@@ -83,6 +83,17 @@ bool ProcessGone(uint32_t pid) {
     return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
+// A killed window leaves its socket behind, and only a second start would find and remove it: without this
+// every crash would leave one more in the folder. A socket whose process is gone has no listener; one of a
+// live process (perhaps a window still starting) is never touched, nor connected to, which would hold that
+// window up.
+void RemoveSocketsOfEndedWindows(const std::string& socketFolder, const std::string& windowClass) {
+    for (const TFolderEntry& entry : ListFolder(socketFolder)) {
+        const uint32_t pid = PidOfChannel(entry.name, windowClass);
+        if (pid != 0 && pid != CurrentProcessId() && ProcessGone(pid)) RemoveFile(socketFolder + entry.name);
+    }
+}
+
 }  // namespace
 
 TJobMutex::TJobMutex(std::string folder, std::string identity)
@@ -130,6 +141,7 @@ std::string WindowChannelName(const std::string& windowClass, uint32_t pid) {
 
 TWindowChannel::TWindowChannel(const std::string& folder, const std::string& windowClass) {
     if (!EnsureFolder(folder)) throw EOSError("Der Ordner " + folder + " kann nicht angelegt werden.");
+    RemoveSocketsOfEndedWindows(WithDelim(folder), windowClass);
     listener_ = std::make_unique<TPipeListener>(WithDelim(folder), WindowChannelName(windowClass, CurrentProcessId()));
 }
 

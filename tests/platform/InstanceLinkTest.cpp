@@ -13,6 +13,7 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace zr {
 namespace {
@@ -227,6 +228,28 @@ TEST(WindowChannelTest, SocketsOfEndedProcessesAreRemovedThoseOfLiveOnesKept) {
     EXPECT_EQ(0, BroadcastCopyData(folder, kFinalInvoiceWindowClass, kReactivateCopyData));
     EXPECT_FALSE(std::filesystem::exists(dead));
     EXPECT_TRUE(std::filesystem::exists(starting));
+}
+
+TEST(WindowChannelTest, AStartingWindowRemovesTheSocketsOfKilledWindowsOnly) {
+    ScratchFolder scratch;
+    std::string folder = scratch / "windows/";
+    ASSERT_TRUE(std::filesystem::create_directories(folder));
+    std::vector<std::string> killed;
+    for (int i = 0; i < 3; ++i) {
+        killed.push_back(folder + WindowChannelName(kFinalInvoiceWindowClass, static_cast<uint32_t>(DeadPid())));
+        LeaveStaleSocket(killed.back());
+    }
+    // A live process whose window is not listening yet, and a dead one of another window class.
+    std::string starting = folder + WindowChannelName(kFinalInvoiceWindowClass, static_cast<uint32_t>(getppid()));
+    std::string otherClass = folder + WindowChannelName("TOtherFrm", static_cast<uint32_t>(DeadPid()));
+    LeaveStaleSocket(starting);
+    LeaveStaleSocket(otherClass);
+
+    TWindowChannel channel(folder, kFinalInvoiceWindowClass);
+    for (const std::string& socket : killed) EXPECT_FALSE(std::filesystem::exists(socket)) << socket;
+    EXPECT_TRUE(std::filesystem::exists(starting));
+    EXPECT_TRUE(std::filesystem::exists(otherClass));
+    EXPECT_TRUE(std::filesystem::exists(channel.SocketPath()));
 }
 
 TEST(WindowChannelTest, AWindowOfAKilledProcessWithOurPidIsReplaced) {

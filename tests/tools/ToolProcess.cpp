@@ -69,6 +69,25 @@ int WaitForTool(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+std::vector<pid_t> ChildProcesses(pid_t parent) {
+    std::vector<pid_t> children;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        // "pid (comm) state ppid ...": the name in parentheses may hold blanks and parentheses itself.
+        const std::string stat = ReadTestFile(entry.path().string() + "/stat");
+        const size_t close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream fields(stat.substr(close + 1));
+        std::string state;
+        long ppid = 0;
+        if (fields >> state >> ppid && ppid == parent && state != "Z")
+            children.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return children;
+}
+
 TToolRun RunTool(const std::vector<std::string>& argv, const std::string& scratchFolder, const std::string& tmpDir) {
     const std::string outFile = (std::filesystem::path(scratchFolder) / "tool-stdout").string();
     const std::string errFile = (std::filesystem::path(scratchFolder) / "tool-stderr").string();

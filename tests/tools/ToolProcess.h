@@ -31,6 +31,10 @@ int WaitForTool(pid_t pid);
 TToolRun RunTool(const std::vector<std::string>& argv, const std::string& scratchFolder,
                  const std::string& tmpDir = {});
 
+// The running processes whose parent is `parent`, as /proc lists them now (ended ones that wait to be
+// collected are left out): how a test reaches the program that a tool (hostsim run) started.
+std::vector<pid_t> ChildProcesses(pid_t parent);
+
 // Waits until `condition` holds, re-checking it whenever something in `folder` changes (inotify), for at
 // most `timeoutMs`; returns whether it holds. No polling: a test waits exactly as long as the tool needs.
 bool WaitForCondition(const std::string& folder, const std::function<bool()>& condition, int timeoutMs);
