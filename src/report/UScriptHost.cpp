@@ -1,8 +1,10 @@
 #include "report/UScriptHost.h"
 
+#include "data/files/UFileNames.h"
 #include "data/files/UFileServices.h"
 #include "report/UReportMessages.h"
 #include "script/UScriptEngine.h"
+#include "script/UScriptStdClasses.h"
 #include "text/UFormatSettings.h"
 #include "text/UTextUtils.h"
 
@@ -36,6 +38,18 @@ void RunScript(const std::string& script, TScriptRunRecord& record, std::vector<
     // A template may change the decimal separator (scripts can reach the format settings through the
     // library); the program's own formatting after the run must not inherit that.
     ScopedFormatSettings keepFormats;
+    // A file a template saves is replaced whole, like every file the program writes: a crash mid-write
+    // leaves the old one.
+    SetScriptFileWriter([](const std::string& path, const std::string& bytes) {
+        // A folder that is not there is an error, as it always was, not one to be made.
+        if (!FolderExistsEx(ExtractFilePath(path))) return false;
+        try {
+            SaveStreamRetry(bytes, path);
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    });
     TScriptEngine engine;
     engine.SetCancelFlag(record.stop.cancel);
     engine.SetTimeLimit(record.stop.timeLimit);

@@ -16,6 +16,14 @@ namespace {
 
 using V = TScriptValue;
 
+TScriptFileWriter& FileWriter() {
+    static TScriptFileWriter writer = [](const std::string& path, const std::string& bytes) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        return out && out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    };
+    return writer;
+}
+
 template <class T>
 T& Self(TScriptObject& o) {
     auto* p = dynamic_cast<T*>(&o);
@@ -298,10 +306,7 @@ void RegisterStringList(TScriptClass& strings, TScriptClass& stringList) {
 #ifdef ZR_FUZZING
         ThrowRuntime("EFCreateError", msg::CannotOpenFile(name));  // fuzzed scripts never touch files
 #endif
-        std::ofstream out(name, std::ios::binary | std::ios::trunc);
-        std::string text = Self<SL>(o).Text();
-        if (!out || !out.write(text.data(), static_cast<std::streamsize>(text.size())))
-            ThrowRuntime("EFCreateError", msg::CannotOpenFile(name));
+        if (!FileWriter()(name, Self<SL>(o).Text())) ThrowRuntime("EFCreateError", msg::CannotOpenFile(name));
         return V();
     });
     strings.AddProperty("Count", "Integer", [](TScriptObject& o) { return V::Int(static_cast<int64_t>(Self<SL>(o).items.size())); });
@@ -462,6 +467,8 @@ void RegisterCollection(TScriptClass& item, TScriptClass& collection) {
 }
 
 }  // namespace
+
+void SetScriptFileWriter(TScriptFileWriter writer) { FileWriter() = std::move(writer); }
 
 void RegisterStandardClasses(const std::function<TScriptClass&(const std::string&, const std::string&)>& registerClass) {
     TScriptClass& object = registerClass("TObject", "");

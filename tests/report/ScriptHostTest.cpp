@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include <unistd.h>
+
 namespace zr {
 namespace {
 
@@ -44,6 +48,29 @@ TEST(CompileErrorText, SecondEntryShortensTheScriptToFiftyCharacters) {
     EXPECT_EQ(CompileErrorCodeEntry("m", std::string(50, 'a')), "m Code: " + std::string(50, 'a'));
     EXPECT_EQ(CompileErrorCodeEntry("m", std::string(51, 'a')), "m Code: " + std::string(48, 'a') + "..");
     EXPECT_EQ(RuntimeErrorText("Division durch Null", "begin end."), "Division durch NullCode: begin end.");
+}
+
+TEST(RunScript, AFileATemplateSavesIsReplacedWholeAndAMissingFolderStaysAnError) {
+    test::ScratchFolder dir;
+    const std::string target = dir / "notiz.txt";
+    test::WriteTestFile(target, "alt\r\n");
+    // A second name for the old file: a write in place would show through it.
+    ASSERT_EQ(0, link(target.c_str(), (dir / "alt.txt").c_str()));
+    auto save = [](const std::string& path) {
+        TScriptRunRecord record;
+        std::vector<std::string> errors;
+        TScriptErrorPos pos;
+        RunScript("var s: TStringList;\r\nbegin\r\n  s := TStringList.Create;\r\n  s.Add('neu');\r\n  s.SaveToFile('" +
+                      path + "');\r\nend.\r\n",
+                  record, errors, pos, nullptr);
+        return errors;
+    };
+    EXPECT_TRUE(save(target).empty());
+    EXPECT_EQ("neu\r\n", test::ReadTestFile(target));
+    EXPECT_EQ("alt\r\n", test::ReadTestFile(dir / "alt.txt"));
+    const std::vector<std::string> errors = save(dir / "fehlt/notiz.txt");
+    ASSERT_FALSE(errors.empty());
+    EXPECT_FALSE(std::filesystem::exists(dir / "fehlt"));
 }
 
 TEST(RunScript, ASyntaxErrorGivesTwoEntriesAndItsPosition) {
