@@ -64,6 +64,9 @@ std::string CutSumBand(const std::string& text);
 // unchanged when either marker is missing.
 std::string ReplaceSumBand(const std::string& text, const std::string& band);
 
+// The name the main layout's special layout is installed under (by job loading and `zrtool layout install`).
+inline constexpr const char* kMainLayoutName = "endrechnung";
+
 // Installs the special layout made from `layoutName` of `source` into the database folder `dbPath` (with a
 // trailing separator). True and `createdName` (layoutName + "_automatisch_erstellt") when installed; false
 // with no error text when it was installed before; false with the source's error text when something failed.

@@ -41,7 +41,7 @@ int RunLayoutInstall(const Args& args) {
     if (main) {
         runner = std::make_unique<zr::THostQueryRunner>(dbPath);
         source = std::make_unique<zr::TMainLayoutSource>(*runner);
-        name = "endrechnung";  // the name job loading installs the main layout under
+        name = zr::kMainLayoutName;
     } else {
         source = std::make_unique<zr::TNamedLayoutSource>();
     }

@@ -7,6 +7,8 @@
 #include "gui/report/UScriptDialogs.h"
 #include "gui/shell/UPartPayMents.h"
 #include "platform/UInstanceLink.h"
+#include "calc/UInvoiceQueries.h"
+#include "report/ULayoutInstall.h"
 #include "report/UReportRun.h"
 #include "report/render/UListingDocument.h"
 #include "shell/UStartup.h"
@@ -56,6 +58,13 @@ int RunFinalInvoiceProgram(QApplication& app, const std::function<void(TPartPayM
     TSessionServices services;
     services.templateHost = &templateHost;
     services.startDataFolderCleanUp = StartDataFolderCleanUp;
+    // The first job in a database folder gets the special print layout made from the customer's main layout.
+    services.installSpecialLayout = [](const std::string& dbPath) {
+        THostQueryRunner runner(dbPath);
+        TMainLayoutSource source(runner);
+        std::string created;
+        return InstallSpecialLayout(source, dbPath, kMainLayoutName, created) ? created : std::string();
+    };
 
     TPartPayMentsFrm window(job, services);
     templateHost.registerClasses = [&window](TScriptEngine& engine) { RegisterDialogClasses(engine, &window); };
