@@ -208,6 +208,12 @@ int main(int argc, char** argv) {
     std::printf("startup (%s, %zu starts each, ms)      min   median      max\n", getenv("QT_QPA_PLATFORM"), gZr.size());
     std::printf("  zr, job loaded                   %8.1f %8.1f %8.1f\n", zr.min, zr.median, zr.max);
     std::printf("  empty window, first paint        %8.1f %8.1f %8.1f\n", reference.min, reference.median, reference.max);
+    // Each zr start is followed by a reference start: the ratio pair by pair shows how much the machine's
+    // changing load moved the figure.
+    std::vector<double> paired;
+    for (size_t i = 0; i < gZr.size(); ++i) paired.push_back(gZr[i] / gReference[i]);
+    const TFigures pairs = Figures(paired);
+    std::printf("  ratio pair by pair                %8.2f %8.2f %8.2f\n", pairs.min, pairs.median, pairs.max);
     std::printf("  ratio of the medians %.2f (goal at most %.1f): %s\n", ratio, kGoal, ratio <= kGoal ? "PASS" : "FAIL");
     return ratio <= kGoal ? 0 : 1;
 }
