@@ -10,7 +10,13 @@ names=("$@")
 if [ ${#names[@]} -eq 0 ]; then
   for f in build-bench/bench/bench_*; do [ -x "$f" ] && names+=("$(basename "$f")"); done
 fi
+# A benchmark that misses its goal (bench_startup) exits non-zero; the others still run.
+failed=()
 for n in "${names[@]}"; do
   echo "== $n"
-  "build-bench/bench/$n"
+  "build-bench/bench/$n" || failed+=("$n")
 done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "failed: ${failed[*]}"
+  exit 1
+fi

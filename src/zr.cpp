@@ -5,6 +5,7 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    zr::StartFontConfiguration();
     QApplication app(argc, argv);
     zr::InitLookAndFeel(app);
     return zr::RunFinalInvoiceProgram(app);

@@ -281,6 +281,27 @@ TEST_F(HtmlLabelTest, BaseWeightComesFromTheFont) {
     EXPECT_FALSE(label.Document()->begin().begin().fragment().charFormat().font().bold());
 }
 
+// Text, font and options set one after the other, read or not in between: what the label shows and asks
+// for is always that of the last ones.
+TEST_F(HtmlLabelTest, EveryChangeReachesTheSizeAndTheDocument) {
+    THTMLabel label;
+    label.SetWordWrap(false);
+    label.setFont(FormFont(12));
+    label.SetHtmlText("Rechnung");
+    const QSize small = label.sizeHint();
+    label.setFont(FormFont(24));
+    const QSize large = label.sizeHint();
+    EXPECT_GT(large.width(), small.width());
+    EXPECT_GT(large.height(), small.height());
+    label.SetHtmlText("Rechnung Rechnung");
+    label.setFont(FormFont(12));
+    EXPECT_GT(label.sizeHint().width(), small.width());
+    EXPECT_EQ(label.Document()->toPlainText(), "Rechnung Rechnung");
+    EXPECT_EQ(label.Document()->defaultFont().pixelSize(), 12);
+    label.SetWordWrap(true);
+    EXPECT_NE(label.Document()->defaultTextOption().wrapMode(), QTextOption::NoWrap);
+}
+
 TEST_F(HtmlLabelTest, MenuEntriesKeepTheirPlainText) {
     THtmlMenu menu;
     QAction* remove = menu.AddHtmlAction("Zeile <b>entfernen");

@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
     }
     if ((argc % 2) != 0 || (mode != "loaded" && mode != "transfer")) return Usage();
 
+    zr::StartFontConfiguration();
     QApplication app(argc, argv);
     zr::InitLookAndFeel(app);
     // A message window would wait for a user who is not there: answer it as the cautious user would.

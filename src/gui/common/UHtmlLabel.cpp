@@ -111,7 +111,19 @@ const QTextDocument* THTMLabel::Document() const {
 
 QPoint THTMLabel::TextOrigin() const { return contentsRect().topLeft(); }
 
+// A window sets a label's text, font, pictures and options one after the other before it is shown, and
+// reading the text into the document is most of a label's cost: the document is built once, when it is
+// first asked for.
 void THTMLabel::Rebuild() {
+    built_ = false;
+    setAccessibleName(PlainText());
+    FollowText();
+    update();
+}
+
+void THTMLabel::Build() const {
+    if (built_) return;
+    built_ = true;
     QTextOption option = document_->defaultTextOption();
     option.setWrapMode(wordWrap_ && !ellipsis_ ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     document_->setDefaultTextOption(option);
@@ -119,12 +131,10 @@ void THTMLabel::Rebuild() {
     document_->setTextWidth(-1);
     naturalWidth_ = static_cast<int>(std::ceil(document_->idealWidth()));
     laidOutWidth_ = -1;
-    setAccessibleName(PlainText());
-    FollowText();
-    update();
 }
 
 void THTMLabel::LayOut(int contentsWidth) const {
+    Build();
     const int width = (wordWrap_ && !ellipsis_) ? std::max(1, contentsWidth) : -1;
     if (laidOutWidth_ == width) return;
     document_->setTextWidth(width);
@@ -152,6 +162,7 @@ bool THTMLabel::hasHeightForWidth() const { return !ellipsis_; }
 int THTMLabel::heightForWidth(int width) const { return HeightForWidth(width); }
 
 QSize THTMLabel::sizeHint() const {
+    Build();
     const QMargins margins = contentsMargins();
     // A wrapping label offers a moderate width and lets the layout ask the height for the width it gets.
     const int natural = (wordWrap_ && !ellipsis_) ? std::min(naturalWidth_, 480) : naturalWidth_;

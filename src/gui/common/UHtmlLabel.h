@@ -64,6 +64,7 @@ protected:
 
 private:
     void Rebuild();
+    void Build() const;  // the document of the current text, font and options, when Rebuild left it stale
     void LayOut(int contentsWidth) const;
     void FollowText();
     bool ManagedByLayout() const;
@@ -76,7 +77,8 @@ private:
     bool wordWrap_ = true;
     bool autoSize_ = true;
     QString pressedAnchor_;
-    int naturalWidth_ = 0;
+    mutable bool built_ = false;
+    mutable int naturalWidth_ = 0;
     mutable int laidOutWidth_ = -1;  // the text width the document is laid out for (-1: unwrapped)
 };
 

@@ -7,6 +7,11 @@
 #include <QTranslator>
 #include <QWidget>
 
+#include <thread>
+#ifdef ZR_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
 namespace zr {
 namespace {
 
@@ -14,6 +19,31 @@ namespace {
 // regular face: that package's bold face draws regular strokes, only wider, so bold labels and "<b>" would
 // not look bold; Qt's own emboldening of the regular face does.
 constexpr const char* kTahomaFiles[] = {"/usr/share/wine/fonts/tahoma.ttf"};
+
+// Reading the configuration (some dozens of files) takes as long as constructing the QApplication, and
+// any text needs it. Fontconfig loads its configuration once, whichever thread asks first; Qt asks again
+// on its own and then finds it loaded.
+class TFontConfiguration {
+public:
+    void Start() {
+#ifdef ZR_FONTCONFIG
+        if (!thread_.joinable()) thread_ = std::thread([] { FcInit(); });
+#endif
+    }
+    void Wait() {
+        if (thread_.joinable()) thread_.join();
+    }
+    // A program that ends before InitLookAndFeel still waits for the thread.
+    ~TFontConfiguration() { Wait(); }
+
+private:
+    std::thread thread_;
+};
+
+TFontConfiguration& FontConfiguration() {
+    static TFontConfiguration configuration;
+    return configuration;
+}
 
 QString& FormFamily() {
     static QString family;
@@ -45,7 +75,10 @@ void LoadTranslation(QApplication& app, const QString& name) {
 
 }  // namespace
 
+void StartFontConfiguration() { FontConfiguration().Start(); }
+
 void InitLookAndFeel(QApplication& app) {
+    FontConfiguration().Wait();
     FormFamily() = FindFormFamily();
     QFont font(FormFamily());
     font.setPixelSize(12);

@@ -9,6 +9,11 @@ class QWidget;
 
 namespace zr {
 
+// First thing in main, before the QApplication: reads the system's font configuration on a thread of its
+// own while Qt starts, instead of letting the first text the program lays out wait for it. InitLookAndFeel
+// waits for that thread.
+void StartFontConfiguration();
+
 // Once at start, before the first window: registers the forms' font, makes it the application's font and
 // loads Qt's German translations, so that standard buttons, menus and dialogs speak German.
 void InitLookAndFeel(QApplication& app);

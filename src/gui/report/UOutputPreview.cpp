@@ -9,6 +9,7 @@
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QVBoxLayout>
 
 namespace zr {
@@ -28,10 +29,13 @@ bool TOutputPreviewSizer::eventFilter(QObject* watched, QEvent* event) {
 
 namespace {
 
-// The listing with its heading in front and every text at the preview's size.
+// The listing with its heading in front and every text at the preview's size. The listing is copied as it
+// was read, with its default font, rather than written out as HTML and read once more: the preview is part
+// of loading a job, and reading the HTML is most of its cost.
 void FillPreview(QTextDocument& target, const QTextDocument& listing) {
-    target.setHtml(listing.toHtml());
+    target.setDefaultFont(listing.defaultFont());
     QTextCursor cursor(&target);
+    cursor.insertFragment(QTextDocumentFragment(&listing));
     cursor.movePosition(QTextCursor::Start);
     cursor.insertBlock();
     cursor.movePosition(QTextCursor::Start);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 #include <string>
 
 namespace zr {
@@ -45,6 +46,43 @@ TEST(JsonFile, SaveCreatesFoldersWritesFormattedAndMakesTheTwin) {
     const std::string plain = scratch / "plain.json";
     ASSERT_TRUE(document.SaveToFile(plain, false));
     EXPECT_FALSE(std::filesystem::exists(scratch / "plain.~json"));
+}
+
+// The file's identity on disk: a save through the file services renames a new file over it.
+ino_t FileNode(const std::string& file) {
+    struct stat info {};
+    return stat(file.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+TEST(JsonFile, SavingWhatTheFilesHoldAlreadyLeavesThemAlone) {
+    ScratchFolder scratch;
+    const std::string file = scratch / ".v1.json";
+    const std::string twin = scratch / ".v1.~json";
+    TFastJSON document;
+    document.Parse("{\"K1\":{\"Text\":\"RE-1\",\"Items\":\"\"}}");
+    ASSERT_TRUE(document.SaveToFile(file));
+    const ino_t fileNode = FileNode(file), twinNode = FileNode(twin);
+    ASSERT_NE(fileNode, 0u);
+
+    ASSERT_TRUE(document.SaveToFile(file));
+    EXPECT_EQ(FileNode(file), fileNode);
+    EXPECT_EQ(FileNode(twin), twinNode);
+
+    // A twin that lags behind is brought up to date although the file itself is current.
+    WriteTestFile(twin, "{}");
+    ASSERT_TRUE(document.SaveToFile(file));
+    EXPECT_EQ(FileNode(file), fileNode);
+    EXPECT_EQ(ReadTestFile(twin), document.ToText(true));
+    // A file changed on disk, or a changed document, is written again.
+    WriteTestFile(file, "{\"K1\":{}}");
+    ASSERT_TRUE(document.SaveToFile(file, false));
+    EXPECT_EQ(ReadTestFile(file), document.ToText(true));
+    document.Values("K1").AsObject().Values("Items").SetAsString("RE-2");
+    const ino_t before = FileNode(file);
+    ASSERT_TRUE(document.SaveToFile(file));
+    EXPECT_NE(FileNode(file), before);
+    EXPECT_EQ(ReadTestFile(file), document.ToText(true));
+    EXPECT_EQ(ReadTestFile(twin), document.ToText(true));
 }
 
 TEST(JsonFile, SaveOfALargeDocumentGoesThroughTheBuffer) {
