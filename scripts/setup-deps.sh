@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config zlib1g-dev libsqlite3-dev libgtest-dev libgmock-dev
           qt6-base-dev qt6-svg-dev qt6-translations-l10n fonts-wine fp-compiler
-          libqscintilla2-qt6-dev qt6-multimedia-dev "$@")
+          libqscintilla2-qt6-dev qt6-multimedia-dev libfontconfig-dev "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

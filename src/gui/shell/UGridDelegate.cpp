@@ -13,7 +13,6 @@
 #include <QPersistentModelIndex>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
-#include <QStyle>
 
 namespace zr {
 
@@ -40,7 +39,8 @@ std::string EditMaskPattern(const std::string& mask, char decimalSeparator) {
     return pattern;
 }
 
-TGridDelegate::TGridDelegate(const TDataGrid& grid, QObject* parent) : QStyledItemDelegate(parent), grid_(grid) {}
+TGridDelegate::TGridDelegate(const TDataGrid& grid, QIcon lookupIcon, QObject* parent)
+    : QStyledItemDelegate(parent), grid_(grid), lookupIcon_(std::move(lookupIcon)) {}
 
 bool TGridDelegate::IsKind(const QModelIndex& index, int kind) const {
     return index.column() >= 0 && index.column() < grid_.ColCount() &&
@@ -71,8 +71,7 @@ QWidget* TGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
     }
     if (column.Kind == TGridColumnKind::Lookup) {
         line->setToolTip(ToQString("F2 f\xFCr Optionen"));
-        QAction* lookup = line->addAction(line->style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                                          QLineEdit::TrailingPosition);
+        QAction* lookup = line->addAction(lookupIcon_, QLineEdit::TrailingPosition);
         lookup->setObjectName("lookup");
         lookup->setToolTip(ToQString("Suchen (F2)"));
         const QPersistentModelIndex cell(index);

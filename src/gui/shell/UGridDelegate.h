@@ -3,6 +3,7 @@
 // standard text menu.
 #pragma once
 
+#include <QIcon>
 #include <QStyledItemDelegate>
 
 #include <string>
@@ -20,8 +21,9 @@ std::string EditMaskPattern(const std::string& mask, char decimalSeparator);
 class TGridDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    // `grid` must outlive the delegate; its column kinds choose the editors.
-    explicit TGridDelegate(const TDataGrid& grid, QObject* parent = nullptr);
+    // `grid` must outlive the delegate; its column kinds choose the editors. `lookupIcon` is the lookup
+    // button's picture.
+    explicit TGridDelegate(const TDataGrid& grid, QIcon lookupIcon = {}, QObject* parent = nullptr);
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
@@ -38,6 +40,7 @@ private:
     bool IsKind(const QModelIndex& index, int kind) const;
 
     const TDataGrid& grid_;
+    QIcon lookupIcon_;
 };
 
 // The date format of the grid's date cells.

@@ -14,6 +14,7 @@
 #include "gui/common/UFormNames.h"
 #include "gui/common/UHtmlLabel.h"
 #include "gui/common/UHtmlMenu.h"
+#include "gui/common/UImageList.h"
 #include "gui/common/ULookAndFeel.h"
 #include "gui/common/UQtText.h"
 #include "gui/common/UWaveSound.h"
@@ -70,6 +71,17 @@ const char* const kReadOnlyText =
     "<FONT size=\"9\"><A href=\"h\">Bitte lesen</A></Font>";
 const char* const kGoToOrderNeedsSearch =
     "<b>Das funktioniert nur, wenn die Rechnung \xFC" "ber \"Suchen\" hinzugef\xFCgt wurde.";
+
+// The buttons' glyphs, drawn from SVG like every picture of the program (Qt's standard icons would load its
+// image-format plugins at start for two small pictures).
+const char* const kSearchGlyph =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 16 16">)"
+    R"(<circle cx="6.5" cy="6.5" r="4.5" fill="#e8f1fb" stroke="#2f5f8f" stroke-width="1.8"/>)"
+    R"(<path d="M9.8 9.8 L14.5 14.5" stroke="#2f5f8f" stroke-width="2.4" stroke-linecap="round"/></svg>)";
+const char* const kTransferGlyph =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 16 16">)"
+    R"(<path d="M2.5 8.5 L6.3 12.3 L13.5 3.8" fill="none" stroke="#2e8b3a" stroke-width="2.6")"
+    R"( stroke-linecap="round" stroke-linejoin="round"/></svg>)";
 
 // The grid's fonts and row height are those of the form, scaled by 1.2 as the window has always shown them.
 constexpr double kGridScale = 1.2;
@@ -134,7 +146,8 @@ void TPartPayMentsFrm::BuildForm() {
     auto* searchRow = new QHBoxLayout;
     flong = new QPushButton("Suchen", ptop1);
     NameControl(flong, "flong");
-    flong->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    glyphs_ = std::make_unique<TImageList>(std::vector<QByteArray>{kSearchGlyph, kTransferGlyph}, 16);
+    flong->setIcon(QIcon(glyphs_->Pixmap(0, devicePixelRatioF())));
     DCFilter = new QComboBox(ptop1);
     NameControl(DCFilter, "DCFilter");
     DCFilter->setEditable(true);
@@ -162,7 +175,7 @@ void TPartPayMentsFrm::BuildForm() {
     searchRow->addWidget(DCFilter);
     searchRow->addSpacing(12);
     searchRow->addWidget(sCheckBox_TypeNameChange);
-    searchRow->addWidget(HTMLabel2, 1);
+    searchRow->addWidget(HTMLabel2, 1, Qt::AlignVCenter);
     topLayout->addLayout(searchRow);
     HTMLabel1 = new THTMLabel(ptop1);
     NameControl(HTMLabel1, "HTMLabel1");
@@ -178,7 +191,7 @@ void TPartPayMentsFrm::BuildForm() {
     DG = new QTableView(Panel4);
     NameControl(DG, "DG");
     DG->setModel(model_);
-    auto* delegate = new TGridDelegate(session_->Grid(), DG);
+    auto* delegate = new TGridDelegate(session_->Grid(), flong->icon(), DG);
     DG->setItemDelegate(delegate);
     connect(delegate, &TGridDelegate::LookupRequested, this, [this](const QModelIndex& index) {
         // The lookup opens another window: the editor it came from is done.
@@ -235,11 +248,11 @@ void TPartPayMentsFrm::BuildForm() {
     fok = new QPushButton(ToQString("\xDC&bernehmen"), panel1);
     NameControl(fok, "fok");
     fok->setFont(FormFont(11, true));
-    fok->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    fok->setIcon(QIcon(glyphs_->Pixmap(1, devicePixelRatioF())));
     connect(fok, &QPushButton::clicked, this, [this] { session_->Transfer(); });
     panel1Layout->addWidget(fok);
     panel1Layout->addWidget(new QSizeGrip(panel1), 0, Qt::AlignBottom | Qt::AlignRight);
-    bottom->addWidget(HLINFO, 1);
+    bottom->addWidget(HLINFO, 1, Qt::AlignVCenter);
     bottom->addWidget(PS_RB_VALUE);
     bottom->addWidget(panel1);
     root->addWidget(panel2);

@@ -24,6 +24,7 @@ class TBLJSONObject;
 class TDropHelper;
 class TGridModel;
 class THTMLabel;
+class TImageList;
 class TVirtualDataSet;
 class TWarningBanner;
 class TWaveSound;
@@ -135,6 +136,7 @@ private:
     QWidget* previewPanel_ = nullptr;
     TWarningBanner* FlatPanelWarn = nullptr;
     TDropHelper* dropBinding_ = nullptr;
+    std::unique_ptr<TImageList> glyphs_;
     std::unique_ptr<TWaveSound> WaveAdd_;
     std::unique_ptr<TWaveSound> WaveUpdate_;
     bool loadPosted_ = false;
