@@ -45,6 +45,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QAbstractSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -58,6 +59,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <set>
 
@@ -144,9 +146,7 @@ protected:
         if (TFindBox* box = OpenFinder()) box->close();
         for (QWidget* window : QApplication::topLevelWidgets())
             if (qobject_cast<THlpFrm*>(window) != nullptr) window->close();
-        window_.reset();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        startup_.mutex.reset();
+        CloseEverything();
         demo_.TearDown();
         SetFormatSettings(StartupFormatSettings());
     }
@@ -156,13 +156,14 @@ protected:
     void OpenWindow(const std::vector<std::string>& hostOptions = {}) {
         demo_.Start(hostOptions);
         ASSERT_FALSE(HasFatalFailure());
-        startup_ = RunStartup(job_);
+        job_ = std::make_unique<TBLJSONObject>();
+        startup_ = RunStartup(*job_);
         ASSERT_EQ(TStartDecision::FirstInstance, startup_.decision);
         templateHost_.writer = &writer_;
         TSessionServices services;
         services.templateHost = &templateHost_;
         services.startDataFolderCleanUp = StartDataFolderCleanUp;
-        window_ = std::make_unique<TPartPayMentsFrm>(job_, services);
+        window_ = std::make_unique<TPartPayMentsFrm>(*job_, services);
         AttachTemplateHost(templateHost_, window_.get());
         window_->PlaceInHostWindow();
         QSignalSpy loaded(window_.get(), &TPartPayMentsFrm::JobLoaded);
@@ -220,19 +221,33 @@ protected:
         const QPoint at = view->visualRect(index).center();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
-        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        if (editor == nullptr) editor = view->viewport()->findChild<QLineEdit*>();
+        // The cell's editor (a line edit, or a spin box around one) lives on the grid's viewport while open.
+        QWidget* editor = nullptr;
+        for (QWidget* candidate : view->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (candidate->isVisible()) editor = candidate;
         ASSERT_NE(nullptr, editor) << "no editor opened on " << field;
-        editor->selectAll();
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) line->selectAll();
+        if (auto* spin = qobject_cast<QAbstractSpinBox*>(editor)) spin->selectAll();
         QTest::keyClicks(editor, text);
+        QPointer<QWidget> open(editor);
         QTest::keyClick(editor, Qt::Key_Return);
+        // The grid takes the text and closes the editor once the key has been handled.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return open.isNull() || !open->isVisible(); }, 10000)) << field;
+    }
+    // The window and the host of one start gone, for the next.
+    void CloseEverything() {
+        window_.reset();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        startup_.mutex.reset();
+        demo_.Stop();
+        std::filesystem::remove(demo_.LogFile());
     }
     bool WaitUntilClosed() {
         return QTest::qWaitFor([this] { return !window_->isVisible(); }, 30000);
     }
 
     test::THostsimDemo demo_;
-    TBLJSONObject job_;
+    std::unique_ptr<TBLJSONObject> job_;
     TStartup startup_;
     TQtListingWriter writer_;
     TTemplateHost templateHost_;
@@ -272,7 +287,8 @@ TEST_F(FinalInvoiceWindowEndToEndTest, TheDemoJobFromItsSeriesThroughSearchAndDr
     finder->Tree->setCurrentIndex(second);
     QTest::mouseClick(finder->FlatButton1, Qt::LeftButton);
     ASSERT_EQ((std::vector<std::string>{"201", "202"}), GridIds());
-    EXPECT_EQ("RE-2024-0102", Grid().Cell("Number", 2));
+    // The host's order-number prefix setting (3) cuts "RE-" from the numbers the finder delivers.
+    EXPECT_EQ("2024-0102", Grid().Cell("Number", 2));
     EXPECT_NEAR(kGrossSecond - kGrossFirst, ParseAmount(Grid().Cell("Brutto", 2)), 0.005);
 
     finder = Search("3. Abschlagsrechnung");
@@ -285,7 +301,7 @@ TEST_F(FinalInvoiceWindowEndToEndTest, TheDemoJobFromItsSeriesThroughSearchAndDr
     const QPoint onGrid = view->viewport()->mapTo(window_.get(), view->viewport()->rect().center());
     EXPECT_TRUE(DropAt(*window_, onGrid, *dragged)) << "the grid refused the finder's drop";
     ASSERT_EQ((std::vector<std::string>{"201", "202", "203"}), GridIds());
-    EXPECT_EQ("RE-2024-0103", Grid().Cell("Number", 3));
+    EXPECT_EQ("2024-0103", Grid().Cell("Number", 3));
     // Both searches are in the box's history, once each.
     auto* box = Control<QComboBox>("DCFilter");
     EXPECT_GE(box->findText("RE-2024-0102"), 0);
@@ -378,7 +394,7 @@ TEST_F(FinalInvoiceWindowEndToEndTest, ATemplateThatRunsForeverIsCancelledAndOpe
     EXPECT_EQ(1u, demo_.Logged("PARTPAYMENTS").size());
     EXPECT_TRUE(FileExistsEx(demo_.JobFile("v1.file")));
     EXPECT_FALSE(FileExistsEx(demo_.JobFile("j1.json")));
-    QTest::qWait(50);
+    QApplication::processEvents();
     EXPECT_TRUE(window_->isVisible());
     EXPECT_EQ(nullptr, window_->findChild<TTemplateRunWindow*>()) << "the run window goes with its run";
 }
@@ -523,6 +539,44 @@ TEST_F(FinalInvoiceWindowEndToEndTest, GoToOrderFromTheStatusLineAndTheRowMenu) 
     EXPECT_TRUE(messages_.seen[0].important);
     EXPECT_EQ(2u, demo_.Logged("GOTOORDER").size());
     EXPECT_TRUE(messages_.seen.size() == 1) << ::testing::PrintToString(messages_.Texts());
+}
+
+TEST_F(FinalInvoiceWindowEndToEndTest, AJobThatCannotBeLoadedSaysWhyAndTheWindowCloses) {
+    const struct {
+        std::vector<std::string> hostOptions;
+        std::string message;
+    } cases[] = {
+        {{"--order", "999"}, "<b>Brelmo</b> fehlt."},
+        {{"--version", "V.12544"}, "<b>Brelmo</b> Version zu klein."},
+        {{"--order", "103"}, "Das ist keine Rechnung!"},
+    };
+    for (const auto& c : cases) {
+        messages_.seen.clear();
+        OpenWindow(c.hostOptions);
+        ASSERT_FALSE(HasFatalFailure());
+        // The stop's close needs no question: nothing of the user's is in the list.
+        EXPECT_TRUE(WaitUntilClosed()) << c.message;
+        ASSERT_EQ(1u, messages_.seen.size()) << ::testing::PrintToString(messages_.Texts());
+        EXPECT_EQ(c.message, messages_.seen[0].text);
+        EXPECT_TRUE(messages_.seen[0].important);
+        EXPECT_TRUE(demo_.Logged("PARTPAYMENTS").empty());
+        CloseEverything();
+    }
+}
+
+TEST_F(FinalInvoiceWindowEndToEndTest, AnEmptiedListIsNotTransferredAndTheWindowStays) {
+    OpenWindow();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const char* id : {"203", "202", "201"}) ChooseFromRowMenu(ModelRowOfId(id), "Zeile entfernen");
+    messages_.seen.clear();
+    QTest::mouseClick(Control<QPushButton>("fok"), Qt::LeftButton);
+    ASSERT_EQ(std::vector<std::string>{"Die Summe darf nicht <b>kleiner/gleich 0</b> sein!"}, messages_.Texts());
+    EXPECT_TRUE(messages_.seen[0].important);
+    EXPECT_TRUE(demo_.Logged("PARTPAYMENTS").empty());
+    // A close would have been posted: what is pending is handled, and the window is still there.
+    QApplication::processEvents();
+    EXPECT_TRUE(window_->isVisible()) << "the window stays open";
+    EXPECT_FALSE(FileExistsEx(demo_.JobFile("j1.json")));
 }
 
 }  // namespace
