@@ -10,6 +10,7 @@
 #include "data/files/UFolders.h"
 #include "data/grid/UDataGrid.h"
 #include "data/json/UBLJSONObject.h"
+#include "data/json/UFastJSON.h"
 #include "gui/calc/UQueryContentsValidatorVisual.h"
 #include "gui/common/UHtmlLabel.h"
 #include "gui/common/UQtText.h"
@@ -355,6 +356,24 @@ TEST_F(FinalInvoiceWindowEndToEndTest, TheDemoJobFromItsSeriesThroughSearchAndDr
     for (const char* file : {"v1.file", "v1.rvf", "j1.json"}) EXPECT_TRUE(FileExistsEx(demo_.JobFile(file))) << file;
     EXPECT_TRUE(FileExistsEx(ReportWorkFolder() + "JBL.json"));
     EXPECT_FALSE(window_->Session().ListChanged());
+
+    // The saved result: the list's amounts, one element per row, the typed payment as a free entry.
+    TFastJSON result;
+    result.LoadFromFile(demo_.JobFile("j1.json"));
+    EXPECT_NEAR(listSum, result.Values("Brutto").AsNumber(), 1e-6);
+    EXPECT_NEAR(net, result.Values("Netto").AsNumber(), 1e-6);
+    ASSERT_TRUE(result.HasKey("Items"));
+    TJsonArray& items = result.Values("Items").AsArray();
+    ASSERT_EQ(4, items.Count());
+    int free = 0;
+    for (int i = 0; i < items.Count(); ++i) {
+        TJsonObject& item = items.Elements(i).AsObject();
+        if (item.Find("FreeInput") == nullptr) continue;
+        ++free;
+        EXPECT_EQ("Barzahlung", item.Find("ID_ORDER")->AsString());
+        EXPECT_NEAR(119, item.Find("SummeBrutto")->AsNumber(), 1e-9);
+    }
+    EXPECT_EQ(1, free);
 }
 
 TEST_F(FinalInvoiceWindowEndToEndTest, ATemplateThatRunsForeverIsCancelledAndOpensTheEditorWhereItStood) {
