@@ -532,7 +532,8 @@ TEST_F(FinalInvoiceSessionTest, ATemplateFailingWhileItRunsOpensTheEditorAtItsLi
     std::string editor;
     for (const std::string& call : ui_.calls)
         if (call.rfind("ScriptEditor ", 0) == 0) editor = call;
-    EXPECT_EQ(0u, editor.find("ScriptEditor ")) << ::testing::PrintToString(ui_.calls);
+    ASSERT_EQ(0u, editor.find("ScriptEditor ")) << ::testing::PrintToString(ui_.calls);
+    ASSERT_NE(std::string::npos, editor.find(',')) << editor;
     EXPECT_EQ(",4", editor.substr(editor.find(','))) << editor;
     EXPECT_EQ(0, ui_.closeRequests);
 }
