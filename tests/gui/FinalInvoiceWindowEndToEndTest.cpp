@@ -300,6 +300,11 @@ TEST_F(FinalInvoiceWindowEndToEndTest, TheDemoJobFromItsSeriesThroughSearchAndDr
     ASSERT_TRUE(dragged);
     auto* view = Control<QTableView>("DG");
     const QPoint onGrid = view->viewport()->mapTo(window_.get(), view->viewport()->rect().center());
+    // Text dragged from elsewhere is refused; the finder's record is taken.
+    QMimeData foreign;
+    foreign.setText("RE-2024-0103");
+    EXPECT_FALSE(DropAt(*window_, onGrid, foreign));
+    ASSERT_EQ((std::vector<std::string>{"201", "202"}), GridIds());
     EXPECT_TRUE(DropAt(*window_, onGrid, *dragged)) << "the grid refused the finder's drop";
     ASSERT_EQ((std::vector<std::string>{"201", "202", "203"}), GridIds());
     EXPECT_EQ("2024-0103", Grid().Cell("Number", 3));
