@@ -62,7 +62,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
-#include <set>
 
 namespace zr {
 namespace {
@@ -103,15 +102,16 @@ public:
 private:
     void Poll() {
         auto* dialog = qobject_cast<TQuestionDlg*>(QApplication::activeModalWidget());
-        if (dialog == nullptr || !dialog->isVisible() || handled_.count(dialog) != 0) return;
-        handled_.insert(dialog);
+        // Marked on the window itself: a later window may well be made at the address of a freed one.
+        if (dialog == nullptr || !dialog->isVisible() || dialog->property(kSeen).toBool()) return;
+        dialog->setProperty(kSeen, true);
         seen.push_back({dialog->HLSK->HtmlText(), dialog->ImageIndex() == kPictureImportant});
         if (act && act(*dialog)) return;
         dialog->close();
     }
 
+    static constexpr const char* kSeen = "zrTestMessageSeen";
     std::unique_ptr<QTimer> timer_;
-    std::set<const void*> handled_;
 };
 
 // Hands a drop to the window as the platform's drag does: to the widget under the point that takes drops
