@@ -603,5 +603,38 @@ TEST_F(FinalInvoiceWindowEndToEndTest, AnEmptiedListIsNotTransferredAndTheWindow
     EXPECT_FALSE(FileExistsEx(demo_.JobFile("j1.json")));
 }
 
+// The detection changed the list after job loading took its fingerprint: closing asks whether to save.
+TEST_F(FinalInvoiceWindowEndToEndTest, ClosingTheDetectedListAsksAndJaTransfersIt) {
+    const std::string question = "</b>Der Inhalt wurde ge\xE4ndert.<b><br>Jetzt speichern?";
+    for (const bool save : {false, true}) {
+        OpenWindow();
+        ASSERT_FALSE(HasFatalFailure());
+        Control<QCheckBox>("sCheckBox_TypeNameChange")->setChecked(false);
+        messages_.seen.clear();
+        messages_.act = [&](TQuestionDlg& dialog) {
+            if (dialog.HLSK->HtmlText() != question) return false;
+            (save ? dialog.FOK : dialog.FCANCEL)->click();
+            return true;
+        };
+        window_->close();
+        EXPECT_TRUE(WaitUntilClosed()) << save;
+        ASSERT_EQ(std::vector<std::string>{question}, messages_.Texts()) << save;
+        EXPECT_TRUE(messages_.seen[0].important);
+        if (save) {
+            EXPECT_EQ(std::vector<std::string>{"{\"LUID\":\"" + kDemoLuid +
+                                               "\",\"Text\":\"<Auflistung>\",\"Brutto\":2855,\"Netto\":\"2500\"}"},
+                      demo_.Logged("PARTPAYMENTS"));
+            EXPECT_TRUE(FileExistsEx(demo_.JobFile("j1.json")));
+        } else {
+            EXPECT_TRUE(demo_.Logged("PARTPAYMENTS").empty());
+            EXPECT_FALSE(FileExistsEx(demo_.JobFile("j1.json")));
+        }
+        // Either way the window kept its state for the next start.
+        EXPECT_TRUE(FileExistsEx(ColumnLayoutFile())) << save;
+        messages_.act = nullptr;
+        CloseEverything();
+    }
+}
+
 }  // namespace
 }  // namespace zr
