@@ -12,6 +12,7 @@
 #include "data/json/UBLJSONObject.h"
 #include "data/json/UFastJSON.h"
 #include "gui/calc/UQueryContentsValidatorVisual.h"
+#include "gui/common/UBusyCursor.h"
 #include "gui/common/UHtmlLabel.h"
 #include "gui/common/UQtText.h"
 #include "gui/dialogs/UDialogPictures.h"
@@ -349,6 +350,7 @@ TEST_F(FinalInvoiceWindowEndToEndTest, TheDemoJobFromItsSeriesThroughSearchAndDr
     EXPECT_TRUE(WaitUntilClosed());
     EXPECT_TRUE(messages_.seen.empty()) << ::testing::PrintToString(messages_.Texts());
     EXPECT_TRUE(nameAsked);
+    EXPECT_EQ(0, BusyCursorDepth());
 
     // The free payment's net at the invoice's highest rate, 19 %.
     const double net = kNetThird + 119 / 1.19;
@@ -421,6 +423,7 @@ TEST_F(FinalInvoiceWindowEndToEndTest, ATemplateThatRunsForeverIsCancelledAndOpe
     QApplication::processEvents();
     EXPECT_TRUE(window_->isVisible());
     EXPECT_EQ(nullptr, window_->findChild<TTemplateRunWindow*>()) << "the run window goes with its run";
+    EXPECT_EQ(0, BusyCursorDepth());
 }
 
 TEST_F(FinalInvoiceWindowEndToEndTest, TheCheckReportsLinkOpensItsExplanation) {
@@ -601,6 +604,7 @@ TEST_F(FinalInvoiceWindowEndToEndTest, AnEmptiedListIsNotTransferredAndTheWindow
     QApplication::processEvents();
     EXPECT_TRUE(window_->isVisible()) << "the window stays open";
     EXPECT_FALSE(FileExistsEx(demo_.JobFile("j1.json")));
+    EXPECT_EQ(0, BusyCursorDepth());
 }
 
 // The detection changed the list after job loading took its fingerprint: closing asks whether to save.
