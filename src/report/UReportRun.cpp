@@ -66,7 +66,12 @@ TTemplateRunResult RunTemplateText(const std::string& script, const std::string&
     data.result = &result;
     data.jobOrder = job.Order();
     data.jobAddress = job.Address();
-    const TTemplateScriptOutcome outcome = RunTemplateScript(script, fileName, data, host.registerClasses, host.stop);
+    TTemplateScriptOutcome outcome;
+    const auto runScript = [&](const TScriptStop& stop) {
+        outcome = RunTemplateScript(script, fileName, data, host.registerClasses, stop);
+    };
+    if (host.watch) host.watch(runScript);
+    else runScript(host.stop);
 
     TTemplateRunResult run;
     run.runError = outcome.runError;

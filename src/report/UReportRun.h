@@ -7,6 +7,7 @@
 #include "report/UScriptHost.h"
 #include "report/UTemplateFunctions.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@ class TFastJSON;
 class TListingWriter;
 class TScriptEngine;
 
+// Runs the script part of a template run with a stop of its own: the program watches each run (its run
+// window with "Abbrechen" lives exactly as long as the run) and hands `run` the stop that window sets.
+using TScriptWatch = std::function<void(const std::function<void(const TScriptStop& stop)>& run)>;
+
 // What a run borrows from the program around it.
 struct TTemplateHost {
     TListingWriter* writer = nullptr;  // lays out and saves the listing; required
@@ -24,6 +29,8 @@ struct TTemplateHost {
     // and templates then cannot create dialogs.
     TScriptPrepare registerClasses;
     TScriptStop stop;  // ends a template that does not end by itself
+    // When set, every run goes through it and runs with the stop it gives instead of `stop`.
+    TScriptWatch watch;
 };
 
 struct TTemplateRunResult {

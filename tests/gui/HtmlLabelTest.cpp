@@ -1,4 +1,5 @@
 #include "GuiTestSupport.h"
+#include "WidgetDriver.h"
 
 #include "gui/common/UFormNames.h"
 #include "gui/common/UHtmlLabel.h"
@@ -37,24 +38,7 @@ protected:
     void SetUp() override { test::EnsureWidgetsApplication(); }
 };
 
-// The position of the first character of a link, in the label's coordinates.
-QPoint LinkPosition(const THTMLabel& label, const QString& target) {
-    const QTextDocument* document = label.Document();
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (fragment.charFormat().anchorHref() != target) continue;
-            const QTextLayout* layout = block.layout();
-            const int inBlock = fragment.position() - block.position();
-            const QTextLine line = layout->lineForTextPosition(inBlock);
-            const qreal x = line.cursorToX(inBlock) + 2;
-            const qreal y = line.y() + line.height() / 2;
-            return (layout->position() + QPointF(x, y)).toPoint() + label.TextOrigin();
-        }
-    }
-    ADD_FAILURE() << "no link " << target.toStdString();
-    return {};
-}
+using test::LinkPosition;
 
 TEST_F(HtmlLabelTest, HeightFollowsTheWrappedText) {
     THTMLabel label;

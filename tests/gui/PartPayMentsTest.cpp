@@ -1,5 +1,6 @@
 #include "GuiTestSupport.h"
 #include "ModalDriver.h"
+#include "WidgetDriver.h"
 
 #include "data/grid/UDataGrid.h"
 #include "data/json/UBLJSONObject.h"
@@ -176,29 +177,7 @@ TEST_F(PartPayMentsTest, HistoryIsSavedPerAddressWithoutTheJobsInfoTexts) {
     EXPECT_EQ("Mei", Control<QComboBox>("DCFilter")->currentText());
 }
 
-// Clicks the row button of a model row; when a menu opens, `act` gets it (and it closes afterwards).
-void ClickRowButton(QTableView* grid, int modelRow, const std::function<void(QMenu&)>& act) {
-    auto* poll = new QTimer;
-    poll->setInterval(5);
-    bool done = false;
-    QObject::connect(poll, &QTimer::timeout, [poll, act, &done] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()); menu && menu->isVisible()) {
-            done = true;
-            poll->stop();
-            poll->deleteLater();
-            act(*menu);
-            menu->close();
-        }
-    });
-    poll->start();
-    const QRect cell = grid->visualRect(grid->model()->index(modelRow, 0));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-    // No menu opened: the poll is ours to end.
-    if (!done) {
-        poll->stop();
-        poll->deleteLater();
-    }
-}
+using test::ClickRowButton;
 
 TEST_F(PartPayMentsTest, RowMenuRemovesTheRowOnlyWhileEditable) {
     window_->show();

@@ -1,10 +1,15 @@
 #include "GuiTestSupport.h"
+#include "ModalDriver.h"
 
+#include "data/json/UBLJSONObject.h"
+#include "data/json/UFastJSON.h"
 #include "gui/report/UTemplateRunWindow.h"
+#include "report/UListingWriter.h"
 #include "script/UScriptEngine.h"
 
 #include <QPushButton>
 #include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +61,49 @@ TEST_F(TemplateRunWindowTest, AnEndlessTemplateEndsWhenTheUserCancels) {
     ASSERT_TRUE(error);
     EXPECT_EQ(error.message, "Script abgebrochen");
     EXPECT_GE(error.row, 3);
+}
+
+// Keeps what a run would lay out.
+class TKeptListing : public TListingWriter {
+public:
+    void WriteListing(const std::string& text, const std::string&, int, const std::string&) override { html = text; }
+    std::string html;
+};
+
+// A window's template runs go under a run window of their own: a run that ends soon never shows one, a run
+// that does not end is ended by its "Abbrechen" and reports where it stood.
+TEST_F(TemplateRunWindowTest, AWindowsTemplateRunsGoUnderARunWindow) {
+    QWidget owner;
+    TKeptListing writer;
+    TTemplateHost host;
+    host.writer = &writer;
+    AttachTemplateHost(host, &owner);
+    ASSERT_TRUE(host.watch);
+    ASSERT_TRUE(host.registerClasses);
+    TFastJSON result;
+    TBLJSONObject job;
+
+    bool windowSeen = false;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        windowSeen |= owner.findChild<TTemplateRunWindow*>() != nullptr &&
+                      owner.findChild<TTemplateRunWindow*>()->isVisible();
+    });
+    watcher.start(5);
+    TTemplateRunResult quick = RunTemplateText("begin\r\n  AddResult('<p>kurz</p>');\r\nend.\r\n", "kurz.pas", host,
+                                               "kurz.rvf", result, job);
+    EXPECT_EQ("", quick.errorText);
+    EXPECT_NE(std::string::npos, writer.html.find("kurz")) << writer.html;
+    EXPECT_FALSE(windowSeen);
+    EXPECT_EQ(nullptr, owner.findChild<TTemplateRunWindow*>()) << "the window goes with its run";
+
+    test::WhenModalOpens<TTemplateRunWindow>([](TTemplateRunWindow& window) { window.CancelButton()->click(); });
+    TTemplateRunResult endless = RunTemplateText("var i: Integer;\r\nbegin\r\n  while True do\r\n    i := 1;\r\nend.\r\n",
+                                                 "endlos.pas", host, "endlos.rvf", result, job);
+    EXPECT_NE(std::string::npos, endless.errorText.find("Script abgebrochen")) << endless.errorText;
+    EXPECT_EQ("Script abgebrochen", endless.runError.message);
+    EXPECT_GE(endless.runError.row, 3);
+    EXPECT_EQ(nullptr, owner.findChild<TTemplateRunWindow*>());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "report/UListingWriter.h"
 #include "report/UReportRun.h"
 #include "report/UTemplateFiles.h"
+#include "support/HostsimDemo.h"
 #include "support/TestFiles.h"
 #include "text/UFormatSettings.h"
 #include "ToolProcess.h"
@@ -33,8 +34,6 @@
 
 namespace zr {
 namespace {
-
-using test::kHostsim;
 
 // Records every call of the session, one line each, "Message!" for important messages.
 class TFakeUI : public TSessionUI {
@@ -143,66 +142,28 @@ private:
     std::thread thread_;
 };
 
-const std::string kDemoLuid = "{7A2B3C40-0201-4000-8000-000000000210}";
+using test::kDemoLuid;
 
 class FinalInvoiceSessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SetFormatSettings(GermanFormatSettings());
-        std::string pattern = "/tmp/zr-session-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern + "/";
-        tmp_ = std::make_unique<test::ScopedEnv>("TMPDIR", dir_ + "tmp");
-        xdg_ = std::make_unique<test::ScopedEnv>("XDG_DATA_HOME", dir_ + "xdg");
-        std::filesystem::create_directories(dir_ + "tmp");
-        std::filesystem::create_directories(dir_ + "settings");
-        SetSettingsFolder(dir_ + "settings/");
-        SetCurrentServer("");
-        db_ = dir_ + "db/host.db";
-        std::filesystem::create_directories(dir_ + "db");
-        ASSERT_EQ(test::WaitForTool(test::StartTool({kHostsim, "init", "--db", db_, "--demo"})), 0);
+        demo_.SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        dir_ = demo_.Dir();
         host_.templateHost = &templateHost_;
         templateHost_.writer = &writer_;
     }
     void TearDown() override {
-        StopServer();
-        SetCurrentServer("");
-        SetSettingsFolder("");
+        demo_.TearDown();
         SetFormatSettings(StartupFormatSettings());
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
     }
 
-    void StartServer(std::vector<std::string> extra = {}) {
-        std::vector<std::string> argv{kHostsim, "serve", "--db", db_, "--server", "BL-SESSION", "--log", LogFile()};
-        argv.insert(argv.end(), extra.begin(), extra.end());
-        server_ = test::StartTool(argv, {}, dir_ + "host.err");
-        ASSERT_GT(server_, 0);
-        ASSERT_TRUE(test::WaitForCondition(TempRootFolder(), [&] {
-            std::vector<std::string> lines;
-            ReadExchangeServiceFile(&lines);
-            return !lines.empty();
-        }, 10000)) << test::ReadTestFile(dir_ + "host.err");
-        SetCurrentServer("BL-SESSION");
-    }
-    void StopServer() {
-        if (server_ <= 0) return;
-        kill(server_, SIGTERM);
-        test::WaitForTool(server_);
-        server_ = 0;
-    }
-    std::string LogFile() const { return dir_ + "requests.jsonl"; }
+    void StartServer(std::vector<std::string> extra = {}) { demo_.Start(extra); }
+    void StopServer() { demo_.Stop(); }
+    std::string LogFile() const { return demo_.LogFile(); }
     // The data of every logged request of `command`.
-    std::vector<std::string> Logged(const std::string& command) {
-        std::stringstream log(test::ReadTestFile(LogFile()));
-        std::vector<std::string> data;
-        for (std::string line; std::getline(log, line);) {
-            TJsonObject entry;
-            entry.Parse(line);
-            if (entry.Values("command").AsString() == command) data.push_back(entry.Values("data").AsString());
-        }
-        return data;
-    }
+    std::vector<std::string> Logged(const std::string& command) { return demo_.Logged(command); }
 
     std::unique_ptr<TFinalInvoiceSession> NewSession() {
         job_ = std::make_unique<TBLJSONObject>();
@@ -215,11 +176,10 @@ protected:
         THostQueryRunner runner(session.DBPath);
         ASSERT_TRUE(DetectCumulativeInvoices(runner, session.Grid(), session.Job(), ids));
     }
-    std::string JobFile(const std::string& name) { return JobFolder(dir_ + "db/", kDemoLuid, false) + name; }
+    std::string JobFile(const std::string& name) { return demo_.JobFile(name); }
 
-    std::string dir_, db_;
-    pid_t server_ = 0;
-    std::unique_ptr<test::ScopedEnv> tmp_, xdg_;
+    test::THostsimDemo demo_;
+    std::string dir_;
     std::unique_ptr<TBLJSONObject> job_;
     TFakeUI ui_;
     TFileWriter writer_;
@@ -554,6 +514,27 @@ TEST_F(FinalInvoiceSessionTest, AScriptErrorOpensTheEditorAfterTheHostHasTheAmou
     EXPECT_TRUE(FileExistsEx(JobFile("v1.file")));
     EXPECT_TRUE(FileExistsEx(ReportWorkFolder() + "JBL.json"));
     EXPECT_FALSE(FileExistsEx(JobFile("j1.json")));
+    EXPECT_EQ(0, ui_.closeRequests);
+}
+
+// An error while the template runs (not while it compiles) opens the editor at the failing line as well.
+TEST_F(FinalInvoiceSessionTest, ATemplateFailingWhileItRunsOpensTheEditorAtItsLine) {
+    StartServer();
+    auto session = NewSession();
+    session->LoadJob();
+    SaveLinesRetry({"var i: Integer;", "begin", "  i := 0;", "  i := 10 div i;", "end."}, UserTemplateFile(session->DBPath));
+    ui_.messages.clear();
+    ui_.calls.clear();
+    EXPECT_FALSE(session->Transfer());
+    ASSERT_EQ(1u, ui_.messages.size());
+    EXPECT_EQ(0u, ui_.messages[0].find("!</b>Leider ein Fehler:<b><br>")) << ui_.messages[0];
+    EXPECT_NE(std::string::npos, ui_.messages[0].find("Division durch Null")) << ui_.messages[0];
+    std::string editor;
+    for (const std::string& call : ui_.calls)
+        if (call.rfind("ScriptEditor ", 0) == 0) editor = call;
+    ASSERT_EQ(0u, editor.find("ScriptEditor ")) << ::testing::PrintToString(ui_.calls);
+    ASSERT_NE(std::string::npos, editor.find(',')) << editor;
+    EXPECT_EQ(",4", editor.substr(editor.find(','))) << editor;
     EXPECT_EQ(0, ui_.closeRequests);
 }
 

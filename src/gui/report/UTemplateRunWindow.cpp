@@ -1,5 +1,7 @@
 #include "gui/report/UTemplateRunWindow.h"
 
+#include "gui/report/UScriptDialogs.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -47,6 +49,20 @@ void TTemplateRunWindow::Poll() {
 void TTemplateRunWindow::reject() {
     cancelled_.store(true);
     cancelButton_->setEnabled(false);
+}
+
+void RunUnderRunWindow(QWidget* owner, const std::function<void(const TScriptStop& stop)>& run,
+                       std::chrono::milliseconds showAfter) {
+    TTemplateRunWindow window(owner, showAfter);
+    TScriptStop stop;
+    stop.cancel = window.CancelFlag();
+    stop.poll = [&window] { window.Poll(); };
+    run(stop);
+}
+
+void AttachTemplateHost(TTemplateHost& host, QWidget* window) {
+    host.registerClasses = [window](TScriptEngine& engine) { RegisterDialogClasses(engine, window); };
+    host.watch = [window](const std::function<void(const TScriptStop&)>& run) { RunUnderRunWindow(window, run); };
 }
 
 }  // namespace zr

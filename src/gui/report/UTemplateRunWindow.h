@@ -4,6 +4,8 @@
 // its events, so the window stays responsive and "Abbrechen" can end the run.
 #pragma once
 
+#include "report/UReportRun.h"
+
 #include <QDialog>
 #include <QElapsedTimer>
 
@@ -15,6 +17,7 @@ class QPushButton;
 namespace zr {
 
 class TTemplateRunWindow : public QDialog {
+    Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kShowAfter{2000};
 
@@ -38,5 +41,14 @@ private:
     QElapsedTimer sinceEvents_;
     QPushButton* cancelButton_ = nullptr;
 };
+
+// Runs `run` with the stop of a run window of its own over `owner`: the window appears once the run has
+// lasted `showAfter`, and its "Abbrechen" ends the run. The window goes with the run.
+void RunUnderRunWindow(QWidget* owner, const std::function<void(const TScriptStop& stop)>& run,
+                       std::chrono::milliseconds showAfter = TTemplateRunWindow::kShowAfter);
+
+// Lends `window` to the template runs of `host`: the templates' dialogs belong to it, and every run goes
+// under a run window over it, so that a template that runs long or forever can be ended.
+void AttachTemplateHost(TTemplateHost& host, QWidget* window);
 
 }  // namespace zr
