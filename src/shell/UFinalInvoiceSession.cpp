@@ -391,7 +391,7 @@ bool TFinalInvoiceSession::TransferSteps() {
             return stop(TransferFailedMessage(error));
         }
     }
-    if (TypeNameChange && !NameChangeDone) ui_.ChangePrintName(OrderText(job_, "PrintName"), ListedItemCount());
+    if (TypeNameChange && !NameChangeDone) ui_.ChangePrintName(OrderText(job_, "PrintName"), ListedItemCount(), true);
     bool rendered;
     {
         TBusyScope busy(ui_);

@@ -63,8 +63,10 @@ public:
     // The help window beside this window; true when it was opened.
     virtual bool ShowHelpWindow(const std::string& dbPath) = 0;
     virtual void BringHelpToFront() = 0;
-    // The print-name editor (modal); its outcome does not matter to the caller.
-    virtual void ChangePrintName(const std::string& currentName, int itemCount) = 0;
+    // The print-name editor (modal); its outcome does not matter to the caller. `duringTransfer`: opened by
+    // the transfer, just above the window's bottom panel, and silent when the host refuses the name (the
+    // amounts are in the host already); otherwise at the window's top, saying why a name was refused.
+    virtual void ChangePrintName(const std::string& currentName, int itemCount, bool duringTransfer) = 0;
     // The script editor at the error's position (modal).
     virtual void OpenScriptEditor(const std::string& dbPath, int col, int row) = 0;
     // What the window keeps between runs, saved as it closes: window metrics, column layout, filter history.

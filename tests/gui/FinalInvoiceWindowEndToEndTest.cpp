@@ -341,8 +341,12 @@ TEST_F(FinalInvoiceWindowEndToEndTest, TheDemoJobFromItsSeriesThroughSearchAndDr
     // The transfer: the print name asked on the way, the listing rendered, the window closed.
     messages_.seen.clear();
     bool nameAsked = false;
+    const QRect frame = window_->frameGeometry();
+    const int bottomPanel = Control<QWidget>("Panel2")->height();
     test::WhenModalOpens<TTypeCaptionEdit>([&](TTypeCaptionEdit& editor) {
         nameAsked = true;
+        // Asked on the way, the editor sits just above the window's bottom panel.
+        EXPECT_EQ(frame.bottom() + 1 - bottomPanel - 20, editor.frameGeometry().bottom() + 1);
         editor.DCFilter->setEditText("Schlussrechnung Umbau");
         editor.fok->click();
     });
@@ -518,8 +522,11 @@ TEST_F(FinalInvoiceWindowEndToEndTest, JetztSendsThePrintNameAndTheTransferDoesN
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(Control<QCheckBox>("sCheckBox_TypeNameChange")->isChecked());
     int editorsOpened = 0;
+    const QRect frame = window_->frameGeometry();
     test::WhenModalOpens<TTypeCaptionEdit>([&](TTypeCaptionEdit& editor) {
         ++editorsOpened;
+        // Asked through the link, it opens at the window's top.
+        EXPECT_EQ(frame.top() + 10, editor.frameGeometry().top());
         editor.DCFilter->setEditText("  Schlussrechnung Laden ");
         editor.fok->click();
     });

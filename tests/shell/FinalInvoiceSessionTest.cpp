@@ -84,8 +84,8 @@ public:
         return true;
     }
     void BringHelpToFront() override { calls.push_back("HelpToFront"); }
-    void ChangePrintName(const std::string& name, int items) override {
-        calls.push_back("ChangePrintName " + name + " " + std::to_string(items));
+    void ChangePrintName(const std::string& name, int items, bool duringTransfer) override {
+        calls.push_back("ChangePrintName " + name + " " + std::to_string(items) + (duringTransfer ? " transfer" : ""));
     }
     void OpenScriptEditor(const std::string&, int col, int row) override {
         calls.push_back("ScriptEditor " + std::to_string(col) + "," + std::to_string(row));
@@ -219,7 +219,7 @@ TEST_F(FinalInvoiceSessionTest, TheDemoJobLoadsDetectsItsSeriesAndTransfers) {
     EXPECT_TRUE(ui_.messages.empty()) << ::testing::PrintToString(ui_.messages);
     EXPECT_EQ(1, ui_.closeRequests);
     EXPECT_EQ(0, ui_.busy);
-    EXPECT_TRUE(ui_.Called("ChangePrintName Schlussrechnung 3"));
+    EXPECT_TRUE(ui_.Called("ChangePrintName Schlussrechnung 3 transfer"));
     std::vector<std::string> transfers = Logged("PARTPAYMENTS");
     ASSERT_EQ(1u, transfers.size());
     EXPECT_EQ("{\"LUID\":\"" + kDemoLuid + "\",\"Text\":\"<Auflistung>\",\"Brutto\":2855,\"Netto\":\"2500\"}", transfers[0]);

@@ -26,6 +26,12 @@ int TGridModel::rowCount(const QModelIndex& parent) const {
 
 int TGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : grid_.ColCount(); }
 
+bool TGridModel::Holds(const QModelIndex& index) const {
+    // A view may still ask for a cell of a row that was just removed (a click's release after "Zeile
+    // entfernen"): that is no fault to warn about, there is simply nothing there.
+    return index.isValid() && index.model() == this && index.row() < rowCount() && index.column() < columnCount();
+}
+
 bool TGridModel::IsHostRow(int gridRow) const { return !grid_.Cell("ID", gridRow).empty(); }
 
 bool TGridModel::CellEditable(int col, int gridRow) const {
@@ -37,7 +43,7 @@ bool TGridModel::CellEditable(int col, int gridRow) const {
 }
 
 QVariant TGridModel::data(const QModelIndex& index, int role) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
+    if (!Holds(index)) return {};
     const int col = index.column();
     const int row = GridRow(index.row());
     const TGridColumn& column = grid_.Column(col);
@@ -82,7 +88,7 @@ QVariant TGridModel::data(const QModelIndex& index, int role) const {
 }
 
 bool TGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (role != Qt::EditRole || !checkIndex(index, CheckIndexOption::IndexIsValid)) return false;
+    if (role != Qt::EditRole || !Holds(index)) return false;
     const int row = GridRow(index.row());
     if (!CellEditable(index.column(), row)) return false;
     grid_.SetCell(index.column(), row, FromQString(value.toString()));
@@ -92,7 +98,7 @@ bool TGridModel::setData(const QModelIndex& index, const QVariant& value, int ro
 }
 
 Qt::ItemFlags TGridModel::flags(const QModelIndex& index) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return Qt::NoItemFlags;
+    if (!Holds(index)) return Qt::NoItemFlags;
     Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (CellEditable(index.column(), GridRow(index.row()))) result |= Qt::ItemIsEditable;
     return result;

@@ -44,6 +44,7 @@ public:
     void Reload();
 
 private:
+    bool Holds(const QModelIndex& index) const;
     bool IsHostRow(int gridRow) const;
 
     TDataGrid& grid_;

@@ -228,7 +228,8 @@ void TPartPayMentsFrm::BuildForm() {
     dropBinding_->SetAddCallback([this](TVirtualDataSet& result, const std::string& id) { AddFromDataSet(result, id); });
 
     // Panel2: the sum, the job's info line and the transfer button.
-    QWidget* panel2 = Panel(this, "Panel2");
+    Panel2 = Panel(this, "Panel2");
+    QWidget* panel2 = Panel2;
     panel2->setFixedHeight(35);
     auto* bottom = new QHBoxLayout(panel2);
     bottom->setContentsMargins(6, 0, 0, 0);
@@ -409,13 +410,14 @@ void TPartPayMentsFrm::BringHelpToFront() {
     }
 }
 
-void TPartPayMentsFrm::ChangePrintName(const std::string& currentName, int itemCount) {
+void TPartPayMentsFrm::ChangePrintName(const std::string& currentName, int itemCount, bool duringTransfer) {
     try {
-        TTypeNameResult result = EditTypeName(itemCount, currentName, this, -1);
+        TTypeNameResult result =
+            EditTypeName(itemCount, currentName, this, duringTransfer ? Panel2->height() + 20 : -1);
         if (!result.accepted || Trim(result.text).empty()) return;
         std::string answer = WriteIPCValueSync(result.text, -1, false, kCmdPrintName);
         std::string error;
-        if (!ReadTransferAnswer(answer, error)) ShowMessage("<b>" + error, true);
+        if (!ReadTransferAnswer(answer, error) && !duringTransfer) ShowMessage("<b>" + error, true);
     } catch (const std::exception& e) {
         ShowError(e.what());
     }
@@ -531,7 +533,7 @@ void TPartPayMentsFrm::HTMLabel1AnchorClick(const QString& target) {
 
 void TPartPayMentsFrm::HTMLabel2AnchorClick() {
     session_->NameChangeDone = true;
-    ChangePrintName(OrderText(session_->Job(), "PrintName"), session_->ListedItemCount());
+    ChangePrintName(OrderText(session_->Job(), "PrintName"), session_->ListedItemCount(), false);
 }
 
 void TPartPayMentsFrm::HLINFOAnchorClick() {

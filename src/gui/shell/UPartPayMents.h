@@ -75,7 +75,7 @@ public:
     void ShowBannerNow() override;
     bool ShowHelpWindow(const std::string& dbPath) override;
     void BringHelpToFront() override;
-    void ChangePrintName(const std::string& currentName, int itemCount) override;
+    void ChangePrintName(const std::string& currentName, int itemCount, bool duringTransfer) override;
     void OpenScriptEditor(const std::string& dbPath, int col, int row) override;
     void SaveWindowState(const std::string& addressId) override;
 
@@ -132,6 +132,7 @@ private:
     THTMLabel* HTMLabel2 = nullptr;
     THTMLabel* HLINFO = nullptr;
     QLabel* PS_RB_VALUE = nullptr;
+    QWidget* Panel2 = nullptr;
     QWidget* Panel4 = nullptr;
     QWidget* previewPanel_ = nullptr;
     TWarningBanner* FlatPanelWarn = nullptr;

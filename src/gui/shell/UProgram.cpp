@@ -4,7 +4,7 @@
 #include "data/json/UBLJSONObject.h"
 #include "gui/common/UMainWindow.h"
 #include "gui/dialogs/UQuestionDlg.h"
-#include "gui/report/UScriptDialogs.h"
+#include "gui/report/UTemplateRunWindow.h"
 #include "gui/shell/UPartPayMents.h"
 #include "platform/UInstanceLink.h"
 #include "calc/UInvoiceQueries.h"
@@ -67,7 +67,8 @@ int RunFinalInvoiceProgram(QApplication& app, const std::function<void(TPartPayM
     };
 
     TPartPayMentsFrm window(job, services);
-    templateHost.registerClasses = [&window](TScriptEngine& engine) { RegisterDialogClasses(engine, &window); };
+    // Templates reach the window's dialogs, and a long run shows the run window with "Abbrechen".
+    AttachTemplateHost(templateHost, &window);
     SetMainWindow(&window);
     window.PlaceInHostWindow();
 
