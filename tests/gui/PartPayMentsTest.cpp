@@ -28,6 +28,7 @@
 #include <QHeaderView>
 #include <QApplication>
 #include <QLabel>
+#include <QLibrary>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QMimeData>
@@ -277,6 +278,19 @@ QLineEdit* CellEditor(QTableView* grid) {
     for (QLineEdit* editor : grid->viewport()->findChildren<QLineEdit*>())
         if (editor->isVisible()) return editor;
     return nullptr;
+}
+
+TEST(WaveSoundTest, TheSoundModuleIsFoundBesideTheProgramAndPlaysOrStaysSilent) {
+    test::EnsureWidgetsApplication();
+    QLibrary module(SoundModulePath());
+    ASSERT_TRUE(module.load()) << module.errorString().toStdString();
+    for (const char* entry : {"zr_sound_create", "zr_sound_play", "zr_sound_free"})
+        EXPECT_NE(nullptr, module.resolve(entry)) << entry;
+    // With or without an audio device here: playing never fails and is counted.
+    TWaveSound sound(":/sounds/row-added.wav");
+    sound.Play();
+    sound.Play();
+    EXPECT_EQ(2, sound.PlayCount());
 }
 
 TEST(GridEditMaskTest, AmountsTakeAtMostSevenDigitsAndTwoDecimals) {
