@@ -19,6 +19,7 @@
 #include "gui/common/UWaveSound.h"
 #include "gui/shell/UGridDelegate.h"
 #include "gui/shell/UGridModel.h"
+#include "report/render/UListingDocument.h"
 #include "gui/shell/UPartPayMents.h"
 #include "gui/shell/UWarningBanner.h"
 #include "support/TestFiles.h"
@@ -37,6 +38,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTextBrowser>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -262,6 +264,20 @@ TEST_F(PartPayMentsTest, AnInvoiceDroppedFromTheFinderBecomesAHostRowOnce) {
     EXPECT_EQ(1, window_->WaveAdd().PlayCount());
     EXPECT_EQ(1, window_->WaveUpdate().PlayCount());
     box->close();
+}
+
+TEST_F(PartPayMentsTest, ThePreviewTakesItsPlaceAtOnceAndFillsRightAfter) {
+    const std::string file = scratch_ / "v1.rvf";
+    SaveListingDocument(*BuildListingDocument("Auflistung der Zahlungen:<br><b>RE-1</b>", "Tahoma", 8), file);
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    window_->ShowOutputPreview(file);
+    auto* view = window_->findChild<QTextBrowser*>("RichViewPreview");
+    ASSERT_NE(nullptr, view);
+    EXPECT_GT(view->parentWidget()->height(), 0);
+    EXPECT_TRUE(view->document()->isEmpty());
+    QApplication::processEvents();
+    EXPECT_NE(-1, view->document()->toPlainText().indexOf("RE-1"));
 }
 
 TEST_F(PartPayMentsTest, BannerHidesOnAClick) {

@@ -382,8 +382,13 @@ void TPartPayMentsFrm::ShowOutputPreview(const std::string& rvfFile) {
     if (!previewPanel_) {
         previewPanel_ = Panel(Panel4, "PreviewPanel");
         Panel4->layout()->addWidget(previewPanel_);
+        // The pane takes its place at once, so the list does not jump when the listing arrives.
+        zr::ShowOutputPreview(std::string(), previewPanel_);
     }
-    zr::ShowOutputPreview(rvfFile, previewPanel_);
+    // Reading the listing is the slowest part of job loading and only the list is needed to start work:
+    // the pane fills on the next turn of the event loop, once the loaded list is on its way to the screen.
+    QMetaObject::invokeMethod(
+        this, [this, rvfFile] { zr::ShowOutputPreview(rvfFile, previewPanel_); }, Qt::QueuedConnection);
 }
 
 void TPartPayMentsFrm::SetBannerMismatch(const std::string& html) { FlatPanelWarn->SetMismatch(html); }
