@@ -36,12 +36,7 @@
 #include "text/UFormat.h"
 #include "text/UFormatSettings.h"
 
-// QScintilla's headers still say "signals" and "slots"; this program builds without those keywords.
-#define slots Q_SLOTS
-#define signals Q_SIGNALS
-#include <Qsci/qsciscintilla.h>
-#undef signals
-#undef slots
+#include "gui/report/UQsci.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -11,11 +11,7 @@
 #include "support/TestFiles.h"
 #include "text/UTextUtils.h"
 
-#define slots Q_SLOTS
-#define signals Q_SIGNALS
-#include <Qsci/qsciscintilla.h>
-#undef signals
-#undef slots
+#include "gui/report/UQsci.h"
 
 #include <QMainWindow>
 #include <QPushButton>

@@ -17,13 +17,7 @@
 #include "text/UCodePage.h"
 #include "text/UTextUtils.h"
 
-// QScintilla's headers use Qt's bare keywords, which this build switches off (QT_NO_KEYWORDS).
-#define slots Q_SLOTS
-#define signals Q_SIGNALS
-#include <Qsci/qscilexerpascal.h>
-#include <Qsci/qsciscintilla.h>
-#undef signals
-#undef slots
+#include "gui/report/UQsci.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
