@@ -16,7 +16,15 @@ for _ in $(seq 300); do
   fi
   sleep 0.1
 done
-sleep 2   # the window's first paint and the message job loading shows
+sleep 2   # the window's first paint and the messages job loading shows
+# A first start in a database folder greets with two messages and the help window; answer them as a new
+# user would (Enter, Enter, Escape), so the picture shows the list itself.
+if [ -n "$log" ] && command -v xdotool >/dev/null; then
+  for key in Return Return Escape; do
+    xdotool key "$key"
+    sleep 0.5
+  done
+fi
 [ -n "$log" ] && import -window root "$png"
 kill "$pid" 2>/dev/null || true
 wait "$pid" 2>/dev/null || true

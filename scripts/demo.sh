@@ -4,8 +4,8 @@
 # it fetches the job, detects the linked cumulative series, computes the deductions and renders the listing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# Xvfb and ImageMagick take the picture of the window when there is no display.
-scripts/setup-deps.sh xvfb xauth imagemagick
+# Xvfb, ImageMagick and xdotool take the picture of the window when there is no display.
+scripts/setup-deps.sh xvfb xauth imagemagick xdotool
 scripts/build.sh
 root=$(pwd)
 demo="$root/build/demo"
