@@ -5,7 +5,6 @@
 #include "ModalDriver.h"
 #include "WidgetDriver.h"
 
-#include "data/files/UDataFolderCleanUp.h"
 #include "data/files/UFileServices.h"
 #include "data/files/UFolders.h"
 #include "data/grid/UDataGrid.h"
@@ -26,6 +25,7 @@
 #include "gui/report/UTemplateRunWindow.h"
 #include "gui/shell/UGridModel.h"
 #include "gui/shell/UPartPayMents.h"
+#include "gui/shell/UProgram.h"
 #include "platform/UInstanceLink.h"
 #include "report/UReportRun.h"
 #include "report/UTemplateFiles.h"
@@ -148,20 +148,20 @@ protected:
         SetFormatSettings(StartupFormatSettings());
     }
 
-    // The program's start for the host's job, the window wired as the program wires it, shown; returns once
-    // job loading has ended.
-    void OpenWindow(const std::vector<std::string>& hostOptions = {}) {
+    // The program's start for the host's job, the window wired by the program's own services, shown; returns
+    // once job loading has ended. The special print layout's first-start greeting (a message and the help
+    // window) is left out unless `greeting` asks for it: one test covers it, the others start as a returning
+    // user does.
+    void OpenWindow(const std::vector<std::string>& hostOptions = {}, bool greeting = false) {
         demo_.Start(hostOptions);
         ASSERT_FALSE(HasFatalFailure());
         job_ = std::make_unique<TBLJSONObject>();
         startup_ = RunStartup(*job_);
         ASSERT_EQ(TStartDecision::FirstInstance, startup_.decision);
-        templateHost_.writer = &writer_;
-        TSessionServices services;
-        services.templateHost = &templateHost_;
-        services.startDataFolderCleanUp = StartDataFolderCleanUp;
+        TSessionServices services = programServices_.SessionServices();
+        if (!greeting) services.installSpecialLayout = nullptr;
         window_ = std::make_unique<TPartPayMentsFrm>(*job_, services);
-        AttachTemplateHost(templateHost_, window_.get());
+        programServices_.AttachWindow(window_.get());
         window_->PlaceInHostWindow();
         QSignalSpy loaded(window_.get(), &TPartPayMentsFrm::JobLoaded);
         window_->show();
@@ -246,8 +246,7 @@ protected:
     test::THostsimDemo demo_;
     std::unique_ptr<TBLJSONObject> job_;
     TStartup startup_;
-    TQtListingWriter writer_;
-    TTemplateHost templateHost_;
+    TProgramServices programServices_;
     std::unique_ptr<TPartPayMentsFrm> window_;
     TMessageLog messages_;
 };
@@ -380,6 +379,24 @@ TEST_F(FinalInvoiceWindowEndToEndTest, TheDemoJobFromItsSeriesThroughSearchAndDr
         EXPECT_NEAR(119, item.Find("SummeBrutto")->AsNumber(), 1e-9);
     }
     EXPECT_EQ(1, free);
+}
+
+TEST_F(FinalInvoiceWindowEndToEndTest, TheFirstJobOfADatabaseFolderInstallsTheSpecialLayoutAndOpensTheHelp) {
+    OpenWindow({}, true);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string created = "endrechnung_automatisch_erstellt";
+    ASSERT_EQ(2u, messages_.seen.size()) << ::testing::PrintToString(messages_.Texts());
+    EXPECT_EQ("</b>Wir haben f\xFCr Sie ein \"Spezielles Drucklayout\" erstellt.<br>Das ist ein Kopie Ihres "
+              "Hauptlayouts und enth\xE4lt einen ge\xE4nderten Summenabschnitt.<br>Der Name lautet:<b><br>" + created,
+              messages_.seen[0].text);
+    EXPECT_FALSE(messages_.seen[0].important);
+    EXPECT_EQ(kDetected, messages_.seen[1].text);
+    for (const char* suffix : {"_superlayout.da1", "_superlayout.da2"})
+        EXPECT_TRUE(FileExistsEx(demo_.DbFolder() + created + suffix)) << suffix;
+    bool helpOpen = false;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        helpOpen = helpOpen || (qobject_cast<THlpFrm*>(window) != nullptr && window->isVisible());
+    EXPECT_TRUE(helpOpen);
 }
 
 TEST_F(FinalInvoiceWindowEndToEndTest, ATemplateThatRunsForeverIsCancelledAndOpensTheEditorWhereItStood) {

@@ -40,6 +40,27 @@ void OnTerminate(int) {
 
 }  // namespace
 
+TProgramServices::TProgramServices() { templateHost_.writer = &writer_; }
+
+TSessionServices TProgramServices::SessionServices() {
+    TSessionServices services;
+    services.templateHost = &templateHost_;
+    services.startDataFolderCleanUp = StartDataFolderCleanUp;
+    // The first job in a database folder gets the special print layout made from the customer's main layout.
+    services.installSpecialLayout = [](const std::string& dbPath) {
+        THostQueryRunner runner(dbPath);
+        TMainLayoutSource source(runner);
+        std::string created;
+        return InstallSpecialLayout(source, dbPath, kMainLayoutName, created) ? created : std::string();
+    };
+    return services;
+}
+
+void TProgramServices::AttachWindow(QWidget* window) {
+    // Templates reach the window's dialogs, and a long run shows the run window with "Abbrechen".
+    AttachTemplateHost(templateHost_, window);
+}
+
 int RunFinalInvoiceProgram(QApplication& app, const std::function<void(TPartPayMentsFrm&)>& prepare) {
     TBLJSONObject job;
     TStartup startup;
@@ -52,23 +73,9 @@ int RunFinalInvoiceProgram(QApplication& app, const std::function<void(TPartPayM
     }
     if (startup.decision == TStartDecision::Reactivated) return 0;
 
-    TQtListingWriter writer;
-    TTemplateHost templateHost;
-    templateHost.writer = &writer;
-    TSessionServices services;
-    services.templateHost = &templateHost;
-    services.startDataFolderCleanUp = StartDataFolderCleanUp;
-    // The first job in a database folder gets the special print layout made from the customer's main layout.
-    services.installSpecialLayout = [](const std::string& dbPath) {
-        THostQueryRunner runner(dbPath);
-        TMainLayoutSource source(runner);
-        std::string created;
-        return InstallSpecialLayout(source, dbPath, kMainLayoutName, created) ? created : std::string();
-    };
-
-    TPartPayMentsFrm window(job, services);
-    // Templates reach the window's dialogs, and a long run shows the run window with "Abbrechen".
-    AttachTemplateHost(templateHost, &window);
+    TProgramServices programServices;
+    TPartPayMentsFrm window(job, programServices.SessionServices());
+    programServices.AttachWindow(&window);
     SetMainWindow(&window);
     window.PlaceInHostWindow();
 

@@ -3,13 +3,36 @@
 // real program (measurements, crash tests) run the very same start-up through it.
 #pragma once
 
+#include "report/UReportRun.h"
+#include "report/render/UListingDocument.h"
+#include "shell/UFinalInvoiceSession.h"
+
 #include <functional>
 
 class QApplication;
+class QWidget;
 
 namespace zr {
 
 class TPartPayMentsFrm;
+
+// What the program lends the final-invoice session: the listing writer and the template host, the clean-up
+// of empty job folders and the special print layout's installation. Outlives the window it serves.
+class TProgramServices {
+public:
+    TProgramServices();
+    TProgramServices(const TProgramServices&) = delete;
+    TProgramServices& operator=(const TProgramServices&) = delete;
+
+    TSessionServices SessionServices();
+    // Lends the window to the template runs: their dialogs belong to it, and a long run shows the run window
+    // over it.
+    void AttachWindow(QWidget* window);
+
+private:
+    TQtListingWriter writer_;
+    TTemplateHost templateHost_;
+};
 
 // Runs the program on `app` (look and feel already applied) and answers its exit code. `prepare`, when
 // given, sees the window after it is set up and before it is shown.
