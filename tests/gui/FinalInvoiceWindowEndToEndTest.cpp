@@ -309,10 +309,16 @@ TEST_F(FinalInvoiceWindowEndToEndTest, TheDemoJobFromItsSeriesThroughSearchAndDr
     EXPECT_GE(box->findText("3. Abschlagsrechnung"), 0);
     finder->close();
 
-    // A payment the host does not know, typed by hand, and its amount corrected afterwards.
-    Grid().AppendRow();
-    window_->GridChanged();
+    // A payment the host does not know, typed by hand into the row Down adds below the last one, and its
+    // amount corrected afterwards.
+    auto* grid = Control<QTableView>("DG");
+    const int rowsBefore = Grid().RowCount();
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(grid->model()->rowCount() - 1, Grid().ColumnByFieldName("Number")));
+    QTest::keyClick(grid, Qt::Key_Down);
+    ASSERT_EQ(rowsBefore + 1, Grid().RowCount());
     const int typed = TGridModel::ModelRow(Grid().RowCount() - 1);
+    EXPECT_EQ(typed, grid->currentIndex().row());
     TypeIntoCell(typed, "Pos", "4");
     TypeIntoCell(typed, "Number", "Barzahlung");
     TypeIntoCell(typed, "Brutto", "100");
