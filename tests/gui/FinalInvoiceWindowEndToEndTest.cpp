@@ -52,6 +52,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +168,9 @@ protected:
         window_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
         ASSERT_TRUE(loaded.count() == 1 || loaded.wait(60000)) << "job loading did not end";
+        // The banner slides in over the list after loading; clicks and drops wait until it rests.
+        auto* slide = window_->findChild<QWidget*>("FlatPanelWarn")->findChild<QVariantAnimation*>();
+        ASSERT_TRUE(QTest::qWaitFor([slide] { return !slide || slide->state() == QAbstractAnimation::Stopped; }, 5000));
     }
 
     template <class T>
@@ -294,7 +298,11 @@ TEST_F(FinalInvoiceWindowEndToEndTest, TheDemoJobFromItsSeriesThroughSearchAndDr
     std::unique_ptr<QMimeData> dragged(finder->Tree->DragData(third));
     ASSERT_TRUE(dragged);
     auto* view = Control<QTableView>("DG");
-    const QPoint onGrid = view->viewport()->mapTo(window_.get(), view->viewport()->rect().center());
+    // Near the grid's right edge: the banner floats at the window's left and may still be sliding in over
+    // the middle of the grid.
+    const QRect area = view->viewport()->rect();
+    const QPoint onGrid = view->viewport()->mapTo(window_.get(), QPoint(area.right() - 10, area.center().y()));
+    ASSERT_TRUE(view->isAncestorOf(window_->childAt(onGrid)));
     // Text dragged from elsewhere is refused; the finder's record is taken.
     QMimeData foreign;
     foreign.setText("RE-2024-0103");
