@@ -78,6 +78,8 @@ struct TPathAttributes {
     bool link = false;    // a symbolic link or other reparse point
 };
 TPathAttributes ReadPathAttributes(const std::string& path);
+// Whole seconds since the file was last written (0 for a time in the future); -1 when it cannot be read.
+int64_t SecondsSinceWrite(const std::string& path);
 // Whether a directory search for `path` finds an entry that is not a folder.
 bool SearchFindsFile(const std::string& path);
 // Whether `path` (a link) leads to something that opens for reading as a file; a sharing violation counts.

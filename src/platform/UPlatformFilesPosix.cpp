@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <ctime>
 #include <unistd.h>
 
 namespace zr {
@@ -117,6 +118,13 @@ bool MakeFolder(const std::string& path) {
 }
 
 bool RemoveFolder(const std::string& path) { return rmdir(ToNativePath(path).c_str()) == 0; }
+
+int64_t SecondsSinceWrite(const std::string& path) {
+    struct stat info {};
+    if (lstat(ToNativePath(path).c_str(), &info) != 0) return -1;
+    const time_t now = time(nullptr);
+    return now > info.st_mtime ? static_cast<int64_t>(now - info.st_mtime) : 0;
+}
 
 bool RemoveFile(const std::string& path) {
     if (InjectedFileFault(FileOp::Delete, path) != 0) return false;

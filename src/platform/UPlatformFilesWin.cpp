@@ -74,6 +74,20 @@ TPathAttributes ReadPathAttributes(const std::string& path) {
     return attributes;
 }
 
+int64_t SecondsSinceWrite(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(Cp1252ToWide(path).c_str(), GetFileExInfoStandard, &data)) return -1;
+    FILETIME nowTime{};
+    GetSystemTimeAsFileTime(&nowTime);
+    ULARGE_INTEGER now{}, written{};
+    now.LowPart = nowTime.dwLowDateTime;
+    now.HighPart = nowTime.dwHighDateTime;
+    written.LowPart = data.ftLastWriteTime.dwLowDateTime;
+    written.HighPart = data.ftLastWriteTime.dwHighDateTime;
+    // FILETIME counts 100-nanosecond steps.
+    return now.QuadPart > written.QuadPart ? static_cast<int64_t>((now.QuadPart - written.QuadPart) / 10000000) : 0;
+}
+
 bool SearchFindsFile(const std::string& path) {
     WIN32_FIND_DATAW data{};
     HANDLE search = FindFirstFileW(Cp1252ToWide(path).c_str(), &data);

@@ -7,6 +7,7 @@
 #include "text/UCodePage.h"
 #include "text/UTextUtils.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -50,6 +51,24 @@ void EnsureFolderOf(const std::string& file) {
     if (!folder.empty() && !FolderExistsEx(folder)) ForceFolders(folder);
 }
 
+// A writer killed between making its work file and renaming it leaves the work file behind. The next
+// replacement of the same file removes such leftovers once they are old enough that no writer can still be
+// at work on them (another instance may be writing the same settings file right now).
+constexpr int64_t kStaleWorkFileSeconds = 3600;
+
+void RemoveStaleWorkFiles(const std::string& file) {
+    const std::string folder = ExtractFilePath(file);
+    if (folder.empty()) return;
+    const std::string prefix = ExtractFileName(file) + ".~";
+    for (const TFolderEntry& entry : ListFolder(folder)) {
+        if (entry.folder || entry.name.size() <= prefix.size() || entry.name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const bool workFile = std::all_of(entry.name.begin() + static_cast<std::ptrdiff_t>(prefix.size()),
+                                          entry.name.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (workFile && SecondsSinceWrite(folder + entry.name) >= kStaleWorkFileSeconds) RemoveFile(folder + entry.name);
+    }
+}
+
 // Every file is written beside its target, handed to the disk and renamed over the target in one step, so
 // that a crash at any moment leaves the old or the new file, never a torn or empty one.
 void ReplaceFileWith(const std::string& file, const std::function<void(TBetterFileStream& target)>& write) {
@@ -82,6 +101,7 @@ void ReplaceFileWith(const std::string& file, const std::function<void(TBetterFi
         RemoveFile(temp);
         throw;
     }
+    RemoveStaleWorkFiles(file);
 }
 
 void WriteWholeFile(std::string_view bytes, const std::string& file) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <sys/stat.h>
@@ -527,6 +528,42 @@ TEST(BetterFileStreamTest, ClearsReadOnlyWhileOpenAndRestoresIt) {
     }
     EXPECT_EQ(fs::perms::owner_read | fs::perms::group_read, fs::status(dir / "ro").permissions());
     EXPECT_EQ("y", ReadTestFile(dir / "ro"));
+}
+
+}  // namespace
+}  // namespace zr
+
+namespace zr {
+namespace {
+
+// Sets a file's modification time `seconds` into the past.
+void AgeFile(const std::string& path, int seconds) {
+    const auto then = std::filesystem::file_time_type::clock::now() - std::chrono::seconds(seconds);
+    std::filesystem::last_write_time(path, then);
+}
+
+TEST(StaleWorkFilesTest, AReplacementRemovesOnlyItsOwnWorkFilesLeftLongAgoByKilledWriters) {
+    ScratchFolder dir;
+    const std::string target = dir / "UserMode.INI";
+    struct Leftover {
+        const char* name;
+        int age;
+        bool removed;
+    };
+    const Leftover leftovers[] = {
+        {"UserMode.INI.~75968961", 7200, true},   // its own, hours old: a killed writer's
+        {"UserMode.INI.~12281349", 60, false},    // its own, a minute old: another writer may be at work
+        {"UserMode.INI.~alt", 7200, false},       // not a work file's name
+        {"v1.COL.~5550001", 7200, false},         // another file's
+    };
+    for (const Leftover& leftover : leftovers) {
+        WriteTestFile(dir / leftover.name, "[MODE");
+        AgeFile(dir / leftover.name, leftover.age);
+    }
+    SaveStreamRetry("[MODE]\r\n", target);
+    EXPECT_EQ("[MODE]\r\n", ReadTestFile(target));
+    for (const Leftover& leftover : leftovers)
+        EXPECT_EQ(!leftover.removed, std::filesystem::exists(dir / leftover.name)) << leftover.name;
 }
 
 }  // namespace
