@@ -229,20 +229,19 @@ void TPartPayMentsFrm::BuildForm() {
 
     // Panel2: the sum, the job's info line and the transfer button.
     Panel2 = Panel(this, "Panel2");
-    QWidget* panel2 = Panel2;
-    panel2->setFixedHeight(35);
-    auto* bottom = new QHBoxLayout(panel2);
+    Panel2->setFixedHeight(35);
+    auto* bottom = new QHBoxLayout(Panel2);
     bottom->setContentsMargins(6, 0, 0, 0);
-    HLINFO = new THTMLabel(panel2);
+    HLINFO = new THTMLabel(Panel2);
     NameControl(HLINFO, "HLINFO");
     HLINFO->SetEllipsis(true);
     HLINFO->SetHtmlText("----------------------");
     connect(HLINFO, &THTMLabel::AnchorClicked, this, [this](const QString&) { HLINFOAnchorClick(); });
-    PS_RB_VALUE = new QLabel("Noch keine Summe", panel2);
+    PS_RB_VALUE = new QLabel("Noch keine Summe", Panel2);
     NameControl(PS_RB_VALUE, "PS_RB_VALUE");
     PS_RB_VALUE->setFont(FormFont(11, true));
     PS_RB_VALUE->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    QWidget* panel1 = Panel(panel2, "Panel1");
+    QWidget* panel1 = Panel(Panel2, "Panel1");
     panel1->setFixedWidth(128);
     auto* panel1Layout = new QHBoxLayout(panel1);
     panel1Layout->setContentsMargins(4, 4, 0, 0);
@@ -256,7 +255,7 @@ void TPartPayMentsFrm::BuildForm() {
     bottom->addWidget(HLINFO, 1, Qt::AlignVCenter);
     bottom->addWidget(PS_RB_VALUE);
     bottom->addWidget(panel1);
-    root->addWidget(panel2);
+    root->addWidget(Panel2);
 
     connect(flong, &QPushButton::clicked, this, [this] { flongClick(); });
 
@@ -393,7 +392,8 @@ void TPartPayMentsFrm::ShowOutputPreview(const std::string& rvfFile) {
 
 void TPartPayMentsFrm::SetBannerMismatch(const std::string& html) { FlatPanelWarn->SetMismatch(html); }
 
-void TPartPayMentsFrm::SlideInBanner() { FlatPanelWarn->SlideIn(ReadBoolSetting("ShowAnimation", true)); }
+// Job loading asks for the slide only when "ShowAnimation" is on.
+void TPartPayMentsFrm::SlideInBanner() { FlatPanelWarn->SlideIn(true); }
 
 void TPartPayMentsFrm::ShowBannerNow() { FlatPanelWarn->ShowForAWhile(ReadBoolSetting("ShowAnimation", true)); }
 
