@@ -3,22 +3,12 @@
 #include "calc/UInvoiceRecords.h"
 #include "data/grid/UDataGrid.h"
 #include "data/table/UVirtualDataset.h"
-#include "hostlink/UHostLinkErrors.h"
-#include "hostlink/UQueryClient.h"
 #include "text/UTextConvert.h"
 
 #include <algorithm>
 #include <climits>
 
 namespace zr {
-
-std::string THostQueryRunner::Run(const std::string& sql, TVirtualDataSet& table) {
-    if (hostSilent_) return kMsgHostNoAnswer;
-    std::string error;
-    RunQuery(table, sql, error, dbPath_);
-    hostSilent_ = error == kMsgHostNoAnswer;
-    return error;
-}
 
 std::string InvoiceStatusFilter() {
     return " and POT=" + std::to_string(1) + " and STATUS in (" + std::to_string(2) + "," + std::to_string(4) + ")";

@@ -1,6 +1,7 @@
-// The SQL the calculation sends to the host, and the one seam through which it is sent: tests run the
-// calculation against in-memory tables, the program and the end-to-end tests through the query service.
+// The SQL the calculation sends to the host, through the query seam of hostlink/UQueryRunner.h.
 #pragma once
+
+#include "hostlink/UQueryRunner.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,28 +15,6 @@ namespace zr {
 class TVirtualDataSet;
 class TDataGrid;
 class TBLJSONObject;
-
-// Runs one SELECT for the calculation.
-class TQueryRunner {
-public:
-    virtual ~TQueryRunner() = default;
-    // Fills `table` with the result (open, on its first record) and returns an empty text; or returns the
-    // error text and leaves the table as it was.
-    virtual std::string Run(const std::string& sql, TVirtualDataSet& table) = 0;
-};
-
-// Runs the statements through the host's query service (RunQuery) for one database folder (empty: the
-// host's own "DBPATH"). Once the host received a statement and never answered, every later statement
-// fails at once with the same text instead of waiting as long again.
-class THostQueryRunner : public TQueryRunner {
-public:
-    explicit THostQueryRunner(std::string dbPath) : dbPath_(std::move(dbPath)) {}
-    std::string Run(const std::string& sql, TVirtualDataSet& table) override;
-
-private:
-    std::string dbPath_;
-    bool hostSilent_ = false;
-};
 
 // " and POT=1 and STATUS in (2,4)": documents of kind 1 (invoice) in state 2 or 4.
 std::string InvoiceStatusFilter();

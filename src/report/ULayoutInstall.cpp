@@ -1,7 +1,7 @@
 #include "report/ULayoutInstall.h"
 
 #include "calc/UBlobContents.h"
-#include "calc/UInvoiceQueries.h"
+#include "hostlink/UQueryRunner.h"
 #include "data/files/UFileNames.h"
 #include "data/files/UFileServices.h"
 #include "data/files/UFolders.h"

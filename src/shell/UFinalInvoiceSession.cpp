@@ -7,8 +7,11 @@
 #include "data/files/UFileServices.h"
 #include "data/files/UFolders.h"
 #include "data/json/UBLJSONObject.h"
+#include "data/grid/UGridBinding.h"
 #include "data/table/UVirtualDataset.h"
+#include "finder/UFindBoxQuery.h"
 #include "hostlink/UExchangeClient.h"
+#include "hostlink/UHostLink.h"
 #include "platform/UInstanceLink.h"
 #include "platform/UPlatformFiles.h"
 #include "shell/UListingRun.h"
@@ -16,6 +19,7 @@
 #include "shell/USettingsStore.h"
 #include "shell/UStartup.h"
 #include "text/UAmountText.h"
+#include "text/UCodePage.h"
 #include "text/UFormat.h"
 #include "text/UFormatSettings.h"
 #include "text/UTextConvert.h"
@@ -42,6 +46,9 @@ const char* const kAmountsDiffer =
     "<FONT color=\"clwhite\"><IMG src=\"idx:0\" align=\"top\"> </b>Betr\xE4ge in Brelmo stimmen nicht mit den "
     "Betr\xE4ge" "n hier \xFC" "berein. <b>Kalkulation muss neu ausgef\xFChrt werden.</Font>";
 const char* const kSaveChanges = "</b>Der Inhalt wurde ge\xE4ndert.<b><br>Jetzt speichern?";
+const char* const kGoToOrderNeedsSearch =
+    "<b>Das funktioniert nur, wenn die Rechnung \xFC" "ber \"Suchen\" hinzugef\xFCgt wurde.";
+const char* const kCaption = "Schlussrechnung";
 }  // namespace session_text
 
 namespace {
@@ -188,14 +195,15 @@ bool ReadTransferAnswer(const std::string& answer, std::string& error) {
 }
 
 TFinalInvoiceSession::TFinalInvoiceSession(TBLJSONObject& job, TSessionUI& ui, TSessionServices services)
-    : job_(job), ui_(ui), services_(std::move(services)), grid_(FinalInvoiceGridColumns()) {}
+    : job_(job),
+      ui_(ui),
+      services_(std::move(services)),
+      host_(services_.host != nullptr ? *services_.host : ProcessHostLink()),
+      grid_(FinalInvoiceGridColumns()) {}
 
 TFinalInvoiceSession::~TFinalInvoiceSession() = default;
 
-std::unique_ptr<TQueryRunner> TFinalInvoiceSession::QueryRunner() const {
-    if (services_.makeQueryRunner) return services_.makeQueryRunner(DBPath);
-    return std::make_unique<THostQueryRunner>(DBPath);
-}
+std::unique_ptr<TQueryRunner> TFinalInvoiceSession::QueryRunner() const { return host_.Queries(dbPath_); }
 
 bool TFinalInvoiceSession::JobIsInvoice() const {
     return job_.IsValid() && OrderText(job_, "DocType") == kInvoiceDocType;
@@ -210,8 +218,8 @@ int TFinalInvoiceSession::ListedItemCount() {
 }
 
 void TFinalInvoiceSession::SetEditableFromHost() {
-    Editable = ReadIPCValueSync(kCmdCanPostJson) == "1";
-    ui_.SetEditable(Editable);
+    editable_ = host_.Read(kCmdCanPostJson) == "1";
+    ui_.SetEditable(editable_);
 }
 
 void TFinalInvoiceSession::LoadJob() {
@@ -222,8 +230,8 @@ void TFinalInvoiceSession::LoadJob() {
         ui_.RequestClose();
         return;
     }
-    LinkedDocs.Load(OrderText(job_, "InfoLines"));
-    ui_.LoadColumnLayout();
+    linkedDocs_.Load(OrderText(job_, "InfoLines"));
+    LoadColumnLayout(grid_);
     bool helpOpened = false;
     std::string stop;
     std::string error;
@@ -237,38 +245,38 @@ void TFinalInvoiceSession::LoadJob() {
     // Whatever way loading ended: the cursor goes and the window comes to the front, unless the help
     // window was opened beside it and wants to stay on top.
     busy.Hide();
-    if (!helpOpened) ui_.BringToFront();
+    if (!helpOpened) ui_.BringToFront(false);
     if (!stop.empty()) {
         ui_.ShowMessage(stop, true);
         ui_.RequestClose();
         return;
     }
     if (!error.empty()) {
-        ui_.ShowError(error);
+        ui_.ShowMessage(error, true);
         return;
     }
     ui_.FocusGrid();
-    std::string dataFolder = StorageDataFolder(DBPath);
+    std::string dataFolder = StorageDataFolder(dbPath_);
     if (services_.startDataFolderCleanUp) services_.startDataFolderCleanUp(dataFolder);
-    if (ReadBoolSetting("ShowAnimation", true, true)) ui_.SlideInBanner();
+    if (ReadBoolSetting("ShowAnimation", true, true)) ui_.ShowBanner(false);
     if (helpOpened) ui_.BringHelpToFront();
 }
 
 void TFinalInvoiceSession::LoadJobSteps(bool& helpOpened) {
-    if (HostVersionNumber(ReadIPCValueSync(kCmdVersion)) < kMinHostVersion) throw TLoadStop{kVersionTooOld};
-    JobLUID = OrderText(job_, "LUID");
-    LinkUID = OrderText(job_, "LINKUID");
-    DBPath = ReadIPCValueSync(kCmdDBPath);
-    if (DBPath.empty()) throw TLoadStop{kNoDatabase};
+    if (HostVersionNumber(host_.Read(kCmdVersion)) < kMinHostVersion) throw TLoadStop{kVersionTooOld};
+    jobLuid_ = OrderText(job_, "LUID");
+    linkUid_ = OrderText(job_, "LINKUID");
+    dbPath_ = host_.Read(kCmdDBPath);
+    if (dbPath_.empty()) throw TLoadStop{kNoDatabase};
     SetEditableFromHost();
-    AddressID = job_.Address()->AsObject().Values("ID").AsString();
-    DBPath = EnsureTrailingBackslash(DBPath);
+    addressId_ = job_.Address()->AsObject().Values("ID").AsString();
+    dbPath_ = EnsureTrailingBackslash(dbPath_);
     if (OrderText(job_, "DocType") != kInvoiceDocType) throw TLoadStop{kNotAnInvoice};
     const bool akontoUsed = OrderBoolean(job_, "Akonto.Used");
 
-    ui_.SetCaption(ui_.Caption() + " [" + ShortenFolderPath(DBPath, 30, kPathDelim) + "] [" + JobLUID + "]" +
-                   " [Version:" + ProgramVersionText() + "]");
-    if (JobLUID.empty()) {
+    ui_.SetCaption(std::string(kCaption) + " [" + ShortenFolderPath(dbPath_, 30, kPathDelim) + "] [" + jobLuid_ +
+                   "]" + " [Version:" + ProgramVersionText() + "]");
+    if (jobLuid_.empty()) {
         // Loading goes on; the window closes once the close request is processed.
         ui_.ShowMessage(kNoLuid, true);
         ui_.RequestClose();
@@ -277,47 +285,46 @@ void TFinalInvoiceSession::LoadJobSteps(bool& helpOpened) {
     else ui_.SetStatusInfo("<b><A href=\"x\">" + job_.Description() + "</A>");
 
     if (akontoUsed) {
-        std::string gridFile = JobFolder(DBPath, JobLUID, false) + "v1.file";
+        std::string gridFile = JobFolder(dbPath_, jobLuid_, false) + "v1.file";
         if (FileExistsEx(gridFile)) {
-            grid_.LoadRows(ReadFileBytes(JobGridFile(DBPath, JobLUID)));
+            grid_.LoadRows(ReadFileBytes(JobGridFile(dbPath_, jobLuid_)));
             RecalcLoadedRows();
         }
     }
 
     if (services_.installSpecialLayout) {
-        std::string created = services_.installSpecialLayout(DBPath);
+        std::string created = services_.installSpecialLayout(dbPath_);
         if (!created.empty()) {
             ui_.ShowMessage(SpecialLayoutMessage(created), false);
-            helpOpened = ui_.ShowHelpWindow(DBPath);
+            helpOpened = ui_.ShowHelpWindow(dbPath_);
         }
     }
 
-    Fingerprint = GridFingerprint();
+    fingerprint_ = GridFingerprint();
     std::unique_ptr<TQueryRunner> runner = QueryRunner();
-    NumberPrefixSetting = ReadOrderNumberPrefix(*runner);
+    numberPrefixSetting_ = ReadOrderNumberPrefix(*runner);
 
-    if (akontoUsed && Editable && JobIsInvoice()) {
-        if (DetectCumulativeInvoices(*runner, grid_, job_, LinkedDocs.OrderIds())) {
-            ui_.GridChanged();
+    if (akontoUsed && editable_ && JobIsInvoice()) {
+        if (DetectCumulativeInvoices(*runner, grid_, job_, linkedDocs_.OrderIds()))
             ui_.ShowMessage(kCumulativeDetected, false);
-        }
     }
-    ui_.LoadFilterHistory(AddressID);
-    TypeNameChange = ReadBoolSetting("TypNameChange", true);
-    ui_.SetTypeNameChange(TypeNameChange);
+    searchHistory_ = LoadSearchHistory(addressId_);
+    typeNameChange_ = ReadBoolSetting("TypNameChange", true);
+    ui_.SetTypeNameChange(typeNameChange_);
 
-    InfoTexts.clear();
+    infoTexts_.clear();
     for (int i = 1; i <= 10; ++i) {
         std::string text = OrderText(job_, "Info" + std::to_string(i));
         if (text.empty()) continue;
-        ui_.AddSearchItem(text);
-        InfoTexts += (InfoTexts.empty() ? "" : "\r\n") + text;
+        AddSearchItem(text);
+        infoTexts_ += (infoTexts_.empty() ? "" : "\r\n") + text;
     }
+    ui_.ShowSearchHistory(searchHistory_);
 
-    std::string reportFile = JobReportFile(DBPath, JobLUID);
+    std::string reportFile = JobReportFile(dbPath_, jobLuid_);
     if (akontoUsed && FileExistsEx(reportFile)) {
         ui_.ShowOutputPreview(reportFile);
-        TTransferComparison comparison = CompareWithLastTransfer(job_, JobFolder(DBPath, JobLUID));
+        TTransferComparison comparison = CompareWithLastTransfer(job_, JobFolder(dbPath_, jobLuid_));
         if (!comparison.Same) ui_.SetBannerMismatch(MismatchBannerText(comparison.Message));
     }
 }
@@ -328,7 +335,6 @@ void TFinalInvoiceSession::RecalcLoadedRows() {
         grid_.SetCell("Brutto", row, FormatFloat("#0.00", ParseAmount(grid_.Cell("Brutto", row))));
     grid_.EndUpdate();
     grid_.SetCurrentCell(1, 1);
-    ui_.GridChanged();
 }
 
 void TFinalInvoiceSession::CheckAndReport(int mode) {
@@ -338,13 +344,11 @@ void TFinalInvoiceSession::CheckAndReport(int mode) {
         TBusyScope busy(ui_);
         result = CheckAndRepair(*runner, grid_, job_);
     }
-    ui_.GridChanged();
     if (mode == 1 || result.Flags != 0) ui_.ShowCheckReport(CheckReportText(result.Flags, result.Report));
 }
 
 double TFinalInvoiceSession::CleanedGrossSum() {
     CleanGrid(grid_);
-    ui_.GridChanged();
     return ToCents(GridGrossSum(grid_));
 }
 
@@ -353,7 +357,8 @@ bool TFinalInvoiceSession::Transfer() {
     try {
         return TransferSteps();
     } catch (const std::exception& e) {
-        ui_.ShowError(e.what());
+        ui_.ShowMessage(e.what(), true);
+        ui_.FocusGrid();
         return false;
     }
 }
@@ -375,7 +380,7 @@ bool TFinalInvoiceSession::TransferSteps() {
         std::string queryError;
         std::unique_ptr<TVirtualDataSet> listed = QueryListedInvoices(*runner, grid_, queryError);
         try {
-            ComputeFinalInvoice(DBPath, grid_, listed.get(), NumberPrefixSetting, job_, resultDoc_);
+            ComputeFinalInvoice(dbPath_, grid_, listed.get(), numberPrefixSetting_, job_, resultDoc_);
         } catch (const std::exception& e) {
             return stop(kComputationImpossible + ShortenText(e.what(), 400));
         }
@@ -384,14 +389,19 @@ bool TFinalInvoiceSession::TransferSteps() {
         std::string net = resultDoc_.Values("Netto").AsString();
         for (char& c : net)
             if (c == '.') c = FormatSettings().DecimalSeparator;
-        std::string answer = WriteIPCValueSync(TransferRequestText(JobLUID, sum, net), -1, false, kCmdPartPayments);
+        std::string answer = host_.Write(kCmdPartPayments, TransferRequestText(jobLuid_, sum, net));
         std::string error;
         if (!ReadTransferAnswer(answer, error)) {
             busy.Hide();
             return stop(TransferFailedMessage(error));
         }
     }
-    if (TypeNameChange && !NameChangeDone) ui_.ChangePrintName(OrderText(job_, "PrintName"), ListedItemCount(), true);
+    if (typeNameChange_ && !nameChangeDone_) {
+        // The amounts are in the host already: a name the host refuses is not worth a word here.
+        std::string name = ui_.AskPrintName(OrderText(job_, "PrintName"), ListedItemCount(), true);
+        std::string refused;
+        if (!name.empty()) SendPrintName(name, refused);
+    }
     bool rendered;
     {
         TBusyScope busy(ui_);
@@ -399,9 +409,9 @@ bool TFinalInvoiceSession::TransferSteps() {
     }
     // The amounts are in the host already; the user may render again with a mended template.
     if (!rendered) return false;
-    Fingerprint = GridFingerprint();
-    if (!resultDoc_.SaveToFile(JobResultFile(DBPath, JobLUID)))
-        throw std::runtime_error("Das Ergebnis konnte nicht gespeichert werden: " + JobResultFile(DBPath, JobLUID));
+    fingerprint_ = GridFingerprint();
+    if (!resultDoc_.SaveToFile(JobResultFile(dbPath_, jobLuid_)))
+        throw std::runtime_error("Das Ergebnis konnte nicht gespeichert werden: " + JobResultFile(dbPath_, jobLuid_));
     ui_.RequestClose();
     return true;
 }
@@ -409,62 +419,173 @@ bool TFinalInvoiceSession::TransferSteps() {
 bool TFinalInvoiceSession::RenderListing() {
     if (!JobIsInvoice()) return false;
     if (CleanedGrossSum() <= 0) return false;
-    SaveStreamRetry(grid_.SaveRows(), JobGridFile(DBPath, JobLUID));
+    SaveStreamRetry(grid_.SaveRows(), JobGridFile(dbPath_, jobLuid_));
     const std::string jobCopy = ReportWorkFolder() + "JBL.json";
     if (!job_.Document().SaveToFile(jobCopy))
         throw std::runtime_error("Die Datei konnte nicht gespeichert werden: " + jobCopy);
     if (services_.templateHost == nullptr) return false;
-    TListingOutcome run = RunListingTemplate(*services_.templateHost, DBPath, JobReportFile(DBPath, JobLUID),
+    TListingOutcome run = RunListingTemplate(*services_.templateHost, dbPath_, JobReportFile(dbPath_, jobLuid_),
                                              resultDoc_, job_);
     if (run.errorText.empty()) return true;
     ui_.ShowMessage(ScriptErrorMessage(run.errorText), true);
-    if (run.col != 0 && run.row != 0) ui_.OpenScriptEditor(DBPath, run.col, run.row);
+    if (run.col != 0 && run.row != 0) ui_.OpenScriptEditor(dbPath_, run.col, run.row);
     return false;
 }
 
 bool TFinalInvoiceSession::CloseQuery() {
     // A job whose loading stopped before its fingerprint was taken has nothing of the user's to save.
-    if (JobIsInvoice() && !Fingerprint.empty() && ListChanged()) {
+    if (JobIsInvoice() && !fingerprint_.empty() && ListChanged()) {
         if (ui_.AskQuestion(kSaveChanges)) {
             Transfer();
             return false;
         }
     }
-    ui_.SaveWindowState(AddressID);
-    WriteBoolSetting("TypNameChange", TypeNameChange);
+    SaveWindowState();
+    WriteBoolSetting("TypNameChange", typeNameChange_);
     return true;
 }
 
+void TFinalInvoiceSession::SaveWindowState() {
+    const TWindowState state = ui_.WindowState();
+    SaveWindowPlacement(state.window, state.desktop);
+    // The widths the user gave the columns; a hidden column keeps the width it had.
+    grid_.BeginUpdate();
+    for (int col = 0; col < grid_.ColCount() && col < static_cast<int>(state.columnWidths.size()); ++col) {
+        if (state.columnWidths[static_cast<size_t>(col)] < 0) continue;
+        TGridColumn column = grid_.Column(col);
+        column.Width = state.columnWidths[static_cast<size_t>(col)];
+        grid_.SetColumn(col, std::move(column));
+    }
+    grid_.EndUpdate();
+    SaveColumnLayout(grid_);
+    searchHistory_.text = state.searchText;
+    SaveSearchHistory(addressId_, searchHistory_, infoTexts_);
+}
+
 uint32_t TFinalInvoiceSession::HandleCopyData(uint64_t dwData) {
-    if (dwData != kReactivateCopyData || Reloading) return 1;
-    Reloading = true;
-    std::string jobFile;
+    if (dwData != kReactivateCopyData || reloading_) return 1;
+    reloading_ = true;
     try {
-        FindServerByDBPath(DBPath);
+        host_.SelectHostOf(dbPath_);
+        // The host writes a new job file for every request; it goes whatever it holds.
         TBLJSONObject fresh;
-        jobFile = ReadIPCValueSync(kCmdGetJson);
-        try {
-            fresh.Load(jobFile, false, true);
-        } catch (const std::exception&) {
-        }
+        LoadJobFromHost(host_, fresh, true);
         if (fresh.IsValid() && job_.IsValid() && OrderText(fresh, "LUID") == OrderText(job_, "LUID")) {
-            job_.Load(jobFile, false, true);
-            LinkedDocs.Load(OrderText(job_, "InfoLines"));
-            ui_.Flash();
-            ui_.BringToFront();
-            TTransferComparison comparison = CompareWithLastTransfer(job_, JobFolder(DBPath, JobLUID, false));
+            job_.Load(fresh.Document().RootObject().ToText(false), true);
+            linkedDocs_.Load(OrderText(job_, "InfoLines"));
+            ui_.BringToFront(true);
+            TTransferComparison comparison = CompareWithLastTransfer(job_, JobFolder(dbPath_, jobLuid_, false));
             if (!comparison.Same) {
                 ui_.SetBannerMismatch(MismatchBannerText(comparison.Message));
-                ui_.ShowBannerNow();
+                ui_.ShowBanner(true);
             }
             SetEditableFromHost();
         }
     } catch (const std::exception&) {
         // The window keeps the job it had.
     }
-    Reloading = false;
-    if (!jobFile.empty()) DeleteFileRetry(jobFile);
+    reloading_ = false;
     return 1;
+}
+
+// --- The list ---
+
+void TFinalInvoiceSession::AddSearchItem(const std::string& text) {
+    if (text.empty()) return;
+    std::vector<std::string>& items = searchHistory_.items;
+    for (const std::string& item : items)
+        if (SameText(item, text)) return;
+    items.push_back(text);
+}
+
+void TFinalInvoiceSession::Search(const std::string& text) {
+    std::string words(Trim(text));
+    AddSearchItem(words);
+    searchHistory_.text = text;
+    ui_.ShowSearchHistory(searchHistory_);
+    ShowFinderFor(text, [this](TVirtualDataSet& result, const std::string& id) { AddFromDataSet(result, id); });
+}
+
+void TFinalInvoiceSession::ShowFinderFor(const std::string& text, TFinderAdd add) {
+    auto result = std::make_unique<TVirtualDataSet>();
+    {
+        TBusyScope busy(ui_);
+        // A query the host cannot run leaves the result closed: the finder then says that nothing was found.
+        std::string error;
+        std::unique_ptr<TQueryRunner> runner = QueryRunner();
+        QueryFinderCandidates(*runner, job_, linkedDocs_.OrderIds(), *result, std::string(Trim(text)),
+                              numberPrefixSetting_, error);
+    }
+    ui_.ShowFinder(std::move(result), text, std::move(add));
+}
+
+int TFinalInvoiceSession::AddFromDataSet(TVirtualDataSet& result, const std::string& id) {
+    const int outcome = AddRecordToGrid(grid_, &result, id);
+    if (outcome != kBindNothing) ui_.PlayRowSound(outcome);
+    return outcome;
+}
+
+void TFinalInvoiceSession::NumberLookup(int gridRow) {
+    if (!editable_) return;
+    const std::string number = grid_.Cell("Number", gridRow);
+    ShowFinderFor(number, [this, gridRow, number](TVirtualDataSet& result, const std::string& id) {
+        TakeOverLookup(gridRow, number, result, id);
+    });
+}
+
+int TFinalInvoiceSession::TakeOverLookup(int gridRow, const std::string& number, TVirtualDataSet& result,
+                                         const std::string& id) {
+    const int outcome = TakeOverLookedUpInvoice(grid_, gridRow, number, result, id);
+    if (outcome != kBindNothing) ui_.PlayRowSound(outcome);
+    return outcome;
+}
+
+bool TFinalInvoiceSession::ListAction(TListAction action, int gridRow) {
+    return editable_ && ApplyListAction(grid_, action, gridRow);
+}
+
+std::string TFinalInvoiceSession::SumText() const { return RunningSumText(grid_); }
+
+void TFinalInvoiceSession::ClearSearchHistory(const std::string& searchText) {
+    searchHistory_.items.clear();
+    searchHistory_.text = searchText;
+    ui_.ShowSearchHistory(searchHistory_);
+    SaveSearchHistory(addressId_, searchHistory_, infoTexts_);
+}
+
+bool TFinalInvoiceSession::SendPrintName(const std::string& name, std::string& error) {
+    if (Trim(name).empty()) return true;
+    return ReadTransferAnswer(host_.Write(kCmdPrintName, name), error);
+}
+
+void TFinalInvoiceSession::ChangePrintName() {
+    nameChangeDone_ = true;
+    try {
+        std::string name = ui_.AskPrintName(OrderText(job_, "PrintName"), ListedItemCount(), false);
+        std::string error;
+        if (!name.empty() && !SendPrintName(name, error)) ui_.ShowMessage("<b>" + error, true);
+    } catch (const std::exception& e) {
+        ui_.ShowMessage(e.what(), true);
+    }
+}
+
+void TFinalInvoiceSession::GoToOrder(int gridRow) {
+    const std::string& id = grid_.Cell("ID", gridRow);
+    if (id.empty()) {
+        ui_.ShowMessage(kGoToOrderNeedsSearch, true);
+        return;
+    }
+    host_.WriteAsync(kCmdGotoOrder, "OrderID=" + id);
+}
+
+void TFinalInvoiceSession::GoToJobOrder() {
+    if (job_.IsValid()) host_.WriteAsync(kCmdGotoOrder, "OrderID=" + OrderText(job_, "ID"));
+}
+
+std::string TFinalInvoiceSession::HostWindowMetrics() { return host_.Read(kCmdMetrics); }
+
+TWindowInfo TFinalInvoiceSession::WindowPlacement(const TWindowInfo& window, const TDesktopInfo& desktop) const {
+    return RestoreWindowPlacement(window, desktop);
 }
 
 }  // namespace zr

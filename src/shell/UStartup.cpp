@@ -5,6 +5,7 @@
 #include "data/files/UFolders.h"
 #include "data/json/UBLJSONObject.h"
 #include "hostlink/UExchangeClient.h"
+#include "hostlink/UHostLink.h"
 #include "platform/UInstanceLink.h"
 
 #include <algorithm>
@@ -12,7 +13,11 @@
 namespace zr {
 
 std::string LoadJobFromHost(TBLJSONObject& job, bool alwaysDelete) {
-    std::string file = ReadIPCValueSync(kCmdGetJson);
+    return LoadJobFromHost(ProcessHostLink(), job, alwaysDelete);
+}
+
+std::string LoadJobFromHost(THostLink& host, TBLJSONObject& job, bool alwaysDelete) {
+    std::string file = host.Read(kCmdGetJson);
     bool loaded = false;
     try {
         job.Load(file, false, true);

@@ -8,14 +8,17 @@
 namespace zr {
 
 class TBLJSONObject;
+class THostLink;
 class TJobMutex;
 
 // The identity of a start without a valid job (it holds no backslash).
 constexpr const char* kNoJobIdentity = "{4FDE91A9-FBF0-45B5-8BE1-849EA19A3A87}";
 
-// Asks the current host for the job ("GETJSON") and loads `job` from the file it names. Load errors are
-// swallowed (the job stays invalid). The file is deleted only when it was loaded; with `alwaysDelete` it is
-// deleted whenever the host named one (the re-activation does so). Answers the host's answer (the path).
+// Asks the host for the job ("GETJSON") and loads `job` from the file it names. Load errors are swallowed
+// (the job stays invalid). The file is deleted only when it was loaded; with `alwaysDelete` it is deleted
+// whenever the host named one (the re-activation does so). Answers the host's answer (the path).
+std::string LoadJobFromHost(THostLink& host, TBLJSONObject& job, bool alwaysDelete = false);
+// The same through the process-wide exchange client.
 std::string LoadJobFromHost(TBLJSONObject& job, bool alwaysDelete = false);
 
 // Order[0]."LUID" of a valid job without its backslashes (a mutex name must not contain one); the fixed

@@ -419,7 +419,7 @@ TEST_F(FinalInvoiceWindowEndToEndTest, ATemplateThatRunsForeverIsCancelledAndOpe
     ASSERT_EQ(std::vector<std::string>{kDetected}, messages_.Texts());
     messages_.seen.clear();
     Control<QCheckBox>("sCheckBox_TypeNameChange")->setChecked(false);
-    const std::string dbPath = window_->Session().DBPath;
+    const std::string dbPath = window_->Session().DBPath();
     SaveLinesRetry({"var i: Integer;", "begin", "  while True do", "    i := 1;", "end."}, UserTemplateFile(dbPath));
 
     bool runWindowShown = false;
@@ -499,7 +499,7 @@ TEST_F(FinalInvoiceWindowEndToEndTest, TheInstructionLinksOpenHelpNotesAndTheVal
     for (QWidget* window : QApplication::topLevelWidgets())
         if (auto* frame = qobject_cast<THlpFrm*>(window); frame && frame->isVisible()) help = frame;
     ASSERT_NE(nullptr, help) << "no help window";
-    EXPECT_EQ(window_->Session().DBPath, help->DBPath());
+    EXPECT_EQ(window_->Session().DBPath(), help->DBPath());
     EXPECT_EQ(window_->frameGeometry().topLeft() + QPoint(THlpFrm::kOwnerOffset, THlpFrm::kOwnerOffset),
               help->frameGeometry().topLeft());
     help->close();
@@ -511,7 +511,7 @@ TEST_F(FinalInvoiceWindowEndToEndTest, TheInstructionLinksOpenHelpNotesAndTheVal
     });
     test::ClickLink(*links, "n");
     EXPECT_TRUE(notesOpened);
-    EXPECT_FALSE(window_->Session().LinkUID.empty());
+    EXPECT_FALSE(window_->Session().LinkUID().empty());
 
     std::string report;
     test::WhenModalOpens<TQueryContentsValidatorVisual>([&](TQueryContentsValidatorVisual& validator) {
@@ -531,8 +531,8 @@ TEST_F(FinalInvoiceWindowEndToEndTest, NotesNeedTheJobsLinkId) {
     // An invoice of the other address: written without a link ID.
     OpenWindow({"--order", "204"});
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_EQ("", window_->Session().LinkUID);
-    ASSERT_FALSE(window_->Session().DBPath.empty());
+    ASSERT_EQ("", window_->Session().LinkUID());
+    ASSERT_FALSE(window_->Session().DBPath().empty());
     bool notesOpened = false;
     test::WhenModalOpens<TNoteEditor>([&](TNoteEditor& notes) {
         notesOpened = true;
@@ -591,7 +591,6 @@ TEST_F(FinalInvoiceWindowEndToEndTest, GoToOrderFromTheStatusLineAndTheRowMenu) 
     const int typed = Grid().AppendRow();
     Grid().SetCell("Number", typed, "Barzahlung");
     Grid().SetCell("Brutto", typed, "50");
-    window_->GridChanged();
     ChooseFromRowMenu(TGridModel::ModelRow(typed), "Gehe zum Auftrag");
     ASSERT_EQ(1u, messages_.seen.size());
     EXPECT_EQ("<b>Das funktioniert nur, wenn die Rechnung \xFC" "ber \"Suchen\" hinzugef\xFCgt wurde.",

@@ -1,14 +1,17 @@
 // The final-invoice session against a real hostsim serving its demo database: job loading, the transfer
 // and the re-activation, every stop message through a fake window.
 #include "shell/UFinalInvoiceSession.h"
+#include "SessionTestSupport.h"
 #include "shell/USettingsStore.h"
 #include "shell/UStartup.h"
+#include "shell/UWindowStore.h"
 #include "calc/UCheckAndRepair.h"
 #include "calc/UInvoiceQueries.h"
 #include "data/files/UFileServices.h"
 #include "data/files/UFolders.h"
 #include "data/json/UBLJSONObject.h"
 #include "hostlink/UExchangeClient.h"
+#include "hostlink/UHostLink.h"
 #include "hostlink/UIPCClient.h"
 #include "hostlink/UIPCFrame.h"
 #include "platform/UPipeTransport.h"
@@ -35,68 +38,6 @@
 namespace zr {
 namespace {
 
-// Records every call of the session, one line each, "Message!" for important messages.
-class TFakeUI : public TSessionUI {
-public:
-    std::vector<std::string> calls;
-    std::vector<std::string> messages;  // "!" + text for important ones
-    std::string caption = "Schlussrechnung";
-    int busy = 0;
-    int maxBusy = 0;
-    int closeRequests = 0;
-
-    void ShowMessage(const std::string& html, bool important) override {
-        messages.push_back((important ? "!" : "") + html);
-        calls.push_back("ShowMessage");
-    }
-    bool AskQuestion(const std::string& html) override {
-        messages.push_back("?" + html);
-        return answer;
-    }
-    bool answer = false;
-    void SaveWindowState(const std::string& addressId) override { calls.push_back("SaveWindowState " + addressId); }
-    void ShowCheckReport(const std::string& html) override { calls.push_back("ShowCheckReport " + html); }
-    void ShowError(const std::string& text) override { messages.push_back("error: " + text); }
-    void RequestClose() override {
-        ++closeRequests;
-        calls.push_back("RequestClose");
-    }
-    void ShowBusy() override { maxBusy = std::max(maxBusy, ++busy); }
-    void HideBusy() override { --busy; }
-    void BringToFront() override { calls.push_back("BringToFront"); }
-    void Flash() override { calls.push_back("Flash"); }
-    void FocusGrid() override { calls.push_back("FocusGrid"); }
-    void SetEditable(bool editable) override { calls.push_back(editable ? "Editable" : "ReadOnly"); }
-    std::string Caption() const override { return caption; }
-    void SetCaption(const std::string& text) override { caption = text; }
-    void SetStatusInfo(const std::string& html) override { calls.push_back("Status " + html); }
-    void GridChanged() override {}
-    void LoadColumnLayout() override { calls.push_back("LoadColumnLayout"); }
-    void LoadFilterHistory(const std::string& addressId) override { calls.push_back("LoadFilterHistory " + addressId); }
-    void AddSearchItem(const std::string& text) override { searchItems.push_back(text); }
-    void SetTypeNameChange(bool checked) override { calls.push_back(checked ? "TypeNameChange" : "NoTypeNameChange"); }
-    void ShowOutputPreview(const std::string& file) override { calls.push_back("Preview " + file); }
-    void SetBannerMismatch(const std::string& html) override { calls.push_back("Mismatch " + html); }
-    void SlideInBanner() override { calls.push_back("SlideInBanner"); }
-    void ShowBannerNow() override { calls.push_back("ShowBannerNow"); }
-    bool ShowHelpWindow(const std::string&) override {
-        calls.push_back("Help");
-        return true;
-    }
-    void BringHelpToFront() override { calls.push_back("HelpToFront"); }
-    void ChangePrintName(const std::string& name, int items, bool duringTransfer) override {
-        calls.push_back("ChangePrintName " + name + " " + std::to_string(items) + (duringTransfer ? " transfer" : ""));
-    }
-    void OpenScriptEditor(const std::string&, int col, int row) override {
-        calls.push_back("ScriptEditor " + std::to_string(col) + "," + std::to_string(row));
-    }
-
-    std::vector<std::string> searchItems;
-    bool Called(const std::string& call) const {
-        return std::find(calls.begin(), calls.end(), call) != calls.end();
-    }
-};
-
 // Saves the template's HTML as the listing, as the Qt writer saves its document.
 class TFileWriter : public TListingWriter {
 public:
@@ -105,44 +46,8 @@ public:
     }
 };
 
-// A host that answers each command with a fixed text, for answers hostsim never gives (an empty DBPATH).
-class TScriptedHost {
-public:
-    TScriptedHost(const std::string& name, std::map<std::string, std::string> answers)
-        : listener_(PipeSocketFolder(), name), answers_(std::move(answers)) {
-        if (pipe(stop_) != 0) throw std::runtime_error("pipe");
-        thread_ = std::thread([this] { Serve(); });
-    }
-    ~TScriptedHost() {
-        (void)!write(stop_[1], "x", 1);
-        thread_.join();
-        close(stop_[0]);
-        close(stop_[1]);
-    }
-
-private:
-    void Serve() {
-        for (;;) {
-            pollfd entries[2] = {{listener_.Handle(), POLLIN, 0}, {stop_[0], POLLIN, 0}};
-            if (poll(entries, 2, -1) < 0 || entries[1].revents != 0) return;
-            std::unique_ptr<IPipeConnection> connection = listener_.Accept(5000);
-            while (connection) {
-                TMessageData request, answer;
-                TPipeFailure failure;
-                if (ReadFrame(connection.get(), request, failure, true) != TFrameRead::Complete) break;
-                answer.Data.WriteText(kValueData, answers_[request.Data.ReadText(kValueCommand)]);
-                if (!WriteFrame(connection.get(), answer, failure)) break;
-            }
-        }
-    }
-
-    TPipeListener listener_;
-    std::map<std::string, std::string> answers_;
-    int stop_[2] = {-1, -1};
-    std::thread thread_;
-};
-
 using test::kDemoLuid;
+using test::TFakeUI;
 
 class FinalInvoiceSessionTest : public ::testing::Test {
 protected:
@@ -173,7 +78,7 @@ protected:
     }
     // Enters the linked cumulative series, as the detection does for an editable job.
     void EnterSeries(TFinalInvoiceSession& session, const std::vector<int32_t>& ids) {
-        THostQueryRunner runner(session.DBPath);
+        THostQueryRunner runner(session.DBPath());
         ASSERT_TRUE(DetectCumulativeInvoices(runner, session.Grid(), session.Job(), ids));
     }
     std::string JobFile(const std::string& name) { return demo_.JobFile(name); }
@@ -196,11 +101,10 @@ TEST_F(FinalInvoiceSessionTest, TheDemoJobLoadsDetectsItsSeriesAndTransfers) {
               ui_.messages.at(0));
     EXPECT_EQ(0, ui_.closeRequests);
     EXPECT_EQ(0, ui_.busy);
-    EXPECT_EQ(kDemoLuid, session->JobLUID);
-    EXPECT_EQ(dir_ + "db/", session->DBPath);
-    EXPECT_TRUE(session->Editable);
+    EXPECT_EQ(kDemoLuid, session->JobLUID());
+    EXPECT_EQ(dir_ + "db/", session->DBPath());
+    EXPECT_TRUE(session->Editable());
     EXPECT_TRUE(ui_.Called("Editable"));
-    EXPECT_TRUE(ui_.Called("LoadColumnLayout"));
     EXPECT_TRUE(ui_.Called("TypeNameChange"));
     EXPECT_TRUE(ui_.Called("SlideInBanner"));
     EXPECT_TRUE(ui_.Called("FocusGrid"));
@@ -211,8 +115,8 @@ TEST_F(FinalInvoiceSessionTest, TheDemoJobLoadsDetectsItsSeriesAndTransfers) {
     EXPECT_EQ("201", session->Grid().Cell("ID", 1));
     EXPECT_EQ("203", session->Grid().Cell("ID", 3));
     EXPECT_TRUE(session->ListChanged()) << "the fingerprint was taken before the detection";
-    EXPECT_EQ((std::vector<std::string>{"Umbau B\xE4" "ckerei Sch\xE4" "fer", "Auftrag 2024-17"}), ui_.searchItems);
-    EXPECT_EQ("Umbau B\xE4" "ckerei Sch\xE4" "fer\r\nAuftrag 2024-17", session->InfoTexts);
+    EXPECT_EQ((std::vector<std::string>{"Umbau B\xE4" "ckerei Sch\xE4" "fer", "Auftrag 2024-17"}), ui_.shownHistory.items);
+    EXPECT_EQ("Umbau B\xE4" "ckerei Sch\xE4" "fer\r\nAuftrag 2024-17", session->InfoTexts());
 
     ui_.messages.clear();
     ASSERT_TRUE(session->Transfer()) << ::testing::PrintToString(ui_.messages);
@@ -253,14 +157,15 @@ TEST_F(FinalInvoiceSessionTest, ClosingAChangedListAsksAndSavesByTransferring) {
     EXPECT_EQ(std::vector<std::string>{question}, ui_.messages);
     EXPECT_EQ(1u, Logged("PARTPAYMENTS").size());
     EXPECT_EQ(1, ui_.closeRequests) << "the transfer closes the window";
-    EXPECT_FALSE(ui_.Called("SaveWindowState " + session->AddressID));
+    EXPECT_NE("zuletzt", LoadSearchHistory(session->AddressID()).text) << "the window's state waits for the close";
 
     // That close finds the list saved and goes without asking.
     ui_.messages.clear();
-    session->TypeNameChange = false;
+    session->SetTypeNameChange(false);
+    ui_.state.searchText = "zuletzt";
     EXPECT_TRUE(session->CloseQuery());
     EXPECT_TRUE(ui_.messages.empty());
-    EXPECT_TRUE(ui_.Called("SaveWindowState " + session->AddressID));
+    EXPECT_EQ("zuletzt", LoadSearchHistory(session->AddressID()).text);
     EXPECT_FALSE(ReadBoolSetting("TypNameChange", true));
 }
 
@@ -319,30 +224,11 @@ TEST_F(FinalInvoiceSessionTest, AnUnreadableSavedListIsReportedAndTheWindowStays
     auto next = NewSession();
     next->LoadJob();
     ASSERT_EQ(1u, ui_.messages.size());
-    EXPECT_EQ(0u, ui_.messages[0].rfind("error: ", 0)) << ui_.messages[0];
+    // An important message naming what went wrong.
+    EXPECT_EQ(0u, ui_.messages[0].rfind("!Zeilen nicht lesbar", 0)) << ui_.messages[0];
     EXPECT_EQ(0, ui_.closeRequests);
     EXPECT_EQ(0, ui_.busy);
     EXPECT_TRUE(ui_.Called("BringToFront"));
-}
-
-TEST_F(FinalInvoiceSessionTest, JobLoadingStopsWithItsMessageAndClosesTheWindow) {
-    struct Case {
-        std::vector<std::string> options;
-        std::string message;
-    } cases[] = {
-        {{"--order", "999"}, "!<b>Brelmo</b> fehlt."},
-        {{"--version", "V.12544"}, "!<b>Brelmo</b> Version zu klein."},
-        {{"--order", "103"}, "!Das ist keine Rechnung!"},
-    };
-    for (const Case& c : cases) {
-        StartServer(c.options);
-        auto session = NewSession();
-        session->LoadJob();
-        EXPECT_EQ(std::vector<std::string>{c.message}, ui_.messages) << c.options[1];
-        EXPECT_EQ(1, ui_.closeRequests) << c.options[1];
-        EXPECT_EQ(0, ui_.busy) << c.options[1];
-        StopServer();
-    }
 }
 
 TEST_F(FinalInvoiceSessionTest, AJobWithoutLuidLoadsToItsEndAndThenCloses) {
@@ -367,28 +253,13 @@ TEST_F(FinalInvoiceSessionTest, AJobWithoutLuidLoadsToItsEndAndThenCloses) {
     EXPECT_EQ(dir_ + "db/", installedFor);
     EXPECT_EQ(1, ui_.closeRequests);
     EXPECT_TRUE(ui_.Called("Status <b>Neu in Brelmo"));
-    EXPECT_TRUE(ui_.Called("LoadFilterHistory 17")) << "loading went on";
-    EXPECT_EQ((std::vector<std::string>{"drei", "sieben"}), ui_.searchItems);
-    EXPECT_EQ("drei\r\nsieben", session.InfoTexts);
+    EXPECT_TRUE(ui_.Called("SearchHistory")) << "loading went on";
+    EXPECT_EQ((std::vector<std::string>{"drei", "sieben"}), ui_.shownHistory.items);
+    EXPECT_EQ("drei\r\nsieben", session.InfoTexts());
     // The help window opened beside the window stays in front: the window does not push itself forward.
     EXPECT_TRUE(ui_.Called("Help"));
     EXPECT_FALSE(ui_.Called("BringToFront"));
     EXPECT_EQ("HelpToFront", ui_.calls.back());
-}
-
-TEST_F(FinalInvoiceSessionTest, AHostWithoutDatabaseStopsJobLoading) {
-    std::filesystem::create_directories(PipeSocketFolder());
-    TScriptedHost host("BL-OHNE-DB", {{"VERSION", "V.13000"}, {"DBPATH", ""}, {"CANPOSTJSON", "1"}});
-    SetCurrentServer("BL-OHNE-DB");
-    job_ = std::make_unique<TBLJSONObject>();
-    job_->Load("{\"Order\":[{\"LUID\":\"{L}\",\"DocType\":\"Invoice\",\"Adress\":[{\"ID\":1}],\"Parts\":[]}]}",
-               true);
-    TFinalInvoiceSession session(*job_, ui_, host_);
-    session.LoadJob();
-    EXPECT_EQ(std::vector<std::string>{"!Datenbank fehlt."}, ui_.messages);
-    EXPECT_EQ(1, ui_.closeRequests);
-    EXPECT_EQ(0, ui_.busy);
-    EXPECT_TRUE(session.CloseQuery()) << "nothing of the user's to save";
 }
 
 TEST_F(FinalInvoiceSessionTest, AReadOnlyJobLoadsWithoutDetection) {
@@ -437,23 +308,44 @@ TEST_F(FinalInvoiceSessionTest, TheTransferStopsWithItsMessageAndTheWindowStaysO
     }
 }
 
-// The host's query service, except that the check's query fails: the list then keeps a gross amount
-// the check would have corrected.
-class TNoCheckRunner : public TQueryRunner {
+// The real host, except that the statements starting with `refused` fail with `error`.
+class TRefusingHost : public THostLink {
 public:
-    explicit TNoCheckRunner(std::string dbPath) : host_(std::move(dbPath)) {}
-    std::string Run(const std::string& sql, TVirtualDataSet& table) override {
-        if (sql.rfind("Select ID,ID_ORDER,WW_NETTO,WW_BRUTTO,", 0) == 0) return "Abfrage abgelehnt";
-        return host_.Run(sql, table);
+    TRefusingHost(std::string refused, std::string error) : refused_(std::move(refused)), error_(std::move(error)) {}
+    std::string Read(const std::string& command) override { return ProcessHostLink().Read(command); }
+    std::string Write(const std::string& command, const std::string& data) override {
+        return ProcessHostLink().Write(command, data);
+    }
+    void WriteAsync(const std::string& command, const std::string& data) override {
+        ProcessHostLink().WriteAsync(command, data);
+    }
+    void SelectHostOf(const std::string& dbPath) override { ProcessHostLink().SelectHostOf(dbPath); }
+    std::unique_ptr<TQueryRunner> Queries(const std::string& dbPath) override {
+        return std::make_unique<TRunner>(*this, ProcessHostLink().Queries(dbPath));
     }
 
 private:
-    THostQueryRunner host_;
+    class TRunner : public TQueryRunner {
+    public:
+        TRunner(TRefusingHost& host, std::unique_ptr<TQueryRunner> real) : host_(host), real_(std::move(real)) {}
+        std::string Run(const std::string& sql, TVirtualDataSet& table) override {
+            if (sql.rfind(host_.refused_, 0) == 0) return host_.error_;
+            return real_->Run(sql, table);
+        }
+
+    private:
+        TRefusingHost& host_;
+        std::unique_ptr<TQueryRunner> real_;
+    };
+    std::string refused_;
+    std::string error_;
 };
 
 TEST_F(FinalInvoiceSessionTest, AListSumThatTheComputationDoesNotReachStopsBeforeTheHostIsAsked) {
     StartServer();
-    host_.makeQueryRunner = [](const std::string& dbPath) { return std::make_unique<TNoCheckRunner>(dbPath); };
+    // The check's query fails: the list then keeps a gross amount the check would have corrected.
+    TRefusingHost refusing("Select ID,ID_ORDER,WW_NETTO,WW_BRUTTO,", "Abfrage abgelehnt");
+    host_.host = &refusing;
     auto session = NewSession();
     session->LoadJob();
     ASSERT_EQ("1142,00", session->Grid().Cell("Brutto", 1));
@@ -470,22 +362,11 @@ TEST_F(FinalInvoiceSessionTest, AListSumThatTheComputationDoesNotReachStopsBefor
     EXPECT_EQ(0, ui_.busy);
 }
 
-// The host's query service, except that the invoices' records cannot be read.
-class TNoRecordsRunner : public TQueryRunner {
-public:
-    explicit TNoRecordsRunner(std::string dbPath) : host_(std::move(dbPath)) {}
-    std::string Run(const std::string& sql, TVirtualDataSet& table) override {
-        if (sql.rfind("Select ID,ID_ORDER,INFO1,", 0) == 0) return "Datenbank gesperrt";
-        return host_.Run(sql, table);
-    }
-
-private:
-    THostQueryRunner host_;
-};
-
 TEST_F(FinalInvoiceSessionTest, InvoicesWhoseRecordsCannotBeReadStopAtTheSumCheck) {
     StartServer();
-    host_.makeQueryRunner = [](const std::string& dbPath) { return std::make_unique<TNoRecordsRunner>(dbPath); };
+    // The invoices' records cannot be read.
+    TRefusingHost refusing("Select ID,ID_ORDER,INFO1,", "Datenbank gesperrt");
+    host_.host = &refusing;
     auto session = NewSession();
     session->LoadJob();
     ASSERT_EQ(4, session->Grid().RowCount());
@@ -502,7 +383,7 @@ TEST_F(FinalInvoiceSessionTest, AScriptErrorOpensTheEditorAfterTheHostHasTheAmou
     StartServer();
     auto session = NewSession();
     session->LoadJob();
-    SaveLinesRetry({"begin", "  x := ;", "end."}, UserTemplateFile(session->DBPath));
+    SaveLinesRetry({"begin", "  x := ;", "end."}, UserTemplateFile(session->DBPath()));
     ui_.messages.clear();
     EXPECT_FALSE(session->Transfer());
     ASSERT_EQ(1u, ui_.messages.size());
@@ -522,7 +403,7 @@ TEST_F(FinalInvoiceSessionTest, ATemplateFailingWhileItRunsOpensTheEditorAtItsLi
     StartServer();
     auto session = NewSession();
     session->LoadJob();
-    SaveLinesRetry({"var i: Integer;", "begin", "  i := 0;", "  i := 10 div i;", "end."}, UserTemplateFile(session->DBPath));
+    SaveLinesRetry({"var i: Integer;", "begin", "  i := 0;", "  i := 10 div i;", "end."}, UserTemplateFile(session->DBPath()));
     ui_.messages.clear();
     ui_.calls.clear();
     EXPECT_FALSE(session->Transfer());
@@ -552,7 +433,7 @@ TEST_F(FinalInvoiceSessionTest, ASecondStartReloadsTheJobOfTheRunningWindow) {
     EXPECT_TRUE(ui_.Called("Flash"));
     EXPECT_TRUE(ui_.Called("BringToFront"));
     EXPECT_TRUE(ui_.Called("Editable"));
-    EXPECT_FALSE(session->Reloading);
+    EXPECT_FALSE(session->Reloading());
     std::vector<std::string> jobs = Logged("GETJSON");
     ASSERT_EQ(before + 1, jobs.size());
     // Every job file the host wrote is gone again: the one of the start and the one of the reload.
@@ -566,7 +447,6 @@ TEST_F(FinalInvoiceSessionTest, AWindowOfAnotherJobIgnoresTheWakeUpButTheJobFile
     job_->Load("{\"Order\":[{\"LUID\":\"{ANDERER}\",\"DocType\":\"Invoice\",\"Adress\":[{\"ID\":1}],\"Parts\":[]}]}",
                true);
     TFinalInvoiceSession session(*job_, ui_, host_);
-    session.DBPath = dir_ + "db/";
     EXPECT_EQ(1u, session.HandleCopyData(kReactivateCopyData));
     EXPECT_EQ(1u, Logged("GETJSON").size());
     EXPECT_TRUE(ui_.calls.empty()) << ::testing::PrintToString(ui_.calls);

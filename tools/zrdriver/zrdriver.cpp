@@ -78,7 +78,6 @@ int main(int argc, char** argv) {
                 grid.SetCell("Pos", row, std::to_string(row));
                 grid.SetCell("Number", row, "Hand " + amount);
                 grid.SetCell("Brutto", row, amount);
-                window.GridChanged();
             }
             window.SetTypeNameChange(false);
             // A transfer that ends the job closes the window itself; one that stops leaves it open.

@@ -25,8 +25,6 @@ QWidget* OpenFinalInvoice() {
     window->SetStatusInfo("<b>Auftrag 2024-0388</b> Neubau Einfamilienhaus M\xFCller, Am Lindenhof 4 "
                           "<A href=\"o\">Gehe zum Auftrag</A>");
     window->SetEditable(true);
-    window->LoadColumnLayout();
-    window->GridChanged();
     window->show();
     return window;
 }
@@ -35,7 +33,7 @@ QWidget* OpenFinalInvoice() {
 QWidget* OpenFinalInvoiceMismatch() {
     auto* window = static_cast<TPartPayMentsFrm*>(OpenFinalInvoice());
     window->SetBannerMismatch(MismatchBannerText("Brutto: 41.650,00 / 47.600,00"));
-    window->ShowBannerNow();
+    window->ShowBanner(true);
     return window;
 }
 

@@ -1,5 +1,6 @@
 #include "data/grid/UDataGrid.h"
 
+#include "text/UAmountText.h"
 #include "text/UCodePage.h"
 
 #include <algorithm>
@@ -109,7 +110,13 @@ TDataGrid::TDataGrid(std::vector<TGridColumn> columns) : columns_(std::move(colu
 
 const TGridColumn& TDataGrid::Column(int col) const { return columns_.at(static_cast<size_t>(col)); }
 
-TGridColumn& TDataGrid::Column(int col) { return columns_.at(static_cast<size_t>(col)); }
+void TDataGrid::SetColumn(int col, TGridColumn column) {
+    if (col < 0 || col >= ColCount()) return;
+    const bool told = Announce([](TGridListener& l) { l.GridAboutToBeReset(); });
+    rows_[0][static_cast<size_t>(col)] = column.Title;
+    columns_[static_cast<size_t>(col)] = std::move(column);
+    if (told) Tell(&TGridListener::GridReset);
+}
 
 int TDataGrid::ColumnByFieldName(std::string_view fieldName) const {
     for (size_t i = 0; i < columns_.size(); ++i)
@@ -126,9 +133,49 @@ const std::string& TDataGrid::Cell(std::string_view fieldName, int row) const {
     return Cell(ColumnByFieldName(fieldName), row);
 }
 
+void TDataGrid::AddListener(TGridListener* listener) {
+    if (listener != nullptr) listeners_.list.push_back(listener);
+}
+
+void TDataGrid::RemoveListener(TGridListener* listener) {
+    std::erase(listeners_.list, listener);
+}
+
+template <class Before>
+bool TDataGrid::Announce(Before before) {
+    if (InUpdate()) {
+        if (!resetAnnounced_) {
+            resetAnnounced_ = true;
+            Tell(&TGridListener::GridAboutToBeReset);
+        }
+        return false;
+    }
+    for (TGridListener* listener : listeners_.list) before(*listener);
+    return true;
+}
+
+void TDataGrid::Tell(void (TGridListener::*what)()) {
+    for (TGridListener* listener : listeners_.list) (listener->*what)();
+}
+
+void TDataGrid::RowChanged(int col, int row) {
+    // A cell write needs nothing announced before it, only its reset inside a bulk update.
+    if (Announce([](TGridListener&) {}))
+        for (TGridListener* listener : listeners_.list) listener->GridCellsChanged(col, row);
+}
+
 void TDataGrid::SetCell(int col, int row, std::string text) {
     if (row < 0 || row >= RowCount() || col < 0 || col >= ColCount()) return;
-    rows_[static_cast<size_t>(row)][static_cast<size_t>(col)] = std::move(text);
+    std::string& cell = rows_[static_cast<size_t>(row)][static_cast<size_t>(col)];
+    if (row == 0) {
+        // The title row is the views' header, not a row of theirs.
+        const bool told = Announce([](TGridListener& l) { l.GridAboutToBeReset(); });
+        cell = std::move(text);
+        if (told) Tell(&TGridListener::GridReset);
+    } else {
+        cell = std::move(text);
+        RowChanged(col, row);
+    }
     NotifyWrite(col, row);
 }
 
@@ -141,41 +188,50 @@ void TDataGrid::NotifyWrite(int col, int row) {
 }
 
 int TDataGrid::AppendRow() {
-    rows_.emplace_back(columns_.size());
-    currentRow_ = RowCount() - 1;
+    InsertRow(RowCount());
     return currentRow_;
 }
 
 void TDataGrid::InsertRow(int row) {
     row = std::clamp(row, 1, RowCount());
+    const bool told = Announce([row](TGridListener& l) { l.GridRowsAboutToBeInserted(row, row); });
     rows_.insert(rows_.begin() + row, std::vector<std::string>(columns_.size()));
     currentRow_ = row;
+    if (told) Tell(&TGridListener::GridRowsInserted);
 }
 
 void TDataGrid::DeleteRow(int row) {
     if (row < 1 || row >= RowCount()) return;
     if (RowCount() == 2) {
         for (auto& cell : rows_[1]) cell.clear();
+        RowChanged(-1, 1);
         return;
     }
+    const bool told = Announce([row](TGridListener& l) { l.GridRowsAboutToBeRemoved(row, row); });
     rows_.erase(rows_.begin() + row);
     currentRow_ = std::min(currentRow_, RowCount() - 1);
+    if (told) Tell(&TGridListener::GridRowsRemoved);
 }
 
 void TDataGrid::MoveRow(int from, int to) {
     if (from < 1 || from >= RowCount() || to < 1 || to >= RowCount() || from == to) return;
+    const bool told = Announce([](TGridListener& l) { l.GridAboutToBeReset(); });
     auto moved = std::move(rows_[static_cast<size_t>(from)]);
     rows_.erase(rows_.begin() + from);
     rows_.insert(rows_.begin() + to, std::move(moved));
+    if (told) Tell(&TGridListener::GridReset);
 }
 
 void TDataGrid::ClearRows() {
+    const bool told = Announce([](TGridListener& l) { l.GridAboutToBeReset(); });
     rows_.resize(1);
     rows_.emplace_back(columns_.size());
     currentRow_ = 1;
+    if (told) Tell(&TGridListener::GridReset);
 }
 
 void TDataGrid::SetRows(const std::vector<std::vector<std::string>>& rows) {
+    const bool told = Announce([](TGridListener& l) { l.GridAboutToBeReset(); });
     rows_.resize(1);
     for (const auto& source : rows) {
         auto& row = rows_.emplace_back(columns_.size());
@@ -183,6 +239,7 @@ void TDataGrid::SetRows(const std::vector<std::vector<std::string>>& rows) {
     }
     if (rows_.size() < 2) rows_.emplace_back(columns_.size());
     currentRow_ = std::min(currentRow_, RowCount() - 1);
+    if (told) Tell(&TGridListener::GridReset);
 }
 
 void TDataGrid::SetCurrentCell(int col, int row) {
@@ -192,6 +249,10 @@ void TDataGrid::SetCurrentCell(int col, int row) {
 
 void TDataGrid::EndUpdate() {
     if (updateDepth_ > 0) --updateDepth_;
+    if (updateDepth_ == 0 && resetAnnounced_) {
+        resetAnnounced_ = false;
+        Tell(&TGridListener::GridReset);
+    }
 }
 
 std::string TDataGrid::SaveRows() const {
@@ -274,6 +335,7 @@ void TDataGrid::LoadColumnLayout(std::string_view bytes) {
     for (size_t c = 0; c < columns_.size(); ++c)
         if (std::find(order.begin(), order.end(), c) == order.end()) order.push_back(c);
 
+    const bool told = Announce([](TGridListener& l) { l.GridAboutToBeReset(); });
     std::vector<TGridColumn> columns;
     for (size_t c : order) columns.push_back(columns_[c]);
     for (auto& row : rows_) {
@@ -283,6 +345,7 @@ void TDataGrid::LoadColumnLayout(std::string_view bytes) {
     }
     columns_ = std::move(columns);
     for (size_t c = 0; c < columns_.size(); ++c) rows_[0][c] = columns_[c].Title;
+    if (told) Tell(&TGridListener::GridReset);
 }
 
 std::vector<TGridColumn> FinalInvoiceGridColumns() {
@@ -291,7 +354,10 @@ std::vector<TGridColumn> FinalInvoiceGridColumns() {
     columns[1] = {"Pos", "Pos.", 42, true, TGridColumnKind::Integer, "", "", false};
     columns[2] = {"Number", "Nummer", 197, true, TGridColumnKind::Lookup, "", "", true};
     columns[3] = {"Date", "Datum", 183, true, TGridColumnKind::Date, "", "", false};
-    columns[4] = {"Brutto", "Brutto", 184, true, TGridColumnKind::Currency, "#######.00", "", false};
+    // Amounts are shown as the list shows them everywhere, and typed with at most seven digits and two
+    // decimals; the column layout file keeps neither, so they are the column's own.
+    columns[4] = {"Brutto", "Brutto", 184, true, TGridColumnKind::Currency, std::string(AmountDisplayFormat),
+                  "#######.00", true};
     columns[5] = {"ID", "ID", 64, false, TGridColumnKind::Text, "", "", false};
     return columns;
 }

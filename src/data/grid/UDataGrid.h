@@ -1,7 +1,8 @@
 // TDataGrid: the model of the final-invoice grid. Columns addressed by field name, cell texts, row 0 the
-// title row, append/insert/delete, current cell, bulk update, an after-write hook, and the two streams the
-// window keeps between runs ("v1.file" rows, "v1.COL" column layout). The Qt table view only shows and
-// edits this model, so everything that reads or changes "the grid" is testable without a display.
+// title row, append/insert/delete, current cell, bulk update, an after-write hook, listeners that hear every
+// change, and the two streams the window keeps between runs ("v1.file" rows, "v1.COL" column layout). The Qt
+// table view only shows and edits this model, so everything that reads or changes "the grid" is testable
+// without a display, and no caller has to tell the views that it changed something.
 #pragma once
 
 #include <functional>
@@ -31,6 +32,25 @@ struct TGridColumn {
     bool Bold = false;
 };
 
+class TDataGrid;
+
+// Hears every change of a grid, as a view of it must. Structural changes come as a pair around the change
+// (the grid is still as it was in the first call and already changed in the second), which is what Qt's item
+// models need to keep their views' selections right. Rows are data rows (1 .. RowCount() - 1).
+class TGridListener {
+public:
+    virtual ~TGridListener() = default;
+    virtual void GridRowsAboutToBeInserted(int first, int last) = 0;
+    virtual void GridRowsInserted() = 0;
+    virtual void GridRowsAboutToBeRemoved(int first, int last) = 0;
+    virtual void GridRowsRemoved() = 0;
+    // Anything else, or many changes at once: the listener forgets what it knew of the grid.
+    virtual void GridAboutToBeReset() = 0;
+    virtual void GridReset() = 0;
+    // Cells of one row changed: `col` -1 for all of its cells.
+    virtual void GridCellsChanged(int col, int row) = 0;
+};
+
 class TDataGrid {
 public:
     // Called after every cell write through SetCell (also inside a bulk update; see InUpdate).
@@ -43,7 +63,8 @@ public:
     // Title row included: data rows are 1 .. RowCount() - 1; there is always at least one.
     int RowCount() const { return static_cast<int>(rows_.size()); }
     const TGridColumn& Column(int col) const;  // throws std::out_of_range outside 0 .. ColCount()-1
-    TGridColumn& Column(int col);
+    // Replaces a column's description (its field name too); the listeners hear a reset. Ignored outside.
+    void SetColumn(int col, TGridColumn column);
     // Index of the column with that field name, ignoring the case of letters; -1 when there is none.
     int ColumnByFieldName(std::string_view fieldName) const;
 
@@ -71,11 +92,18 @@ public:
     int CurrentRow() const { return currentRow_; }
     void SetCurrentCell(int col, int row);  // clamped to the grid
 
-    // Bulk update: nested; the after-write hook still runs and can ask InUpdate() to skip its work.
+    // Bulk update: nested; the after-write hook still runs and can ask InUpdate() to skip its work. The
+    // listeners hear one reset for everything an update changed (nothing when it changed nothing), announced
+    // before its first change and completed at the outermost EndUpdate.
     void BeginUpdate() { ++updateDepth_; }
     void EndUpdate();
     bool InUpdate() const { return updateDepth_ > 0; }
     void SetAfterCellWrite(AfterCellWrite hook) { afterCellWrite_ = std::move(hook); }
+
+    // Listeners are told in the order they were added; each must be removed before it goes. A copy of the
+    // grid starts without listeners: they listen to one grid, not to its contents.
+    void AddListener(TGridListener* listener);
+    void RemoveListener(TGridListener* listener);
 
     // The row stream ("v1.file"; documented in UDataGrid.cpp). Its bytes are the grid fingerprint's input,
     // so the same contents always give the same bytes.
@@ -91,14 +119,29 @@ public:
     void LoadColumnLayout(std::string_view bytes);
 
 private:
+    // The listener list, which a copy of the grid does not take over.
+    struct TListeners {
+        std::vector<TGridListener*> list;
+        TListeners() = default;
+        TListeners(const TListeners&) {}
+        TListeners& operator=(const TListeners&) { return *this; }
+    };
+    // Announces a change to the listeners: inside a bulk update as the update's reset, else with `before`.
+    // Answers whether `after` is to be told once the change is made (outside a bulk update).
+    template <class Before>
+    bool Announce(Before before);
+    void Tell(void (TGridListener::*what)());
     void NotifyWrite(int col, int row);
+    void RowChanged(int col, int row);
 
     std::vector<TGridColumn> columns_;
     std::vector<std::vector<std::string>> rows_;  // rows_[row][col]; row 0 holds the titles
     int currentCol_ = 0;
     int currentRow_ = 1;
     int updateDepth_ = 0;
+    bool resetAnnounced_ = false;  // inside a bulk update: the listeners heard GridAboutToBeReset
     AfterCellWrite afterCellWrite_;
+    TListeners listeners_;
 };
 
 // The columns of the final-invoice grid: "TColumn-1" (row button), "Pos", "Number", "Date", "Brutto",

@@ -18,7 +18,11 @@ bool SameName(const std::string& a, const char* b) { return strcasecmp(a.c_str()
 
 }  // namespace
 
-TGridModel::TGridModel(TDataGrid& grid, QObject* parent) : QAbstractTableModel(parent), grid_(grid) {}
+TGridModel::TGridModel(TDataGrid& grid, QObject* parent) : QAbstractTableModel(parent), grid_(grid) {
+    grid_.AddListener(this);
+}
+
+TGridModel::~TGridModel() { grid_.RemoveListener(this); }
 
 int TGridModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : grid_.RowCount() - 1;
@@ -91,9 +95,8 @@ bool TGridModel::setData(const QModelIndex& index, const QVariant& value, int ro
     if (role != Qt::EditRole || !Holds(index)) return false;
     const int row = GridRow(index.row());
     if (!CellEditable(index.column(), row)) return false;
+    // The grid tells the views (GridCellsChanged).
     grid_.SetCell(index.column(), row, FromQString(value.toString()));
-    // An "ID" written into the row changes the colour of the whole row.
-    Q_EMIT dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
     return true;
 }
 
@@ -121,9 +124,26 @@ void TGridModel::SetEditable(bool editable) {
     if (rowCount() > 0) Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
-void TGridModel::Reload() {
-    beginResetModel();
-    endResetModel();
+void TGridModel::GridRowsAboutToBeInserted(int first, int last) {
+    beginInsertRows({}, ModelRow(first), ModelRow(last));
+}
+
+void TGridModel::GridRowsInserted() { endInsertRows(); }
+
+void TGridModel::GridRowsAboutToBeRemoved(int first, int last) {
+    beginRemoveRows({}, ModelRow(first), ModelRow(last));
+}
+
+void TGridModel::GridRowsRemoved() { endRemoveRows(); }
+
+void TGridModel::GridAboutToBeReset() { beginResetModel(); }
+
+void TGridModel::GridReset() { endResetModel(); }
+
+void TGridModel::GridCellsChanged(int, int row) {
+    // The whole row, whichever cell it was: an "ID" written into a row changes the colour of all its cells.
+    const int modelRow = ModelRow(row);
+    if (modelRow >= 0 && modelRow < rowCount()) Q_EMIT dataChanged(index(modelRow, 0), index(modelRow, columnCount() - 1));
 }
 
 }  // namespace zr

@@ -1,13 +1,14 @@
 // The final-invoice grid as Qt sees it: a table model over TDataGrid. The grid model stays the one truth;
-// this adaptor only shows its data rows (row 0, the titles, becomes the header) and writes edits back.
+// this adaptor only shows its data rows (row 0, the titles, becomes the header), writes edits back, and
+// passes on what the grid tells it changed, so nobody who changes the grid has to tell the views.
 #pragma once
+
+#include "data/grid/UDataGrid.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
 
 namespace zr {
-
-class TDataGrid;
 
 // Rows that came from the host (their "ID" is set) are shown and edited in this colour, read-only.
 inline const QColor kHostRowColour{143, 183, 207};
@@ -16,11 +17,12 @@ inline const QColor kRowButtonColour{232, 232, 232};
 // The header's role for a column's width in the grid model (the view sizes its columns from it).
 constexpr int kColumnWidthRole = Qt::UserRole + 1;
 
-class TGridModel : public QAbstractTableModel {
+class TGridModel : public QAbstractTableModel, private TGridListener {
     Q_OBJECT
 public:
     // `grid` must outlive the model.
     explicit TGridModel(TDataGrid& grid, QObject* parent = nullptr);
+    ~TGridModel() override;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -40,10 +42,16 @@ public:
     // Whether a cell's editor may change it: not the row button, not a host row's cells other than "Pos",
     // nothing while the window is not editable.
     bool CellEditable(int col, int gridRow) const;
-    // The grid changed outside the model (rows loaded, added, removed, columns reordered).
-    void Reload();
 
 private:
+    void GridRowsAboutToBeInserted(int first, int last) override;
+    void GridRowsInserted() override;
+    void GridRowsAboutToBeRemoved(int first, int last) override;
+    void GridRowsRemoved() override;
+    void GridAboutToBeReset() override;
+    void GridReset() override;
+    void GridCellsChanged(int col, int row) override;
+
     bool Holds(const QModelIndex& index) const;
     bool IsHostRow(int gridRow) const;
 

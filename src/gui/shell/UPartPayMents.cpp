@@ -1,14 +1,8 @@
 #include "gui/shell/UPartPayMents.h"
 
-#include "calc/UInvoiceQueries.h"
-#include "calc/UInvoiceRecords.h"
-#include "data/files/UFileServices.h"
-#include "data/files/UFolders.h"
 #include "data/grid/UGridBinding.h"
 #include "data/json/UBLJSONObject.h"
-#include "data/json/UFastJSON.h"
 #include "data/table/UVirtualDataset.h"
-#include "finder/UFindBoxQuery.h"
 #include "gui/calc/UQueryContentsValidatorVisual.h"
 #include "gui/common/UBusyCursor.h"
 #include "gui/common/UFormNames.h"
@@ -30,11 +24,7 @@
 #include "gui/shell/UGridDelegate.h"
 #include "gui/shell/UGridModel.h"
 #include "gui/shell/UWarningBanner.h"
-#include "hostlink/UExchangeClient.h"
 #include "shell/USettingsStore.h"
-#include "text/UAmountText.h"
-#include "text/UCodePage.h"
-#include "text/UFormat.h"
 #include "text/UTextConvert.h"
 #include "text/UTextUtils.h"
 
@@ -58,7 +48,6 @@ namespace zr {
 
 namespace {
 
-const char* const kMetricsName = "Metrixs";
 const char* const kSearchPrompt = "Suchen (Info1..10,Nummer)";
 const char* const kCumulativeLink = " | <FONT size=\"9\"><A href=\"cv\">Kumulierend pr\xFC" "fen</A></FONT> ";
 const char* const kEditableText =
@@ -69,8 +58,6 @@ const char* const kEditableText =
 const char* const kReadOnlyText =
     " <FONT size=\"9\" color=\"clred\"><b>Der Auftrag in Brelmo steht nicht auf \"Bearbeiten\"</Font></b> | "
     "<FONT size=\"9\"><A href=\"h\">Bitte lesen</A></Font>";
-const char* const kGoToOrderNeedsSearch =
-    "<b>Das funktioniert nur, wenn die Rechnung \xFC" "ber \"Suchen\" hinzugef\xFCgt wurde.";
 
 // The buttons' glyphs, drawn from SVG like every picture of the program (Qt's standard icons would load its
 // image-format plugins at start for two small pictures).
@@ -117,12 +104,13 @@ TPartPayMentsFrm::~TPartPayMentsFrm() = default;
 
 void TPartPayMentsFrm::BuildForm() {
     NameControl(this, "PartPayMentsFrm");
-    setWindowTitle("Schlussrechnung");
+    setWindowTitle(ToQString(session_text::kCaption));
     setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
     setFont(FormFont(11));
     SetFormColour(this, Qt::white);
     setMinimumSize(640, 250);
     resize(632, 375);
+    glyphs_ = std::make_unique<TImageList>(std::vector<QByteArray>{kSearchGlyph, kTransferGlyph}, 16);
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -137,8 +125,21 @@ void TPartPayMentsFrm::BuildForm() {
     auto* panel4Layout = new QVBoxLayout(Panel4);
     panel4Layout->setContentsMargins(0, 0, 0, 0);
     panel4Layout->setSpacing(0);
+    panel4Layout->addWidget(BuildSearchRow(Panel4));
+    BuildGrid(Panel4);
+    root->addWidget(panel8, 1);
+    root->addWidget(BuildBottomPanel());
 
-    QWidget* ptop1 = Panel(Panel4, "ptop1");
+    // The banner floats over the client area, anchored left and bottom.
+    FlatPanelWarn = new TWarningBanner(this);
+
+    ShowColumns();
+    ApplyWindowInfo(this, session_->WindowPlacement(WindowInfoOf(this), DesktopFromScreens()));
+    UpdateSum();
+}
+
+QWidget* TPartPayMentsFrm::BuildSearchRow(QWidget* parent) {
+    QWidget* ptop1 = Panel(parent, "ptop1");
     ptop1->setFixedHeight(77);
     auto* topLayout = new QVBoxLayout(ptop1);
     topLayout->setContentsMargins(5, 6, 5, 2);
@@ -146,8 +147,8 @@ void TPartPayMentsFrm::BuildForm() {
     auto* searchRow = new QHBoxLayout;
     flong = new QPushButton("Suchen", ptop1);
     NameControl(flong, "flong");
-    glyphs_ = std::make_unique<TImageList>(std::vector<QByteArray>{kSearchGlyph, kTransferGlyph}, 16);
     flong->setIcon(QIcon(glyphs_->Pixmap(0, devicePixelRatioF())));
+    connect(flong, &QPushButton::clicked, this, [this] { flongClick(); });
     DCFilter = new QComboBox(ptop1);
     NameControl(DCFilter, "DCFilter");
     DCFilter->setEditable(true);
@@ -159,18 +160,19 @@ void TPartPayMentsFrm::BuildForm() {
     DCFilter->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DCFilter, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         QMenu menu(this);
-        menu.addAction(ToQString("Verlauf l\xF6schen"), this, [this] { DCFilter->clear(); });
+        menu.addAction(ToQString("Verlauf l\xF6schen"), this,
+                       [this] { session_->ClearSearchHistory(FromQString(DCFilter->currentText())); });
         menu.exec(DCFilter->mapToGlobal(pos));
     });
     sCheckBox_TypeNameChange = new QCheckBox(ptop1);
     NameControl(sCheckBox_TypeNameChange, "sCheckBox_TypeNameChange");
-    sCheckBox_TypeNameChange->setChecked(session_->TypeNameChange);
-    connect(sCheckBox_TypeNameChange, &QCheckBox::toggled, this, [this](bool on) { session_->TypeNameChange = on; });
+    sCheckBox_TypeNameChange->setChecked(session_->TypeNameChange());
+    connect(sCheckBox_TypeNameChange, &QCheckBox::toggled, this, [this](bool on) { session_->SetTypeNameChange(on); });
     HTMLabel2 = new THTMLabel(ptop1);
     NameControl(HTMLabel2, "HTMLabel2");
     HTMLabel2->SetWordWrap(false);
     HTMLabel2->SetHtmlText("Name \xE4ndern bei \xDC" "bernehmen. <A href=\"x\">Jetzt</A>");
-    connect(HTMLabel2, &THTMLabel::AnchorClicked, this, [this](const QString&) { HTMLabel2AnchorClick(); });
+    connect(HTMLabel2, &THTMLabel::AnchorClicked, this, [this](const QString&) { session_->ChangePrintName(); });
     searchRow->addWidget(flong);
     searchRow->addWidget(DCFilter);
     searchRow->addSpacing(12);
@@ -182,13 +184,15 @@ void TPartPayMentsFrm::BuildForm() {
     HTMLabel1->SetHtmlText(std::string(kEditableText) + kCumulativeLink);
     connect(HTMLabel1, &THTMLabel::AnchorClicked, this, [this](const QString& t) { HTMLabel1AnchorClick(t); });
     topLayout->addWidget(HTMLabel1, 1);
-    panel4Layout->addWidget(ptop1);
+    return ptop1;
+}
 
+void TPartPayMentsFrm::BuildGrid(QWidget* parent) {
     // The grid between two 5-px spacers.
     auto* gridRow = new QHBoxLayout;
     gridRow->setContentsMargins(5, 0, 5, 0);
     model_ = new TGridModel(session_->Grid(), this);
-    DG = new QTableView(Panel4);
+    DG = new QTableView(parent);
     NameControl(DG, "DG");
     DG->setModel(model_);
     auto* delegate = new TGridDelegate(session_->Grid(), flong->icon(), DG);
@@ -196,7 +200,7 @@ void TPartPayMentsFrm::BuildForm() {
     connect(delegate, &TGridDelegate::LookupRequested, this, [this](const QModelIndex& index) {
         // The lookup opens another window: the editor it came from is done.
         DG->setFocus();
-        NumberLookup(TGridModel::GridRow(index.row()));
+        session_->NumberLookup(TGridModel::GridRow(index.row()));
     });
     DG->installEventFilter(this);
     DG->setFrameShape(QFrame::NoFrame);
@@ -218,15 +222,24 @@ void TPartPayMentsFrm::BuildForm() {
     connect(DG->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& index) {
         if (index.isValid()) session_->Grid().SetCurrentCell(index.column(), TGridModel::GridRow(index.row()));
     });
+    // The grid tells its model of every change; the sum and the columns follow the model.
     connect(model_, &QAbstractItemModel::dataChanged, this, [this] { UpdateSum(); });
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this] { UpdateSum(); });
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, [this] { UpdateSum(); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        ShowColumns();
+        UpdateSum();
+    });
     gridRow->addWidget(DG);
-    panel4Layout->addLayout(gridRow, 1);
-    root->addWidget(panel8, 1);
+    static_cast<QVBoxLayout*>(parent->layout())->addLayout(gridRow, 1);
     WaveAdd_ = std::make_unique<TWaveSound>(":/sounds/row-added.wav");
     WaveUpdate_ = std::make_unique<TWaveSound>(":/sounds/row-updated.wav");
     dropBinding_ = new TDropHelper(DG);
-    dropBinding_->SetAddCallback([this](TVirtualDataSet& result, const std::string& id) { AddFromDataSet(result, id); });
+    dropBinding_->SetAddCallback(
+        [this](TVirtualDataSet& result, const std::string& id) { session_->AddFromDataSet(result, id); });
+}
 
+QWidget* TPartPayMentsFrm::BuildBottomPanel() {
     // Panel2: the sum, the job's info line and the transfer button.
     Panel2 = Panel(this, "Panel2");
     Panel2->setFixedHeight(35);
@@ -236,7 +249,7 @@ void TPartPayMentsFrm::BuildForm() {
     NameControl(HLINFO, "HLINFO");
     HLINFO->SetEllipsis(true);
     HLINFO->SetHtmlText("----------------------");
-    connect(HLINFO, &THTMLabel::AnchorClicked, this, [this](const QString&) { HLINFOAnchorClick(); });
+    connect(HLINFO, &THTMLabel::AnchorClicked, this, [this](const QString&) { session_->GoToJobOrder(); });
     PS_RB_VALUE = new QLabel("Noch keine Summe", Panel2);
     NameControl(PS_RB_VALUE, "PS_RB_VALUE");
     PS_RB_VALUE->setFont(FormFont(11, true));
@@ -255,27 +268,12 @@ void TPartPayMentsFrm::BuildForm() {
     bottom->addWidget(HLINFO, 1, Qt::AlignVCenter);
     bottom->addWidget(PS_RB_VALUE);
     bottom->addWidget(panel1);
-    root->addWidget(Panel2);
-
-    connect(flong, &QPushButton::clicked, this, [this] { flongClick(); });
-
-    // The banner floats over the client area, anchored left and bottom.
-    FlatPanelWarn = new TWarningBanner(this);
-
-    for (int col = 0; col < session_->Grid().ColCount(); ++col) {
-        const TGridColumn& column = session_->Grid().Column(col);
-        // Giving a hidden column a width shows it again, so the width goes first.
-        DG->setColumnWidth(col, col == 0 ? static_cast<int>(column.Width * kGridScale) : column.Width);
-        DG->setColumnHidden(col, !column.Visible);
-    }
-    SetSettingsFolder(SettingsFolder());
-    RestoreWindowMetrics(this, SettingsFolder(), kMetricsName, 0, -1);
-    UpdateSum();
+    return Panel2;
 }
 
 void TPartPayMentsFrm::PlaceInHostWindow() {
     QRect rect(pos(), size());
-    if (!PlaceInsideHostWindow(ReadIPCValueSync(kCmdMetrics), rect)) return;
+    if (!PlaceInsideHostWindow(session_->HostWindowMetrics(), rect)) return;
     move(rect.topLeft());
     resize(rect.size());
 }
@@ -290,8 +288,6 @@ void TPartPayMentsFrm::ShowCheckReport(const std::string& html) {
     ShowMessageBox(html, false, [](const std::string& target) { ShowMessageBox(target, false); });
 }
 
-void TPartPayMentsFrm::ShowError(const std::string& text) { ShowMessageBox(text, true); }
-
 void TPartPayMentsFrm::RequestClose() {
     QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
 }
@@ -299,18 +295,16 @@ void TPartPayMentsFrm::RequestClose() {
 void TPartPayMentsFrm::ShowBusy() { ShowBusyCursor(); }
 void TPartPayMentsFrm::HideBusy() { HideBusyCursor(); }
 
-void TPartPayMentsFrm::BringToFront() {
+void TPartPayMentsFrm::BringToFront(bool flash) {
+    if (flash) QApplication::alert(this);
     if (isMinimized()) showNormal();
     raise();
     activateWindow();
 }
 
-void TPartPayMentsFrm::Flash() { QApplication::alert(this); }
-
 void TPartPayMentsFrm::FocusGrid() { DG->setFocus(); }
 
 void TPartPayMentsFrm::SetEditable(bool editable) {
-    session_->Editable = editable;
     for (QWidget* control : {static_cast<QWidget*>(flong), static_cast<QWidget*>(fok),
                              static_cast<QWidget*>(DCFilter), static_cast<QWidget*>(HTMLabel2),
                              static_cast<QWidget*>(sCheckBox_TypeNameChange)}) {
@@ -320,59 +314,14 @@ void TPartPayMentsFrm::SetEditable(bool editable) {
     HTMLabel1->SetHtmlText(std::string(editable ? kEditableText : kReadOnlyText) + kCumulativeLink);
 }
 
-std::string TPartPayMentsFrm::Caption() const { return FromQString(windowTitle()); }
 void TPartPayMentsFrm::SetCaption(const std::string& caption) { setWindowTitle(ToQString(caption)); }
 void TPartPayMentsFrm::SetStatusInfo(const std::string& html) { HLINFO->SetHtmlText(html); }
 
-void TPartPayMentsFrm::GridChanged() {
-    model_->Reload();
-    FitColumns();
-    UpdateSum();
-}
-
-void TPartPayMentsFrm::LoadColumnLayout() {
-    TDataGrid& grid = session_->Grid();
-    grid.BeginUpdate();
-    try {
-        if (FileExistsEx(ColumnLayoutFile())) grid.LoadColumnLayout(ReadFileBytes(ColumnLayoutFile()));
-    } catch (const std::exception&) {
-        // A layout that cannot be read leaves the form's own.
-    }
-    grid.EndUpdate();
-    const int brutto = grid.ColumnByFieldName("Brutto");
-    if (brutto >= 0) {
-        grid.Column(brutto).DisplayMask = std::string(AmountDisplayFormat);
-        grid.Column(brutto).EditMask = "#######.00";
-        grid.Column(brutto).Bold = true;
-    }
-    model_->Reload();
-    for (int col = 0; col < grid.ColCount(); ++col) {
-        DG->setColumnWidth(col, grid.Column(col).Width);
-        DG->setColumnHidden(col, !grid.Column(col).Visible);
-    }
-    FitColumns();
-}
-
-void TPartPayMentsFrm::LoadFilterHistory(const std::string& addressId) {
-    TFastJSON history;
-    history.LoadFromFile(SearchHistoryFile(), true, false);
-    TJsonObject& entry = history.Values(addressId).AsObject();
-    const std::string lines = entry.Values("Text").AsString();
-    const std::string text = entry.Values("Items").AsString();
+void TPartPayMentsFrm::ShowSearchHistory(const TSearchHistory& history) {
     DCFilter->clear();
-    size_t start = 0;
-    while (start < lines.size()) {
-        size_t end = lines.find_first_of("\r\n", start);
-        if (end == std::string::npos) end = lines.size();
-        if (end > start) DCFilter->addItem(ToQString(lines.substr(start, end - start)));
-        start = end + 1;
-    }
-    DCFilter->setEditText(ToQString(text));
-    history.SaveToFile(SearchHistoryFile(), true);
-}
-
-void TPartPayMentsFrm::AddSearchItem(const std::string& text) {
-    if (DCFilter->findText(ToQString(text), Qt::MatchFixedString) < 0) DCFilter->addItem(ToQString(text));
+    for (const std::string& item : history.items) DCFilter->addItem(ToQString(item));
+    // Qt makes the first item added the current one: the box shows the history's own text instead.
+    DCFilter->setEditText(ToQString(history.text));
 }
 
 void TPartPayMentsFrm::SetTypeNameChange(bool checked) { sCheckBox_TypeNameChange->setChecked(checked); }
@@ -392,16 +341,18 @@ void TPartPayMentsFrm::ShowOutputPreview(const std::string& rvfFile) {
 
 void TPartPayMentsFrm::SetBannerMismatch(const std::string& html) { FlatPanelWarn->SetMismatch(html); }
 
-// Job loading asks for the slide only when "ShowAnimation" is on.
-void TPartPayMentsFrm::SlideInBanner() { FlatPanelWarn->SlideIn(true); }
-
-void TPartPayMentsFrm::ShowBannerNow() { FlatPanelWarn->ShowForAWhile(ReadBoolSetting("ShowAnimation", true)); }
+void TPartPayMentsFrm::ShowBanner(bool now) {
+    // Job loading asks for the slide only when "ShowAnimation" is on; a second start shows it at once and
+    // lets the setting decide whether it slides.
+    if (now) FlatPanelWarn->ShowForAWhile(ReadBoolSetting("ShowAnimation", true));
+    else FlatPanelWarn->SlideIn(true);
+}
 
 bool TPartPayMentsFrm::ShowHelpWindow(const std::string& dbPath) {
     try {
         return zr::ShowHelpWindow(this, dbPath) != nullptr;
     } catch (const std::exception& e) {
-        ShowError(e.what());
+        ShowMessage(e.what(), true);
         return false;
     }
 }
@@ -415,104 +366,43 @@ void TPartPayMentsFrm::BringHelpToFront() {
     }
 }
 
-void TPartPayMentsFrm::ChangePrintName(const std::string& currentName, int itemCount, bool duringTransfer) {
-    try {
-        TTypeNameResult result =
-            EditTypeName(itemCount, currentName, this, duringTransfer ? Panel2->height() + 20 : -1);
-        if (!result.accepted || Trim(result.text).empty()) return;
-        std::string answer = WriteIPCValueSync(result.text, -1, false, kCmdPrintName);
-        std::string error;
-        if (!ReadTransferAnswer(answer, error) && !duringTransfer) ShowMessage("<b>" + error, true);
-    } catch (const std::exception& e) {
-        ShowError(e.what());
-    }
+void TPartPayMentsFrm::ShowFinder(std::unique_ptr<TVirtualDataSet> result, const std::string& searchText,
+                                  TFinderAdd add) {
+    zr::ShowFinder(this, std::move(result), searchText, std::move(add));
+}
+
+void TPartPayMentsFrm::PlayRowSound(int outcome) {
+    if (outcome == kBindAdded) WaveAdd_->Play();
+    if (outcome == kBindUpdated) WaveUpdate_->Play();
+}
+
+std::string TPartPayMentsFrm::AskPrintName(const std::string& currentName, int itemCount, bool duringTransfer) {
+    TTypeNameResult result = EditTypeName(itemCount, currentName, this, duringTransfer ? Panel2->height() + 20 : -1);
+    if (!result.accepted || Trim(result.text).empty()) return {};
+    return result.text;
 }
 
 void TPartPayMentsFrm::OpenScriptEditor(const std::string& dbPath, int col, int row) {
     zr::OpenScriptEditor(this, dbPath, col, row);
 }
 
-void TPartPayMentsFrm::SaveWindowState(const std::string& addressId) {
-    SaveWindowMetrics(this, SettingsFolder(), kMetricsName, -1, false);
-    TDataGrid& grid = session_->Grid();
-    for (int col = 0; col < grid.ColCount(); ++col) {
-        if (!DG->isColumnHidden(col)) grid.Column(col).Width = DG->columnWidth(col);
-    }
-    try {
-        ForceFolders(SettingsFolder());
-        SaveStreamRetry(grid.SaveColumnLayout(), ColumnLayoutFile());
-    } catch (const std::exception&) {
-        // The next start shows the form's layout.
-    }
-    // The job's Info values that job loading put into the list belong to the job, not to the history.
-    std::string lines;
-    for (int i = 0; i < DCFilter->count(); ++i) lines += FromQString(DCFilter->itemText(i)) + "\r\n";
-    if (!session_->InfoTexts.empty()) lines = ReplaceTextIgnoreCase(lines, session_->InfoTexts, "");
-    TFastJSON history;
-    history.LoadFromFile(SearchHistoryFile(), true, false);
-    TJsonObject& entry = history.Values(addressId).AsObject();
-    entry.Values("Text").SetAsString(Trim(lines));
-    entry.Values("Items").SetAsString(FromQString(DCFilter->currentText()));
-    history.SaveToFile(SearchHistoryFile(), true);
+TWindowState TPartPayMentsFrm::WindowState() const {
+    TWindowState state;
+    state.window = WindowInfoOf(this);
+    state.desktop = DesktopFromScreens();
+    for (int col = 0; col < model_->columnCount(); ++col)
+        state.columnWidths.push_back(DG->isColumnHidden(col) ? -1 : DG->columnWidth(col));
+    state.searchText = FromQString(DCFilter->currentText());
+    return state;
 }
 
 // --- Handlers ---
 
-void TPartPayMentsFrm::flongClick() {
-    const std::string text = FromQString(DCFilter->currentText());
-    AddSearchItem(std::string(Trim(text)));
-    Search(text, [this](TVirtualDataSet& rows, const std::string& id) { AddFromDataSet(rows, id); });
-}
-
-void TPartPayMentsFrm::Search(const std::string& text,
-                              const std::function<void(TVirtualDataSet&, const std::string&)>& add) {
-    TBusyCursor busy;
-    auto result = std::make_unique<TVirtualDataSet>();
-    // A query the host cannot run leaves the result closed: the finder then says that nothing was found.
-    std::string error;
-    std::unique_ptr<TQueryRunner> runner = session_->QueryRunner();
-    QueryFinderCandidates(*runner, session_->Job(), session_->LinkedDocs.OrderIds(), *result, Trim(text),
-                          session_->NumberPrefixSetting, error);
-    ShowFinder(this, std::move(result), text, add);
-}
-
-int TPartPayMentsFrm::AddFromDataSet(TVirtualDataSet& result, const std::string& id) {
-    const int outcome = AddRecordToGrid(session_->Grid(), &result, id);
-    if (outcome == kBindAdded) WaveAdd_->Play();
-    if (outcome == kBindUpdated) WaveUpdate_->Play();
-    if (outcome != kBindNothing) GridChanged();
-    return outcome;
-}
-
-int TPartPayMentsFrm::TakeOverLookup(int gridRow, const std::string& number, TVirtualDataSet& result,
-                                     const std::string& id) {
-    TDataGrid& grid = session_->Grid();
-    // Only the row as it was looked up is replaced: a row the user changed or removed meanwhile stays.
-    const bool typedRowUnchanged =
-        gridRow < grid.RowCount() && grid.Cell("ID", gridRow).empty() && grid.Cell("Number", gridRow) == number;
-    const int rowsBefore = grid.RowCount();
-    const int outcome = AddFromDataSet(result, id);
-    if (outcome == kBindAdded && typedRowUnchanged && grid.RowCount() > rowsBefore) {
-        grid.DeleteRow(gridRow);
-        GridChanged();
-    }
-    return outcome;
-}
-
-void TPartPayMentsFrm::NumberLookup(int gridRow) {
-    if (!session_->Editable) return;
-    const std::string number = session_->Grid().Cell("Number", gridRow);
-    Search(number, [this, gridRow, number](TVirtualDataSet& rows, const std::string& id) {
-        TakeOverLookup(gridRow, number, rows, id);
-    });
-}
+void TPartPayMentsFrm::flongClick() { session_->Search(FromQString(DCFilter->currentText())); }
 
 void TPartPayMentsFrm::UpdateSum() {
-    const TDataGrid& grid = session_->Grid();
-    if (grid.InUpdate()) return;
-    double sum = 0;
-    for (int row = 1; row < grid.RowCount(); ++row) sum += StrToFloatDef(grid.Cell("Brutto", row), 0);
-    PS_RB_VALUE->setText(ToQString("Summe: " + FormatFloat(AmountDisplayFormat, sum)));
+    if (session_->Grid().InUpdate()) return;
+    PS_RB_VALUE->setText(ToQString(session_->SumText()));
 }
 
 bool TPartPayMentsFrm::BannerVisible() const { return FlatPanelWarn->isVisible(); }
@@ -520,98 +410,68 @@ bool TPartPayMentsFrm::BannerVisible() const { return FlatPanelWarn->isVisible()
 void TPartPayMentsFrm::HideBanner() { FlatPanelWarn->Dismiss(); }
 
 void TPartPayMentsFrm::HTMLabel1AnchorClick(const QString& target) {
-    const std::string& db = session_->DBPath;
+    const std::string& db = session_->DBPath();
     try {
         if (target == "c") {
             session_->CheckAndReport(1);
         } else if (target == "h") {
             ShowHelpWindow(db);
         } else if (target == "n") {
-            if (!db.empty() && !session_->LinkUID.empty()) ShowNotes(db, session_->LinkUID);
+            if (!db.empty() && !session_->LinkUID().empty()) ShowNotes(db, session_->LinkUID());
         } else if (target == "cv") {
             ShowContentsValidator(db, session_->Grid(), session_->Job(), this);
         }
     } catch (const std::exception& e) {
-        ShowError(e.what());
-    }
-}
-
-void TPartPayMentsFrm::HTMLabel2AnchorClick() {
-    session_->NameChangeDone = true;
-    ChangePrintName(OrderText(session_->Job(), "PrintName"), session_->ListedItemCount(), false);
-}
-
-void TPartPayMentsFrm::HLINFOAnchorClick() {
-    if (session_->Job().IsValid()) {
-        WriteIPCValueASync("OrderID=" + OrderText(session_->Job(), "ID"), -1, false, kCmdGotoOrder);
+        ShowMessage(e.what(), true);
     }
 }
 
 void TPartPayMentsFrm::ShowGridMenu(const QModelIndex& index) {
-    if (!session_->Editable) return;
-    session_->Grid().SetCurrentCell(index.column(), TGridModel::GridRow(index.row()));
+    if (!session_->Editable()) return;
+    const int gridRow = TGridModel::GridRow(index.row());
+    session_->Grid().SetCurrentCell(index.column(), gridRow);
     THtmlMenu menu(this);
-    connect(menu.AddHtmlAction("Zeile <b>entfernen"), &QAction::triggered, this, [this] {
-        TDataGrid& grid = session_->Grid();
-        grid.DeleteRow(grid.CurrentRow());
-        GridChanged();
+    connect(menu.AddHtmlAction("Zeile <b>entfernen"), &QAction::triggered, this, [this, gridRow] {
+        session_->ListAction(TListAction::RemoveRow, gridRow);
         FocusGrid();
     });
     menu.addSeparator();
-    connect(menu.AddHtmlAction("Gehe <b>zum Auftrag"), &QAction::triggered, this, [this] { GoToOrder(); });
+    connect(menu.AddHtmlAction("Gehe <b>zum Auftrag"), &QAction::triggered, this,
+            [this, gridRow] { session_->GoToOrder(gridRow); });
     const QRect cell = DG->visualRect(index);
     menu.exec(DG->viewport()->mapToGlobal(QPoint(cell.right(), cell.top())));
 }
 
-void TPartPayMentsFrm::GoToOrder() {
-    const TDataGrid& grid = session_->Grid();
-    const std::string& id = grid.Cell("ID", grid.CurrentRow());
-    if (id.empty()) {
-        ShowMessage(kGoToOrderNeedsSearch, true);
-        return;
-    }
-    WriteIPCValueASync("OrderID=" + id, -1, false, kCmdGotoOrder);
+int TPartPayMentsFrm::CurrentGridRow() const {
+    const QModelIndex current = DG->currentIndex();
+    return current.isValid() ? TGridModel::GridRow(current.row()) : session_->Grid().RowCount() - 1;
 }
 
 bool TPartPayMentsFrm::GridRowKey(int key, Qt::KeyboardModifiers modifiers) {
-    if (!session_->Editable) return false;
-    TDataGrid& grid = session_->Grid();
-    const QModelIndex current = DG->currentIndex();
-    const int row = current.isValid() ? TGridModel::GridRow(current.row()) : grid.RowCount() - 1;
-    if (key == Qt::Key_Insert && modifiers == Qt::NoModifier) {
-        grid.InsertRow(row);
-        GridChanged();
-        SelectGridRow(row);
-        return true;
-    }
-    if (key == Qt::Key_Delete && modifiers == Qt::ControlModifier) {
-        grid.DeleteRow(row);
-        GridChanged();
-        SelectGridRow(std::min(row, grid.RowCount() - 1));
-        return true;
-    }
-    if (key == Qt::Key_Down && modifiers == Qt::NoModifier && row == grid.RowCount() - 1) {
-        // A new row only below a row that holds something, so the list never ends in a trail of empty rows.
-        bool filled = false;
-        for (int col = 0; col < grid.ColCount() && !filled; ++col) {
-            const TGridColumn& column = grid.Column(col);
-            filled = column.Kind != TGridColumnKind::RowButton && !SameText(column.FieldName, "Pos") &&
-                     !grid.Cell(col, row).empty();
-        }
-        if (!filled) return false;
-        const int added = grid.AppendRow();
-        grid.SetCell("Pos", added, std::to_string(added));
-        GridChanged();
-        SelectGridRow(added);
-        return true;
-    }
-    return false;
+    TListAction action;
+    if (key == Qt::Key_Insert && modifiers == Qt::NoModifier) action = TListAction::InsertRow;
+    else if (key == Qt::Key_Delete && modifiers == Qt::ControlModifier) action = TListAction::RemoveRow;
+    else if (key == Qt::Key_Down && modifiers == Qt::NoModifier) action = TListAction::AddRowBelow;
+    else return false;
+    if (!session_->ListAction(action, CurrentGridRow())) return false;
+    SelectGridRow(session_->Grid().CurrentRow());
+    return true;
 }
 
 void TPartPayMentsFrm::SelectGridRow(int gridRow) {
     const QModelIndex current = DG->currentIndex();
     const int column = current.isValid() ? current.column() : session_->Grid().ColumnByFieldName("Number");
-    DG->setCurrentIndex(model_->index(gridRow - 1, column));
+    DG->setCurrentIndex(model_->index(TGridModel::ModelRow(gridRow), column));
+}
+
+void TPartPayMentsFrm::ShowColumns() {
+    const TDataGrid& grid = session_->Grid();
+    for (int col = 0; col < grid.ColCount(); ++col) {
+        // Giving a hidden column a width shows it again, so the width goes first.
+        DG->setColumnWidth(col, col == 0 ? static_cast<int>(grid.Column(col).Width * kGridScale) : grid.Column(col).Width);
+        DG->setColumnHidden(col, !grid.Column(col).Visible);
+    }
+    FitColumns();
 }
 
 void TPartPayMentsFrm::FitColumns() {
@@ -685,7 +545,7 @@ bool TPartPayMentsFrm::eventFilter(QObject* watched, QEvent* event) {
         // F2 is the view's edit key; in an invoice number cell it looks the number up instead.
         if (key->key() == Qt::Key_F2 && current.isValid() &&
             session_->Grid().Column(current.column()).Kind == TGridColumnKind::Lookup) {
-            NumberLookup(TGridModel::GridRow(current.row()));
+            session_->NumberLookup(TGridModel::GridRow(current.row()));
             return true;
         }
         if (GridRowKey(key->key(), key->modifiers())) return true;

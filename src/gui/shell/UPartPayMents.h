@@ -53,47 +53,31 @@ public:
     void ShowMessage(const std::string& html, bool important) override;
     bool AskQuestion(const std::string& html) override;
     void ShowCheckReport(const std::string& html) override;
-    void ShowError(const std::string& text) override;
     void RequestClose() override;
     void ShowBusy() override;
     void HideBusy() override;
-    void BringToFront() override;
-    void Flash() override;
+    void BringToFront(bool flash) override;
     void FocusGrid() override;
     void SetEditable(bool editable) override;
-    std::string Caption() const override;
     void SetCaption(const std::string& caption) override;
     void SetStatusInfo(const std::string& html) override;
-    void GridChanged() override;
-    void LoadColumnLayout() override;
-    void LoadFilterHistory(const std::string& addressId) override;
-    void AddSearchItem(const std::string& text) override;
+    void ShowSearchHistory(const TSearchHistory& history) override;
     void SetTypeNameChange(bool checked) override;
     void ShowOutputPreview(const std::string& rvfFile) override;
     void SetBannerMismatch(const std::string& html) override;
-    void SlideInBanner() override;
-    void ShowBannerNow() override;
+    void ShowBanner(bool now) override;
     bool ShowHelpWindow(const std::string& dbPath) override;
     void BringHelpToFront() override;
-    void ChangePrintName(const std::string& currentName, int itemCount, bool duringTransfer) override;
+    void ShowFinder(std::unique_ptr<TVirtualDataSet> result, const std::string& searchText, TFinderAdd add) override;
+    void PlayRowSound(int outcome) override;
+    std::string AskPrintName(const std::string& currentName, int itemCount, bool duringTransfer) override;
     void OpenScriptEditor(const std::string& dbPath, int col, int row) override;
-    void SaveWindowState(const std::string& addressId) override;
+    TWindowState WindowState() const override;
 
     // The search (`flongClick`): the finder for the search box's text.
     void flongClick();
-    // Adds or updates the invoice with that ID from a finder result (the finder's and the drop's callback),
-    // with the sound of what happened; answers the binding's result (kBindAdded, kBindUpdated, kBindNothing).
-    int AddFromDataSet(TVirtualDataSet& result, const std::string& id);
-    // The number lookup (F2 or the button in an invoice number cell): the finder for that cell's number;
-    // the invoice taken over replaces the typed row it was looked up from.
-    void NumberLookup(int gridRow);
-    // The lookup's take-over: adds the invoice like AddFromDataSet; a new row replaces the typed row
-    // `gridRow` when that still holds the looked-up `number` and no ID.
-    int TakeOverLookup(int gridRow, const std::string& number, TVirtualDataSet& result, const std::string& id);
     const TWaveSound& WaveAdd() const { return *WaveAdd_; }
     const TWaveSound& WaveUpdate() const { return *WaveUpdate_; }
-    // The running sum of the "Brutto" column, into `PS_RB_VALUE`.
-    void UpdateSum();
     bool BannerVisible() const;
     void HideBanner();
 
@@ -110,15 +94,19 @@ protected:
 
 private:
     void BuildForm();
+    QWidget* BuildSearchRow(QWidget* parent);
+    void BuildGrid(QWidget* parent);
+    QWidget* BuildBottomPanel();
+    // The grid's columns as the grid model has them: hidden ones hidden, the others fitted to the width.
+    void ShowColumns();
     void FitColumns();
+    void UpdateSum();
     void HTMLabel1AnchorClick(const QString& target);
-    void HTMLabel2AnchorClick();
-    void HLINFOAnchorClick();
     void ShowGridMenu(const QModelIndex& index);
-    void GoToOrder();
-    void Search(const std::string& text, const std::function<void(TVirtualDataSet&, const std::string&)>& add);
     // The grid's row keys: Insert, Ctrl+Delete, Down on the last row. True when the key was used.
     bool GridRowKey(int key, Qt::KeyboardModifiers modifiers);
+    // The grid row of the view's current cell, or the last row when there is none.
+    int CurrentGridRow() const;
     void SelectGridRow(int gridRow);
 
     std::unique_ptr<TFinalInvoiceSession> session_;

@@ -1,16 +1,18 @@
 #include "gui/shell/UProgram.h"
 
 #include "data/files/UDataFolderCleanUp.h"
+#include "data/files/UFolders.h"
 #include "data/json/UBLJSONObject.h"
 #include "gui/common/UMainWindow.h"
 #include "gui/dialogs/UQuestionDlg.h"
 #include "gui/report/UTemplateRunWindow.h"
 #include "gui/shell/UPartPayMents.h"
 #include "platform/UInstanceLink.h"
-#include "calc/UInvoiceQueries.h"
+#include "hostlink/UQueryRunner.h"
 #include "report/ULayoutInstall.h"
 #include "report/UReportRun.h"
 #include "report/render/UListingDocument.h"
+#include "shell/USettingsStore.h"
 #include "shell/UStartup.h"
 
 #include <QApplication>
@@ -66,8 +68,11 @@ int RunFinalInvoiceProgram(QApplication& app, const std::function<void(TPartPayM
     TStartup startup;
     try {
         startup = RunStartup(job);
+        // The user's settings live in the client root (which fails without a documents folder).
+        SetSettingsFolder(SettingsFolder());
     } catch (const std::exception& e) {
-        // A temporary root that cannot be used leaves nothing to start on; say why instead of vanishing.
+        // A temporary root or a client root that cannot be used leaves nothing to start on; say why
+        // instead of vanishing.
         ShowMessageBox(e.what(), true);
         return 1;
     }

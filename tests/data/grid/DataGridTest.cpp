@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -198,8 +199,12 @@ TEST(DataGrid, ColumnLayoutRestoresOrderWidthAndVisibilityByFieldName) {
     TDataGrid g = MakeGrid();
     g.SetRows({{"*", "1", "RE-1", "d", "5,00", "9"}});
     TDataGrid saved = MakeGrid();
-    saved.Column(saved.ColumnByFieldName("Number")).Width = 300;
-    saved.Column(saved.ColumnByFieldName("ID")).Visible = true;
+    TGridColumn number = saved.Column(saved.ColumnByFieldName("Number"));
+    number.Width = 300;
+    saved.SetColumn(saved.ColumnByFieldName("Number"), number);
+    TGridColumn id = saved.Column(saved.ColumnByFieldName("ID"));
+    id.Visible = true;
+    saved.SetColumn(saved.ColumnByFieldName("ID"), id);
     saved.LoadColumnLayout(saved.SaveColumnLayout());  // round trip leaves it as it is
     EXPECT_EQ(saved.Column(2).Width, 300);
 
@@ -215,6 +220,98 @@ TEST(DataGrid, ColumnLayoutRestoresOrderWidthAndVisibilityByFieldName) {
     EXPECT_EQ(g.Cell("Number", 1), "RE-1");
     EXPECT_EQ(g.Cell(0, 0), "Betrag");
     EXPECT_THROW(g.LoadColumnLayout("ZRCL"), EGridStreamError);
+}
+
+// Records what a grid tells its listeners, one word each.
+class TRecordingListener : public TGridListener {
+public:
+    std::vector<std::string> heard;
+    void GridRowsAboutToBeInserted(int first, int last) override { Say("insert?", first, last); }
+    void GridRowsInserted() override { heard.push_back("inserted"); }
+    void GridRowsAboutToBeRemoved(int first, int last) override { Say("remove?", first, last); }
+    void GridRowsRemoved() override { heard.push_back("removed"); }
+    void GridAboutToBeReset() override { heard.push_back("reset?"); }
+    void GridReset() override { heard.push_back("reset"); }
+    void GridCellsChanged(int col, int row) override { Say("cells", col, row); }
+
+private:
+    void Say(const char* what, int a, int b) { heard.push_back(std::string(what) + " " + std::to_string(a) + "," + std::to_string(b)); }
+};
+
+TEST(DataGrid, TellsItsListenersOfEveryChangeAndAnUpdateAsOneReset) {
+    using Changes = std::function<void(TDataGrid&)>;
+    struct Case {
+        const char* name;
+        Changes change;
+        std::vector<std::string> heard;
+    } cases[] = {
+        {"cell", [](TDataGrid& g) { g.SetCell("Brutto", 2, "5"); }, {"cells 4,2"}},
+        {"title cell", [](TDataGrid& g) { g.SetCell("Brutto", 0, "Betrag"); }, {"reset?", "reset"}},
+        {"outside", [](TDataGrid& g) { g.SetCell("Brutto", 9, "5"); }, {}},
+        {"append", [](TDataGrid& g) { g.AppendRow(); }, {"insert? 3,3", "inserted"}},
+        {"insert", [](TDataGrid& g) { g.InsertRow(1); }, {"insert? 1,1", "inserted"}},
+        {"delete", [](TDataGrid& g) { g.DeleteRow(2); }, {"remove? 2,2", "removed"}},
+        {"delete outside", [](TDataGrid& g) { g.DeleteRow(5); }, {}},
+        {"delete the only row",
+         [](TDataGrid& g) {
+             g.SetRows({{"", "1"}});
+             g.DeleteRow(1);
+         },
+         {"reset?", "reset", "cells -1,1"}},
+        {"move", [](TDataGrid& g) { g.MoveRow(1, 2); }, {"reset?", "reset"}},
+        {"clear", [](TDataGrid& g) { g.ClearRows(); }, {"reset?", "reset"}},
+        {"column", [](TDataGrid& g) { g.SetColumn(1, g.Column(1)); }, {"reset?", "reset"}},
+        {"layout", [](TDataGrid& g) { g.LoadColumnLayout(g.SaveColumnLayout()); }, {"reset?", "reset"}},
+        {"update",
+         [](TDataGrid& g) {
+             g.BeginUpdate();
+             g.SetCell("Pos", 1, "7");
+             g.BeginUpdate();
+             g.AppendRow();
+             g.DeleteRow(1);
+             g.EndUpdate();
+             g.SetCell("Pos", 1, "8");
+             g.EndUpdate();
+         },
+         {"reset?", "reset"}},
+        {"update that changes nothing",
+         [](TDataGrid& g) {
+             g.BeginUpdate();
+             g.SetCell("Brutto", 9, "5");
+             g.EndUpdate();
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        TDataGrid g = MakeGrid();
+        g.SetRows({{"", "1", "RE-1"}, {"", "2", "RE-2"}});
+        TRecordingListener listener;
+        g.AddListener(&listener);
+        c.change(g);
+        EXPECT_EQ(c.heard, listener.heard) << c.name;
+        g.RemoveListener(&listener);
+    }
+}
+
+TEST(DataGrid, ListenersHearTheGridAsItWasBeforeAndAsItIsAfterAChange) {
+    TDataGrid g = MakeGrid();
+    g.SetRows({{"", "1", "RE-1"}, {"", "2", "RE-2"}});
+    // The pair around a structural change is what a view needs to keep its selection: the count it sees.
+    struct Counting : TRecordingListener {
+        TDataGrid* grid = nullptr;
+        std::vector<int> counts;
+        void GridRowsAboutToBeRemoved(int, int) override { counts.push_back(grid->RowCount()); }
+        void GridRowsRemoved() override { counts.push_back(grid->RowCount()); }
+    } listener;
+    listener.grid = &g;
+    g.AddListener(&listener);
+    g.DeleteRow(1);
+    EXPECT_EQ((std::vector<int>{3, 2}), listener.counts);
+    // A copy listens to nobody: it starts without the original's listeners.
+    TDataGrid copy = g;
+    copy.AppendRow();
+    EXPECT_TRUE(listener.heard.empty());
+    g.RemoveListener(&listener);
 }
 
 }  // namespace

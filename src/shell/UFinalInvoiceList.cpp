@@ -1,0 +1,65 @@
+#include "shell/UFinalInvoiceList.h"
+
+#include "calc/UCheckAndRepair.h"
+#include "data/grid/UDataGrid.h"
+#include "data/grid/UGridBinding.h"
+#include "text/UAmountText.h"
+#include "text/UCodePage.h"
+#include "text/UFormat.h"
+
+#include <algorithm>
+
+namespace zr {
+
+namespace {
+
+// Whether the row holds anything the user entered (the row button and the position number do not count).
+bool RowHoldsSomething(const TDataGrid& grid, int row) {
+    for (int col = 0; col < grid.ColCount(); ++col) {
+        const TGridColumn& column = grid.Column(col);
+        if (column.Kind != TGridColumnKind::RowButton && !SameText(column.FieldName, "Pos") && !grid.Cell(col, row).empty())
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool ApplyListAction(TDataGrid& grid, TListAction action, int row) {
+    if (row < 1 || row >= grid.RowCount()) return false;
+    switch (action) {
+    case TListAction::InsertRow:
+        grid.InsertRow(row);
+        return true;
+    case TListAction::RemoveRow:
+        grid.DeleteRow(row);
+        grid.SetCurrentCell(grid.CurrentCol(), std::min(row, grid.RowCount() - 1));
+        return true;
+    case TListAction::AddRowBelow: {
+        // A new row only below a last row that holds something, so the list never ends in a trail of
+        // empty rows.
+        if (row != grid.RowCount() - 1 || !RowHoldsSomething(grid, row)) return false;
+        const int added = grid.AppendRow();
+        grid.SetCell("Pos", added, std::to_string(added));
+        return true;
+    }
+    }
+    return false;
+}
+
+int TakeOverLookedUpInvoice(TDataGrid& grid, int gridRow, const std::string& number, TVirtualDataSet& result,
+                            const std::string& id) {
+    // Only the row as it was looked up is replaced: a row the user changed or removed meanwhile stays.
+    const bool typedRowUnchanged =
+        gridRow < grid.RowCount() && grid.Cell("ID", gridRow).empty() && grid.Cell("Number", gridRow) == number;
+    const int rowsBefore = grid.RowCount();
+    const int outcome = AddRecordToGrid(grid, &result, id);
+    if (outcome == kBindAdded && typedRowUnchanged && grid.RowCount() > rowsBefore) grid.DeleteRow(gridRow);
+    return outcome;
+}
+
+std::string RunningSumText(const TDataGrid& grid) {
+    return "Summe: " + FormatFloat(AmountDisplayFormat, GridGrossSum(grid));
+}
+
+}  // namespace zr

@@ -1,0 +1,34 @@
+// The rules of the final-invoice list as the user works it: an invoice taken over from a number lookup, the
+// row keys, the running sum. They work on the grid model alone, so each is tried as a table of grids and
+// actions; the session applies them and the window only passes on what the user did.
+#pragma once
+
+#include <string>
+
+namespace zr {
+
+class TDataGrid;
+class TVirtualDataSet;
+
+// What the user asks of the list at a row (the row keys and the row menu).
+enum class TListAction {
+    InsertRow,    // Insert: an empty row before the row
+    RemoveRow,    // Ctrl+Delete, "Zeile entfernen": the row goes (the only row is emptied)
+    AddRowBelow,  // Down on the last row: a numbered empty row below it, when the row holds something
+};
+
+// Applies the action at data row `row`; true when the list changed. The grid's current row is then the row
+// the cursor belongs on.
+bool ApplyListAction(TDataGrid& grid, TListAction action, int row);
+
+// The lookup's take-over: adds the invoice `id` of the finder's result like any other; when that added a
+// row and the typed row `gridRow` still holds the looked-up `number` and no ID, the typed row goes (the
+// invoice takes its place). Answers the binding's outcome (kBindAdded, kBindUpdated, kBindNothing).
+int TakeOverLookedUpInvoice(TDataGrid& grid, int gridRow, const std::string& number, TVirtualDataSet& result,
+                            const std::string& id);
+
+// The running sum of the "Brutto" column as the window shows it ("Summe: 1.234,56"); a cell that is no
+// number counts as 0.
+std::string RunningSumText(const TDataGrid& grid);
+
+}  // namespace zr
