@@ -32,15 +32,49 @@ protected:
     TGridModel model_{grid_};
 };
 
-TEST_F(GridModelTest, PassesQtsModelChecksThroughEditsAndReloads) {
+TEST_F(GridModelTest, PassesQtsModelChecksThroughEveryChangeOfTheGrid) {
     QAbstractItemModelTester tester(&model_, QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_TRUE(model_.setData(At(0, "Number"), "RE-200"));
     grid_.AppendRow();
-    model_.Reload();
     EXPECT_EQ(3, model_.rowCount());
+    grid_.InsertRow(1);
+    grid_.DeleteRow(2);
+    grid_.MoveRow(1, 2);
+    grid_.BeginUpdate();
+    grid_.AppendRow();
+    grid_.SetCell("Brutto", 4, "5");
+    grid_.EndUpdate();
+    EXPECT_EQ(4, model_.rowCount());
     grid_.ClearRows();
-    model_.Reload();
     EXPECT_EQ(1, model_.rowCount());
+    grid_.DeleteRow(1);
+    grid_.LoadColumnLayout(grid_.SaveColumnLayout());
+    EXPECT_EQ(6, model_.columnCount());
+}
+
+TEST_F(GridModelTest, TellsItsViewsWhatTheGridTellsIt) {
+    QSignalSpy changed(&model_, &QAbstractItemModel::dataChanged);
+    QSignalSpy inserted(&model_, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model_, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(&model_, &QAbstractItemModel::modelReset);
+    // A written ID colours the whole row: the whole row is said to have changed.
+    grid_.SetCell("ID", 1, "12");
+    ASSERT_EQ(1, changed.count());
+    EXPECT_EQ(At(0, "TColumn-1"), changed[0][0].value<QModelIndex>());
+    EXPECT_EQ(model_.index(0, model_.columnCount() - 1), changed[0][1].value<QModelIndex>());
+    grid_.AppendRow();
+    ASSERT_EQ(1, inserted.count());
+    EXPECT_EQ(2, inserted[0][1].toInt());
+    grid_.DeleteRow(1);
+    ASSERT_EQ(1, removed.count());
+    EXPECT_EQ(0, removed[0][1].toInt());
+    EXPECT_EQ(0, reset.count());
+    grid_.BeginUpdate();
+    grid_.SetCell("Brutto", 1, "1");
+    grid_.SetCell("Brutto", 2, "2");
+    grid_.EndUpdate();
+    EXPECT_EQ(1, reset.count()) << "an update is one reset";
+    EXPECT_EQ(1, changed.count());
 }
 
 TEST_F(GridModelTest, ShowsTheDataRowsUnderTheColumnTitlesAndWidths) {

@@ -1,4 +1,5 @@
 #include "GuiTestSupport.h"
+#include "SessionTestSupport.h"
 #include "ModalDriver.h"
 #include "WidgetDriver.h"
 
@@ -22,6 +23,7 @@
 #include "report/render/UListingDocument.h"
 #include "gui/shell/UPartPayMents.h"
 #include "gui/shell/UWarningBanner.h"
+#include "hostlink/UExchangeClient.h"
 #include "support/TestFiles.h"
 
 #include <QCheckBox>
@@ -56,11 +58,28 @@ protected:
         // The window keeps its settings and history under the shared documents folder: a scratch one here.
         if (const char* previous = std::getenv("XDG_DATA_HOME")) previousData_ = previous;
         setenv("XDG_DATA_HOME", scratch_.Path().c_str(), 1);
+        // The program keeps its settings there too.
+        SetSettingsFolder(SettingsFolder());
         window_ = std::make_unique<TPartPayMentsFrm>(job_);
         window_->SetLoadJobOnShow(false);
-        window_->Session().Grid().SetRows({{"", "1", "RE-1", "01.02.2024", "100", "11"}, {"", "2", "AR 2", "", "50,5", ""}});
-        window_->GridChanged();
+        window_->Session().Grid().SetRows(kRows);
     }
+    // A window whose job was loaded from a host that lets us write (or not), filled with the two rows.
+    void OpenLoadedWindow(bool editable) {
+        host_.answers = {{kCmdVersion, "V.13000"}, {kCmdDBPath, scratch_ / "db"}, {kCmdCanPostJson, editable ? "1" : "0"}};
+        job_.Load("{\"Order\":[{\"ID\":210,\"LUID\":\"{job-1}\",\"DocType\":\"Invoice\",\"Adress\":[{\"ID\":17}],"
+                  "\"Parts\":[]}]}",
+                  true);
+        TSessionServices services;
+        services.host = &host_;
+        window_ = std::make_unique<TPartPayMentsFrm>(job_, services);
+        window_->SetLoadJobOnShow(false);
+        window_->Session().LoadJob();
+        window_->Session().Grid().SetRows(kRows);
+    }
+    const std::vector<std::vector<std::string>> kRows = {{"", "1", "RE-1", "01.02.2024", "100", "11"},
+                                                         {"", "2", "AR 2", "", "50,5", ""}};
+    test::TTableHost host_;
     template <class T>
     T* Control(const char* name) {
         return window_->findChild<T*>(name);
@@ -68,6 +87,7 @@ protected:
     TBLJSONObject job_;
     void TearDown() override {
         window_.reset();
+        SetSettingsFolder("");
         if (previousData_.empty()) unsetenv("XDG_DATA_HOME"); else setenv("XDG_DATA_HOME", previousData_.c_str(), 1);
     }
     QStringList Items() {
@@ -135,7 +155,6 @@ TEST(PartPayMentsBannerTest, SlidesInWithAQuinticEaseOut) {
 TEST_F(PartPayMentsTest, RunningSumCountsWhatIsNoNumberAsZero) {
     EXPECT_EQ("Summe: 150,50", Control<QLabel>("PS_RB_VALUE")->text());
     window_->Session().Grid().SetCell("Brutto", 2, "kein Betrag");
-    window_->GridChanged();
     EXPECT_EQ("Summe: 100,00", Control<QLabel>("PS_RB_VALUE")->text());
     // An edit through the grid updates it at once.
     auto& model = window_->GridModel();
@@ -149,49 +168,39 @@ TEST_F(PartPayMentsTest, NotEditableDisablesTheControlsAndTheGrid) {
         EXPECT_FALSE(window_->findChild<QWidget*>(name)->isEnabled()) << name;
     }
     EXPECT_FALSE(window_->GridModel().Editable());
-    EXPECT_FALSE(window_->Session().Editable);
     window_->SetEditable(true);
     for (const char* name : {"flong", "fok", "DCFilter", "HTMLabel2", "sCheckBox_TypeNameChange"}) {
         EXPECT_TRUE(window_->findChild<QWidget*>(name)->isEnabled()) << name;
     }
 }
 
-TEST_F(PartPayMentsTest, SearchHistoryKeepsEachTextOnce) {
-    window_->AddSearchItem("Meier");
-    window_->AddSearchItem("Meier");
-    window_->AddSearchItem("Bau");
+TEST_F(PartPayMentsTest, TheSearchBoxShowsTheHistoryWithItsOwnTextAndHandsItBack) {
+    window_->ShowSearchHistory({{"Meier", "Bau"}, "Mei"});
     EXPECT_EQ(QStringList({"Meier", "Bau"}), Items());
-}
-
-TEST_F(PartPayMentsTest, HistoryIsSavedPerAddressWithoutTheJobsInfoTexts) {
-    window_->LoadFilterHistory("7");
-    window_->Session().InfoTexts = "Haus 4\r\nBauabschnitt 2";
-    window_->AddSearchItem("Meier");
-    window_->AddSearchItem("Haus 4");
-    window_->AddSearchItem("Bauabschnitt 2");
-    Control<QComboBox>("DCFilter")->setEditText("Mei");
-    window_->SaveWindowState("7");
-
-    window_ = std::make_unique<TPartPayMentsFrm>(job_);
-    window_->LoadFilterHistory("8");
-    EXPECT_TRUE(Items().isEmpty());
-    window_->LoadFilterHistory("7");
-    EXPECT_EQ(QStringList({"Meier"}), Items());
+    // Not the first item, which Qt would make current.
     EXPECT_EQ("Mei", Control<QComboBox>("DCFilter")->currentText());
+    Control<QComboBox>("DCFilter")->setEditText("Schulz");
+    const TWindowState state = window_->WindowState();
+    EXPECT_EQ("Schulz", state.searchText);
+    ASSERT_EQ(static_cast<size_t>(window_->Session().Grid().ColCount()), state.columnWidths.size());
+    EXPECT_EQ(-1, state.columnWidths[static_cast<size_t>(window_->Session().Grid().ColumnByFieldName("ID"))]);
+    EXPECT_GT(state.columnWidths[static_cast<size_t>(window_->Session().Grid().ColumnByFieldName("Number"))], 0);
 }
 
 using test::ClickRowButton;
 
 TEST_F(PartPayMentsTest, RowMenuRemovesTheRowOnlyWhileEditable) {
+    OpenLoadedWindow(false);
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    bool opened = false;
+    ClickRowButton(Control<QTableView>("DG"), 0, [&](QMenu&) { opened = true; });
+    EXPECT_FALSE(opened);
+
+    OpenLoadedWindow(true);
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     auto* grid = Control<QTableView>("DG");
-    bool opened = false;
-    window_->SetEditable(false);
-    ClickRowButton(grid, 0, [&](QMenu&) { opened = true; });
-    EXPECT_FALSE(opened);
-
-    window_->SetEditable(true);
     QStringList entries;
     ClickRowButton(grid, 0, [&](QMenu& menu) {
         opened = true;
@@ -283,7 +292,7 @@ TEST_F(PartPayMentsTest, ThePreviewTakesItsPlaceAtOnceAndFillsRightAfter) {
 TEST_F(PartPayMentsTest, BannerHidesOnAClick) {
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-    window_->ShowBannerNow();
+    window_->ShowBanner(true);
     ASSERT_TRUE(window_->BannerVisible());
     QTest::mouseClick(Control<QWidget>("FlatPanelWarn"), Qt::LeftButton);
     EXPECT_FALSE(window_->BannerVisible());
@@ -326,7 +335,6 @@ TEST(GridEditMaskTest, AmountsTakeAtMostSevenDigitsAndTwoDecimals) {
 
 TEST_F(PartPayMentsTest, TheAmountEditorKeepsToItsMaskAndWritesTheDecimalComma) {
     window_->SetEditable(true);
-    window_->LoadColumnLayout();
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     auto* grid = Control<QTableView>("DG");
@@ -346,20 +354,24 @@ TEST_F(PartPayMentsTest, TheAmountEditorKeepsToItsMaskAndWritesTheDecimalComma) 
 }
 
 TEST_F(PartPayMentsTest, RowKeysInsertDeleteAndAppendOnlyWhileEditable) {
-    window_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-    auto* grid = Control<QTableView>("DG");
-    TDataGrid& rows = window_->Session().Grid();
-    const int number = rows.ColumnByFieldName("Number");
-    grid->setFocus();
-    grid->setCurrentIndex(grid->model()->index(1, number));
-
-    window_->SetEditable(false);
+    // The window shown with the second row's number cell current.
+    auto showWindow = [this](bool editable) {
+        OpenLoadedWindow(editable);
+        window_->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+        auto* grid = Control<QTableView>("DG");
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(1, window_->Session().Grid().ColumnByFieldName("Number")));
+        return grid;
+    };
+    QTableView* grid = showWindow(false);
     QTest::keyClick(grid, Qt::Key_Insert);
     QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
-    EXPECT_EQ(3, rows.RowCount());
+    EXPECT_EQ(3, window_->Session().Grid().RowCount());
 
-    window_->SetEditable(true);
+    grid = showWindow(true);
+    TDataGrid& rows = window_->Session().Grid();
+    const int number = rows.ColumnByFieldName("Number");
     QTest::keyClick(grid, Qt::Key_Insert);
     ASSERT_EQ(4, rows.RowCount());
     EXPECT_EQ("", rows.Cell("Number", 2));
@@ -380,7 +392,7 @@ TEST_F(PartPayMentsTest, RowKeysInsertDeleteAndAppendOnlyWhileEditable) {
 }
 
 TEST_F(PartPayMentsTest, F2InANumberCellLooksTheNumberUp) {
-    window_->SetEditable(true);
+    OpenLoadedWindow(true);
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     auto* grid = Control<QTableView>("DG");
@@ -407,26 +419,6 @@ TEST_F(PartPayMentsTest, F2InANumberCellLooksTheNumberUp) {
     });
     QTest::keyClick(editor, Qt::Key_F2);
     EXPECT_EQ(2, messages);
-}
-
-TEST_F(PartPayMentsTest, ALookedUpInvoiceTakesTheTypedRowsPlace) {
-    TDataGrid& grid = window_->Session().Grid();
-    std::unique_ptr<TVirtualDataSet> found = FinderSampleResult(4);
-    found->First();
-    const std::string id = found->FieldByName("ID").AsString();
-    // Row 2 is the typed "AR 2": the invoice found for it replaces it.
-    EXPECT_EQ(kBindAdded, window_->TakeOverLookup(2, "AR 2", *found, id));
-    ASSERT_EQ(3, grid.RowCount());
-    EXPECT_EQ("RE-1", grid.Cell("Number", 1));
-    EXPECT_EQ(id, grid.Cell("ID", 2));
-
-    // A typed row changed while the finder was open stays beside the invoice.
-    grid.SetRows({{"", "1", "RE-1", "", "100", ""}});
-    found->Next();
-    const std::string second = found->FieldByName("ID").AsString();
-    EXPECT_EQ(kBindAdded, window_->TakeOverLookup(1, "RE-0", *found, second));
-    ASSERT_EQ(3, grid.RowCount());
-    EXPECT_EQ("RE-1", grid.Cell("Number", 1));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 //        zrgallery WINDOW                       opens it
 //        zrgallery WINDOW --screenshot FILE.png renders it to a PNG and exits (also offscreen)
 //        zrgallery WINDOW --screen FILE.png     the same with the whole screen (to see a dimmed owner)
+#include "data/files/UFolders.h"
+#include "shell/USettingsStore.h"
 #include "GalleryWindows.h"
 
 #include "gui/common/ULookAndFeel.h"
@@ -40,6 +42,12 @@ public:
         std::filesystem::create_directories(root_ / "runtime");
         std::filesystem::permissions(root_ / "runtime", std::filesystem::perms::owner_all);
         setenv("XDG_RUNTIME_DIR", (root_ / "runtime").c_str(), 1);
+        // The settings the windows read and write go into the sandbox's client root, as the program's go
+        // into the user's.
+        try {
+            zr::SetSettingsFolder(zr::SettingsFolder());
+        } catch (const std::exception&) {
+        }
     }
     ~TSandbox() {
         std::error_code ignored;
