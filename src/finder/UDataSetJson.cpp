@@ -103,6 +103,10 @@ void JsonToDataSet(TVirtualDataSet& dataSet, TStream& stream, std::string_view a
     text.resize(stream.Read(text.data(), text.size()));
     TFastJSON document;
     document.Parse(text);
+    JsonToDataSet(dataSet, document, arrayKey);
+}
+
+void JsonToDataSet(TVirtualDataSet& dataSet, TFastJSON& document, std::string_view arrayKey) {
     if (document.StructType() != jsObject) return;
     const TJsonObject& root = document.RootObject();
     const TJsonValue* list = root.Find(arrayKey);

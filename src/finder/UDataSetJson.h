@@ -23,5 +23,7 @@ void DataSetToJson(TVirtualDataSet& dataSet, TFastJSON& document, const std::str
 // from its start). A field whose lower-case name the element lacks gets the empty value of its kind. The
 // row current before stays current. Throws EJsonError for text that is no JSON object.
 void JsonToDataSet(TVirtualDataSet& dataSet, TStream& stream, std::string_view arrayKey);
+// The same from a document parsed already; a document that is no object adds nothing.
+void JsonToDataSet(TVirtualDataSet& dataSet, TFastJSON& document, std::string_view arrayKey);
 
 }  // namespace zr

@@ -64,9 +64,7 @@ std::unique_ptr<TVirtualDataSet> DroppedRows(std::string_view payloadText) {
     const std::string structure = info ? info->AsString() : std::string();
     if (structure.empty()) return nullptr;
     auto rows = TVirtualDataSet::CreateFromStructure(structure);
-    TMemoryStream stream;
-    document.SaveToStream(stream);
-    JsonToDataSet(*rows, stream, "Items");
+    JsonToDataSet(*rows, document, "Items");
     rows->First();
     return rows;
 }

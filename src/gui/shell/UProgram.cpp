@@ -7,6 +7,7 @@
 #include "gui/dialogs/UQuestionDlg.h"
 #include "gui/report/UTemplateRunWindow.h"
 #include "gui/shell/UPartPayMents.h"
+#include "gui/shell/UTerminationSignals.h"
 #include "platform/UInstanceLink.h"
 #include "hostlink/UQueryRunner.h"
 #include "report/ULayoutInstall.h"
@@ -18,29 +19,10 @@
 #include <QApplication>
 #include <QSocketNotifier>
 
-#include <csignal>
 #include <exception>
 #include <memory>
-#ifndef _WIN32
-#include <sys/socket.h>
-#include <unistd.h>
-#endif
 
 namespace zr {
-
-namespace {
-
-#ifndef _WIN32
-// SIGTERM and SIGINT reach the message loop through this pair: a signal handler may only write a byte.
-int gSignalPipe[2] = {-1, -1};
-
-void OnTerminate(int) {
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = write(gSignalPipe[0], &byte, 1);
-}
-#endif
-
-}  // namespace
 
 TProgramServices::TProgramServices() { templateHost_.writer = &writer_; }
 
@@ -95,15 +77,8 @@ int RunFinalInvoiceProgram(QApplication& app, const std::function<void(TPartPayM
 
     // Ended from outside (the session ends, the host goes away): leave like a close without transfer, so
     // nothing half-done is sent to the host; the mutex and the socket go with the process.
-    std::unique_ptr<QSocketNotifier> terminate;
-#ifndef _WIN32
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, gSignalPipe) == 0) {
-        terminate = std::make_unique<QSocketNotifier>(gSignalPipe[1], QSocketNotifier::Read);
-        QObject::connect(terminate.get(), &QSocketNotifier::activated, &app, [] { QApplication::exit(0); });
-        std::signal(SIGTERM, OnTerminate);
-        std::signal(SIGINT, OnTerminate);
-    }
-#endif
+    TTerminationSignals terminate;
+    QObject::connect(&terminate, &TTerminationSignals::Terminated, &app, [] { QApplication::exit(0); });
 
     if (prepare) prepare(window);
     window.show();

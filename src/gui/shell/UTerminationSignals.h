@@ -1,0 +1,32 @@
+// SIGTERM and SIGINT as events of the message loop: a signal handler may do next to nothing (write a byte),
+// so the signal travels through a socket pair to a notifier, which ends the loop as a close without
+// transfer would, and nothing half-done reaches the host. One per process, while the loop runs.
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+class QSocketNotifier;
+
+namespace zr {
+
+class TTerminationSignals : public QObject {
+    Q_OBJECT
+public:
+    // Installs the handlers; a system without the socket pair keeps its default handling.
+    explicit TTerminationSignals(QObject* parent = nullptr);
+    // Puts the default handling back.
+    ~TTerminationSignals() override;
+    TTerminationSignals(const TTerminationSignals&) = delete;
+    TTerminationSignals& operator=(const TTerminationSignals&) = delete;
+
+Q_SIGNALS:
+    // A signal arrived; emitted from the message loop.
+    void Terminated();
+
+private:
+    std::unique_ptr<QSocketNotifier> notifier_;
+};
+
+}  // namespace zr
