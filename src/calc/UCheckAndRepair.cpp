@@ -2,12 +2,14 @@
 
 #include "calc/UAmounts.h"
 #include "calc/UCalcMessages.h"
+#include "calc/UFinalInvoice.h"
 #include "calc/UInvoiceQueries.h"
 #include "calc/UInvoiceRecords.h"
 #include "data/grid/UDataGrid.h"
 #include "data/grid/UGridBinding.h"
 #include "data/json/UBLJSONObject.h"
 #include "data/table/UVirtualDataset.h"
+#include "text/UAmountText.h"
 #include "text/UFormat.h"
 #include "text/UTextUtils.h"
 
@@ -18,6 +20,9 @@ namespace zr {
 namespace {
 
 bool IsOpen(const TVirtualDataSet* table) { return table && table->Active(); }
+
+// An amount to the cent, as the list shows and sends it.
+int64_t Cents(double amount) { return std::llround(amount * 100); }
 
 }  // namespace
 
@@ -172,7 +177,25 @@ TCheckResult CheckAndRepair(TQueryRunner& runner, TDataGrid& grid, const TBLJSON
         }
     }
     if (CumulativeMethodHints(&checked, job, result.Report) != 0) result.Flags |= kCheckHints;
+    if (const std::string line = OverpaymentLine(grid, job); !line.empty()) {
+        result.Report += "<IND x=\"3\">- " + line + "<br>";
+        result.Flags |= kCheckHints;
+    }
     return result;
+}
+
+bool PaymentsExceedInvoice(const TDataGrid& grid, const TBLJSONObject& job) {
+    if (!job.IsValid()) return false;
+    const int64_t invoice = Cents(FinalInvoiceTotals(job).gross);
+    // An invoice without positions yet has no amount to hold the payments against.
+    return invoice > 0 && Cents(GridGrossSum(grid)) > invoice;
+}
+
+std::string OverpaymentLine(const TDataGrid& grid, const TBLJSONObject& job) {
+    if (!PaymentsExceedInvoice(grid, job)) return {};
+    return "Die Zahlungen (" + FormatFloat(AmountDisplayFormat, GridGrossSum(grid)) +
+           ") \xFC" "bersteigen den Betrag dieser Rechnung (" +
+           FormatFloat(AmountDisplayFormat, FinalInvoiceTotals(job).gross) + ").";
 }
 
 bool DetectCumulativeInvoices(TQueryRunner& runner, TDataGrid& grid, const TBLJSONObject& job,

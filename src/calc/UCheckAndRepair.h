@@ -27,8 +27,17 @@ struct TCheckResult {
 };
 
 // CleanGrid, then the check queries (merged as one would answer) over the ids still listed; when it answers, RemoveMissingInvoices,
-// RemoveDuplicateRows and CorrectGrossAmounts; then CumulativeMethodHints. Changes the grid.
+// RemoveDuplicateRows and CorrectGrossAmounts; then CumulativeMethodHints, and the payments above the final
+// invoice as a hint (OverpaymentLine). Changes the grid.
 TCheckResult CheckAndRepair(TQueryRunner& runner, TDataGrid& grid, const TBLJSONObject& job);
+
+// Whether the list's payments exceed the final invoice's own gross amount (both to the cent; an invoice
+// without positions yet has none to exceed). An overpayment can be real (a credit to pay back), so it is a
+// hint and a question, never a stop.
+bool PaymentsExceedInvoice(const TDataGrid& grid, const TBLJSONObject& job);
+// The check report's line for it, the amounts as the list shows them: "Die Zahlungen (4.089,50) übersteigen
+// den Betrag dieser Rechnung (3.664,00)."; empty when the payments do not exceed the invoice.
+std::string OverpaymentLine(const TDataGrid& grid, const TBLJSONObject& job);
 
 // Deletes, from the last data row up, every row whose "Brutto" (ParseAmount) is not above 0, then trims
 // every cell of columns 1 and up. True when the row count changed.

@@ -408,6 +408,13 @@ bool AkontoMatchesResult(const TBLJSONObject& job, TFastJSON& result) {
            SameAmount(result.Values("Netto").AsNumber(), OrderNumber(job, "Akonto.Value.Netto"));
 }
 
+TOwnTotals FinalInvoiceTotals(const TBLJSONObject& job) {
+    TOwnTotals totals;
+    for (int i = 0; i < PartCount(job); ++i)
+        if (IsCountedPart(job, i)) AddPartTotals(job, i, totals.net, totals.gross);
+    return totals;
+}
+
 TTransferComparison CompareWithLastTransfer(const TBLJSONObject& job, std::string_view jobFolder) {
     TTransferComparison comparison;
     const std::string file = std::string(jobFolder) + "j1.json";
@@ -420,9 +427,7 @@ TTransferComparison CompareWithLastTransfer(const TBLJSONObject& job, std::strin
     }
     if (!stored.HasKey("BL.Netto")) return comparison;
 
-    double net = 0, gross = 0;
-    for (int i = 0; i < PartCount(job); ++i)
-        if (IsCountedPart(job, i)) AddPartTotals(job, i, net, gross);
+    const auto [net, gross] = FinalInvoiceTotals(job);
     const bool netSame = SameAmount(net, stored.Values("BL.Netto").AsNumber());
     const bool grossSame = SameAmount(gross, stored.Values("BL.Brutto").AsNumber());
     const bool taxSame = SameAmount(gross - net, stored.Values("TaxVolFinal").AsNumber());

@@ -31,6 +31,13 @@ void ComputePreviousInvoice(TVirtualDataSet& listed, TFastJSON& previous);
 
 // The result's "Brutto" and "Netto" are the same amounts (SameAmount) as the job's "Akonto.Value" and
 // "Akonto.Value.Netto".
+// The final invoice's own amounts: the net and gross totals of its counted positions.
+struct TOwnTotals {
+    double net = 0;
+    double gross = 0;
+};
+TOwnTotals FinalInvoiceTotals(const TBLJSONObject& job);
+
 bool AkontoMatchesResult(const TBLJSONObject& job, TFastJSON& result);
 
 struct TTransferComparison {

@@ -6,6 +6,7 @@
 #include "text/UAmountText.h"
 #include "text/UCodePage.h"
 #include "text/UFormat.h"
+#include "text/UFormatSettings.h"
 
 #include <algorithm>
 
@@ -56,6 +57,25 @@ int TakeOverLookedUpInvoice(TDataGrid& grid, int gridRow, const std::string& num
     const int outcome = AddRecordToGrid(grid, &result, id);
     if (outcome == kBindAdded && typedRowUnchanged && grid.RowCount() > rowsBefore) grid.DeleteRow(gridRow);
     return outcome;
+}
+
+TTypedReading ReadTypedCell(const TDataGrid& grid, int col, std::string_view typed, int thisYear) {
+    if (col < 0 || col >= grid.ColCount()) return {};
+    const TGridColumn& column = grid.Column(col);
+    if (column.Kind == TGridColumnKind::Date) return ReadTypedDate(typed, thisYear);
+    if (column.Kind == TGridColumnKind::Currency && !column.EditMask.empty()) {
+        // "#######.00": the digits before and after the point.
+        const size_t point = column.EditMask.find('.');
+        const std::string whole = column.EditMask.substr(0, point);
+        const std::string fraction = point == std::string::npos ? std::string() : column.EditMask.substr(point + 1);
+        auto digits = [](const std::string& part) {
+            int count = 0;
+            for (char c : part) count += (c == '#' || c == '0' || c == '9') ? 1 : 0;
+            return count;
+        };
+        return ReadTypedAmount(typed, digits(whole), digits(fraction), FormatSettings());
+    }
+    return {true, std::string(typed), {}};
 }
 
 std::string RunningSumText(const TDataGrid& grid) {

@@ -3,7 +3,10 @@
 // actions; the session applies them and the window only passes on what the user did.
 #pragma once
 
+#include "text/UTypedInput.h"
+
 #include <string>
+#include <string_view>
 
 namespace zr {
 
@@ -26,6 +29,11 @@ bool ApplyListAction(TDataGrid& grid, TListAction action, int row);
 // invoice takes its place). Answers the binding's outcome (kBindAdded, kBindUpdated, kBindNothing).
 int TakeOverLookedUpInvoice(TDataGrid& grid, int gridRow, const std::string& number, TVirtualDataSet& result,
                             const std::string& id);
+
+// What a text typed into the cell of column `col` reads as: an amount column takes amounts with the digits
+// its edit mask allows ("#######.00": seven before the comma, two after), a date column dates (a missing year
+// is this year), any other column the text as it is.
+TTypedReading ReadTypedCell(const TDataGrid& grid, int col, std::string_view typed, int thisYear);
 
 // The running sum of the "Brutto" column as the window shows it ("Summe: 1.234,56"); a cell that is no
 // number counts as 0.

@@ -49,6 +49,8 @@ const char* const kSaveChanges = "</b>Der Inhalt wurde ge\xE4ndert.<b><br>Jetzt 
 const char* const kGoToOrderNeedsSearch =
     "<b>Das funktioniert nur, wenn die Rechnung \xFC" "ber \"Suchen\" hinzugef\xFCgt wurde.";
 const char* const kCaption = "Schlussrechnung";
+const char* const kPaymentsExceedInvoice =
+    "</b>Die Zahlungen \xFC" "bersteigen den Betrag dieser Rechnung.<b><br>Trotzdem \xFC" "bernehmen?";
 }  // namespace session_text
 
 namespace {
@@ -372,6 +374,11 @@ bool TFinalInvoiceSession::TransferSteps() {
     CheckAndReport(2);
     const double sum = CleanedGrossSum();
     if (sum <= 0) return stop(kSumNotPositive);
+    // A credit to pay back can be meant; a typing slip is likelier, so the user says which.
+    if (PaymentsExceedInvoice(grid_, job_) && ui_.AskQuestion(kPaymentsExceedInvoice) != TAnswer::Yes) {
+        ui_.FocusGrid();
+        return false;
+    }
     {
         TBusyScope busy(ui_);
         std::unique_ptr<TQueryRunner> runner = QueryRunner();
@@ -435,9 +442,15 @@ bool TFinalInvoiceSession::RenderListing() {
 bool TFinalInvoiceSession::CloseQuery() {
     // A job whose loading stopped before its fingerprint was taken has nothing of the user's to save.
     if (JobIsInvoice() && !fingerprint_.empty() && ListChanged()) {
-        if (ui_.AskQuestion(kSaveChanges)) {
+        switch (ui_.AskQuestion(kSaveChanges)) {
+        case TAnswer::Yes:
             Transfer();
             return false;
+        case TAnswer::Dismissed:
+            // Not an answer to throw the user's rows away with: the window stays as it is.
+            return false;
+        case TAnswer::No:
+            break;
         }
     }
     SaveWindowState();

@@ -8,6 +8,7 @@
 #include "data/grid/UDataGrid.h"
 #include "data/json/UFastJSON.h"
 #include "shell/UAddInfoLines.h"
+#include "shell/UAnswer.h"
 #include "shell/UFinalInvoiceList.h"
 #include "shell/UWindowStore.h"
 
@@ -43,8 +44,8 @@ public:
     virtual ~TSessionUI() = default;
     // The message window; `important` selects its icon. Also the display of an error that ends a step.
     virtual void ShowMessage(const std::string& html, bool important) = 0;
-    // The question window (important; "Nein" cancels, "Ja" confirms); true when confirmed.
-    virtual bool AskQuestion(const std::string& html) = 0;
+    // The question window (important, "Nein" and "Ja"): which button, or neither (Escape, the close box).
+    virtual TAnswer AskQuestion(const std::string& html) = 0;
     // The check report: a message whose anchors open a second message with the anchor's target.
     virtual void ShowCheckReport(const std::string& html) = 0;
     // Posts a close request; the window closes through its close query once the current step has ended.
@@ -116,6 +117,7 @@ extern const char* const kTransferFailedUnknown;
 extern const char* const kAmountsDiffer;
 extern const char* const kSaveChanges;
 extern const char* const kGoToOrderNeedsSearch;
+extern const char* const kPaymentsExceedInvoice;
 extern const char* const kCaption;
 }  // namespace session_text
 
@@ -149,13 +151,15 @@ public:
     void LoadJob();
     // The check and repair report: mode 1 always shows its result, mode 2 only findings.
     void CheckAndReport(int mode);
-    // The transfer (`fokClick`). True when it ran to its end (the window was asked to close).
+    // The transfer (`fokClick`). True when it ran to its end (the window was asked to close). Payments above
+    // the final invoice are sent only when the user confirms them.
     bool Transfer();
     // Renders the listing and saves the grid and the job; false when nothing was rendered or the script failed.
     bool RenderListing();
     // The close query: true when the window may close. A changed list first asks whether to save it; "Ja"
-    // refuses this close and runs the transfer, which closes the window itself when it succeeds. A close
-    // that is allowed keeps the window's state (WindowState) and the print-name choice.
+    // refuses this close and runs the transfer, which closes the window itself when it succeeds; "Nein"
+    // closes without it; a question left alone (Escape, its close box) keeps the window and the list. A
+    // close that is allowed keeps the window's state (WindowState) and the print-name choice.
     bool CloseQuery();
     // The copy-data message of a second start (dwData 34654): reload the job when it is ours. Answers 1.
     uint32_t HandleCopyData(uint64_t dwData);

@@ -329,10 +329,17 @@ TEST_F(FinalInvoiceWindowEndToEndTest, TheDemoJobFromItsSeriesThroughSearchAndDr
     EXPECT_EQ(typed, grid->currentIndex().row());
     TypeIntoCell(typed, "Pos", "4");
     TypeIntoCell(typed, "Number", "Barzahlung");
-    TypeIntoCell(typed, "Brutto", "100");
-    TypeIntoCell(typed, "Brutto", "119");
+    TypeIntoCell(typed, "Date", "1.7.24");
+    // Typed as the list shows amounts, with a thousands point.
+    TypeIntoCell(typed, "Brutto", "1.100,50");
     ASSERT_FALSE(HasFatalFailure());
     const int typedRow = TGridModel::GridRow(typed);
+    EXPECT_EQ("1100,50", Grid().Cell("Brutto", typedRow));
+    EXPECT_EQ(ToQString("Summe: " + FormatFloat(AmountDisplayFormat, kGrossThird + 1100.5)),
+              Control<QLabel>("PS_RB_VALUE")->text());
+    TypeIntoCell(typed, "Brutto", "119");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ("01.07.2024", Grid().Cell("Date", typedRow));
     EXPECT_EQ("Barzahlung", Grid().Cell("Number", typedRow));
     EXPECT_EQ("", Grid().Cell("ID", typedRow));
     EXPECT_NEAR(119, ParseAmount(Grid().Cell("Brutto", typedRow)), 0.001) << Grid().Cell("Brutto", typedRow);

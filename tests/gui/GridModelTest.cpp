@@ -8,7 +8,8 @@
 #include <QAbstractItemModelTester>
 #include <QBrush>
 #include <QCalendarWidget>
-#include <QDateEdit>
+#include <QAction>
+#include <QLineEdit>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -153,47 +154,38 @@ TEST_F(GridModelTest, RowButtonColumnShowsNoText) {
     EXPECT_FALSE(model_.flags(At(0, "TColumn-1")).testFlag(Qt::ItemIsEditable));
 }
 
-TEST_F(GridModelTest, DatesAreEditedWithACalendar) {
+TEST_F(GridModelTest, DatesAreEditedAsTextWithACalendarButton) {
     TGridDelegate delegate(grid_);
     QWidget parent;
     std::unique_ptr<QWidget> editor(delegate.createEditor(&parent, {}, At(0, "Date")));
-    auto* dateEdit = qobject_cast<QDateEdit*>(editor.get());
-    ASSERT_NE(nullptr, dateEdit);
-    EXPECT_TRUE(dateEdit->calendarPopup());
-    delegate.setEditorData(dateEdit, At(0, "Date"));
-    EXPECT_EQ(QDate(2024, 2, 1), dateEdit->date());
-    dateEdit->setDate(QDate(2024, 12, 24));
-    delegate.setModelData(dateEdit, &model_, At(0, "Date"));
+    auto* line = qobject_cast<QLineEdit*>(editor.get());
+    ASSERT_NE(nullptr, line);
+    EXPECT_NE(nullptr, line->findChild<QAction*>("calendar"));
+    delegate.setEditorData(line, At(0, "Date"));
+    EXPECT_EQ("01.02.2024", line->text());
+    line->setText("24.12.24");
+    delegate.setModelData(line, &model_, At(0, "Date"));
     EXPECT_EQ("24.12.2024", grid_.Cell("Date", 1));
-    // Other columns keep the line edit.
+    // Other columns have no calendar.
     std::unique_ptr<QWidget> plain(delegate.createEditor(&parent, {}, At(0, "Number")));
-    EXPECT_EQ(nullptr, qobject_cast<QDateEdit*>(plain.get()));
+    EXPECT_EQ(nullptr, plain->findChild<QAction*>("calendar"));
 }
 
-TEST_F(GridModelTest, AnEmptyDateCellGetsOnlyADateTheUserChose) {
+TEST_F(GridModelTest, ADateCellGetsOnlyADateTheUserTypedOrChose) {
     grid_.SetCell("Date", 1, "");
     TGridDelegate delegate(grid_);
     QWidget parent;
-    auto open = [&] {
-        auto* editor = qobject_cast<QDateEdit*>(delegate.createEditor(&parent, {}, At(0, "Date")));
-        delegate.setEditorData(editor, At(0, "Date"));
-        return std::unique_ptr<QDateEdit>(editor);
-    };
-    // Passed through: the calendar offered today, the cell stays empty.
-    std::unique_ptr<QDateEdit> passed = open();
-    EXPECT_EQ(QDate::currentDate(), passed->date());
-    delegate.setModelData(passed.get(), &model_, At(0, "Date"));
+    std::unique_ptr<QWidget> editor(delegate.createEditor(&parent, {}, At(0, "Date")));
+    auto* line = qobject_cast<QLineEdit*>(editor.get());
+    ASSERT_NE(nullptr, line);
+    delegate.setEditorData(line, At(0, "Date"));
+    // Passed through, the empty cell stays empty: nobody dated the invoice today without being asked.
+    delegate.setModelData(line, &model_, At(0, "Date"));
     EXPECT_EQ("", grid_.Cell("Date", 1));
-    // Today picked in the calendar counts although the date did not change.
-    std::unique_ptr<QDateEdit> picked = open();
-    Q_EMIT picked->calendarWidget()->clicked(QDate::currentDate());
-    delegate.setModelData(picked.get(), &model_, At(0, "Date"));
-    EXPECT_EQ(QDate::currentDate().toString("dd.MM.yyyy").toStdString(), grid_.Cell("Date", 1));
-    grid_.SetCell("Date", 1, "");
-    std::unique_ptr<QDateEdit> typed = open();
-    typed->setDate(QDate(2024, 5, 6));
-    delegate.setModelData(typed.get(), &model_, At(0, "Date"));
-    EXPECT_EQ("06.05.2024", grid_.Cell("Date", 1));
+    // A day the month does not have never reaches the cell.
+    line->setText("31.02.2024");
+    delegate.setModelData(line, &model_, At(0, "Date"));
+    EXPECT_EQ("", grid_.Cell("Date", 1));
 }
 
 TEST_F(GridModelTest, AmountsShowWithTheColumnsDisplayMask) {

@@ -30,10 +30,10 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QLabel>
 #include <QLibrary>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QMimeData>
 #include <QMenu>
 #include <QTimer>
@@ -318,39 +318,141 @@ TEST(WaveSoundTest, TheSoundModuleIsFoundBesideTheProgramAndPlaysOrStaysSilent) 
     EXPECT_EQ(2, sound.PlayCount());
 }
 
-TEST(GridEditMaskTest, AmountsTakeAtMostSevenDigitsAndTwoDecimals) {
-    const QRegularExpression mask(
-        QRegularExpression::anchoredPattern(ToQString(EditMaskPattern("#######.00", ','))));
+// Types into the editor that has the keyboard focus, key by key, as a user does.
+void TypeIntoFocus(const QString& text) {
+    for (QChar c : text) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+}
+
+// What a typed text became: the cell's text and what the grid shows, or the editor's refusal.
+struct TTyped {
+    std::string cell;
+    QString shown;
+    QString refusal;
+};
+
+class GridTypingTest : public PartPayMentsTest {
+protected:
+    // Types `text` into the field's cell of the typed row (row 2), either by starting to type on the selected
+    // cell or by Tab from the editor of the cell before it, and presses Return.
+    TTyped Type(const char* field, const QString& text, bool byTab) {
+        auto* grid = Control<QTableView>("DG");
+        TDataGrid& rows = window_->Session().Grid();
+        const int col = rows.ColumnByFieldName(field);
+        grid->setFocus();
+        if (byTab) {
+            grid->setCurrentIndex(grid->model()->index(1, col - 1));
+            grid->edit(grid->currentIndex());
+            // The next cell's editor opens with its text selected: typing replaces it.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        } else {
+            grid->setCurrentIndex(grid->model()->index(1, col));
+        }
+        TypeIntoFocus(text);
+        QWidget* editor = QApplication::focusWidget();
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        TTyped typed{rows.Cell(col, 2), grid->model()->index(1, col).data().toString(), {}};
+        if (QApplication::focusWidget() == editor && editor != grid) {
+            typed.refusal = TGridDelegate::Refusal(editor);
+            QTest::keyClick(editor, Qt::Key_Escape);
+            QApplication::processEvents();
+        }
+        return typed;
+    }
+};
+
+TEST_F(GridTypingTest, AmountsAreStoredAsTypedOrRefusedVisibly) {
+    OpenLoadedWindow(true);
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     struct Case {
-        const char* text;
-        bool accepted;
+        const char* typed;
+        const char* cell;  // "" with a refusal: the cell keeps its "50,5"
+        const char* shown;
+        const char* sum;
+    } cases[] = {
+        {"1.234,56", "1234,56", "1.234,56", "Summe: 1.334,56"},
+        {"1234,56", "1234,56", "1.234,56", "Summe: 1.334,56"},
+        {"1234.56", "1234,56", "1.234,56", "Summe: 1.334,56"},
+        {"-250", "-250,00", "-250,00", "Summe: -150,00"},
+        {"12345678,9", "", "", ""},
+        {"77,125", "", "", ""},
+        {"12a", "", "", ""},
     };
-    for (const Case& c : {Case{"", true}, Case{"-", true}, Case{"1234567", true}, Case{"1234567,89", true},
-                          Case{"12,", true}, Case{"12.5", true}, Case{"-0,5", true}, Case{"12345678", false},
-                          Case{"1,234", false}, Case{"1,2,3", false}, Case{"1.000,00", false}, Case{"12a", false},
-                          Case{"1 5", false}}) {
-        EXPECT_EQ(c.accepted, mask.match(c.text).hasMatch()) << c.text;
+    for (bool byTab : {false, true}) {
+        for (const Case& c : cases) {
+            window_->Session().Grid().SetCell("Brutto", 2, "50,5");
+            const TTyped typed = Type("Brutto", c.typed, byTab);
+            const bool refused = std::string(c.cell).empty();
+            EXPECT_EQ(refused ? "50,5" : c.cell, typed.cell) << c.typed << (byTab ? " by Tab" : "");
+            EXPECT_EQ(refused, !typed.refusal.isEmpty()) << c.typed << (byTab ? " by Tab" : "");
+            if (refused) continue;
+            EXPECT_EQ(c.shown, typed.shown) << c.typed;
+            EXPECT_EQ(c.sum, Control<QLabel>("PS_RB_VALUE")->text()) << c.typed;
+        }
     }
 }
 
-TEST_F(PartPayMentsTest, TheAmountEditorKeepsToItsMaskAndWritesTheDecimalComma) {
-    window_->SetEditable(true);
+TEST_F(GridTypingTest, DatesAreStoredAsTypedOrRefusedVisibly) {
+    OpenLoadedWindow(true);
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    struct Case {
+        const char* typed;
+        const char* cell;  // "" with a refusal
+    } cases[] = {
+        {"15.06.2024", "15.06.2024"}, {"15.6.2024", "15.06.2024"}, {"1.6.24", "01.06.2024"},
+        {"15062024", "15.06.2024"},   {"150624", "15.06.2024"},    {"31.06.2024", ""},
+        {"15.13.2024", ""},
+    };
+    for (bool byTab : {false, true}) {
+        for (const Case& c : cases) {
+            window_->Session().Grid().SetCell("Date", 2, "20.05.2024");
+            const TTyped typed = Type("Date", c.typed, byTab);
+            const bool refused = std::string(c.cell).empty();
+            EXPECT_EQ(refused ? "20.05.2024" : c.cell, typed.cell) << c.typed << (byTab ? " by Tab" : "");
+            EXPECT_EQ(refused, !typed.refusal.isEmpty()) << c.typed << (byTab ? " by Tab" : "");
+        }
+    }
+}
+
+TEST_F(GridTypingTest, DeleteAndBackspaceEmptyASelectedCellThatMayChange) {
+    OpenLoadedWindow(true);
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     auto* grid = Control<QTableView>("DG");
-    const int brutto = window_->Session().Grid().ColumnByFieldName("Brutto");
-    grid->setCurrentIndex(grid->model()->index(1, brutto));
+    TDataGrid& rows = window_->Session().Grid();
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(1, rows.ColumnByFieldName("Brutto")));
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_EQ("", rows.Cell("Brutto", 2));
+    EXPECT_EQ("Summe: 100,00", Control<QLabel>("PS_RB_VALUE")->text());
+    grid->setCurrentIndex(grid->model()->index(1, rows.ColumnByFieldName("Number")));
+    QTest::keyClick(grid, Qt::Key_Backspace);
+    EXPECT_EQ("", rows.Cell("Number", 2));
+    // A row from the host keeps its amount.
+    grid->setCurrentIndex(grid->model()->index(0, rows.ColumnByFieldName("Brutto")));
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_EQ("100", rows.Cell("Brutto", 1));
+}
+
+TEST_F(PartPayMentsTest, TheDateEditorsCalendarWritesTheDayChosen) {
+    OpenLoadedWindow(true);
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    auto* grid = Control<QTableView>("DG");
+    TDataGrid& rows = window_->Session().Grid();
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(1, rows.ColumnByFieldName("Date")));
     grid->edit(grid->currentIndex());
-    auto* editor = CellEditor(grid);
-    ASSERT_NE(nullptr, editor);
-    editor->selectAll();
-    // Letters and a third decimal are refused as they are typed; '.' stands for the decimal comma.
-    QTest::keyClicks(editor, "x77.125");
+    QWidget* editor = QApplication::focusWidget();
+    QTest::keyClick(editor, Qt::Key_Down, Qt::AltModifier);
+    auto* calendar = editor->findChild<QCalendarWidget*>("CalendarPopup");
+    ASSERT_NE(nullptr, calendar);
+    Q_EMIT calendar->activated(QDate(2024, 6, 15));
     QTest::keyClick(editor, Qt::Key_Return);
-    // The view commits an editor's text on its next turn of the event loop.
     QApplication::processEvents();
-    EXPECT_EQ("77,12", window_->Session().Grid().Cell("Brutto", 2));
-    EXPECT_EQ("Summe: 177,12", Control<QLabel>("PS_RB_VALUE")->text());
+    EXPECT_EQ("15.06.2024", rows.Cell("Date", 2));
 }
 
 TEST_F(PartPayMentsTest, RowKeysInsertDeleteAndAppendOnlyWhileEditable) {

@@ -123,20 +123,21 @@ TEST_F(QuestionDlgTest, QuestionWithOwnCaptionsAnswersByKey) {
     struct Case {
         const char* name;
         std::vector<int> keys;
-        bool confirmed;
+        TAnswer answer;
     };
+    // Escape is no "Nein": a question that guards work must tell them apart.
     const Case cases[] = {
-        {"Escape", {Qt::Key_Escape}, false},
-        {"Enter", {Qt::Key_Return}, true},
-        {"keypad Enter", {Qt::Key_Enter}, true},
-        {"Left moves to the cancel button, Enter cancels", {Qt::Key_Left, Qt::Key_Return}, false},
-        {"Left then Right is back on confirm", {Qt::Key_Left, Qt::Key_Right, Qt::Key_Return}, true},
-        {"Escape also from the cancel button", {Qt::Key_Left, Qt::Key_Escape}, false},
+        {"Escape", {Qt::Key_Escape}, TAnswer::Dismissed},
+        {"Enter", {Qt::Key_Return}, TAnswer::Yes},
+        {"keypad Enter", {Qt::Key_Enter}, TAnswer::Yes},
+        {"Left moves to the cancel button, Enter cancels", {Qt::Key_Left, Qt::Key_Return}, TAnswer::No},
+        {"Left then Right is back on confirm", {Qt::Key_Left, Qt::Key_Right, Qt::Key_Return}, TAnswer::Yes},
+        {"Escape also from the cancel button", {Qt::Key_Left, Qt::Key_Escape}, TAnswer::Dismissed},
     };
     for (const Case& c : cases) {
         Seen seen;
         AnswerWith(seen, c.keys);
-        EXPECT_EQ(c.confirmed, AskQuestion("Speichern?", false, "Nein", "Ja")) << c.name;
+        EXPECT_EQ(c.answer, AskQuestionAnswer("Speichern?", false, "Nein", "Ja")) << c.name;
         EXPECT_EQ("Ja", seen.okText) << c.name;
         EXPECT_EQ("Nein", seen.cancelText) << c.name;
     }
@@ -221,7 +222,7 @@ TEST_F(QuestionDlgTest, FocusGoesToCancelWhenConfirmCannotTakeIt) {
     EXPECT_EQ(dialog.FCANCEL, dialog.focusWidget());
     // Enter still answers from the focused cancel button.
     test::SendKey(dialog, Qt::Key_Return);
-    EXPECT_EQ(QDialog::Rejected, dialog.result());
+    EXPECT_EQ(kQuestionRefused, dialog.result());
     EXPECT_FALSE(dialog.isVisible());
 }
 

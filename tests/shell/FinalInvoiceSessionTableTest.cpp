@@ -49,6 +49,12 @@ protected:
         SetSettingsFolder("");
         SetFormatSettings(StartupFormatSettings());
     }
+    // Whether a transfer request reached the host.
+    bool Sent() const {
+        for (const std::string& request : host_.requests)
+            if (request.rfind(kCmdPartPayments, 0) == 0) return true;
+        return false;
+    }
     std::unique_ptr<TFinalInvoiceSession> LoadedSession() {
         auto session = std::make_unique<TFinalInvoiceSession>(job_, ui_, services_);
         session->LoadJob();
@@ -252,6 +258,68 @@ TEST_F(FinalInvoiceSessionTableTest, AClosingWindowKeepsItsColumnsAndItsHistoryW
     again.LoadJob();
     EXPECT_EQ(250, again.Grid().Column(again.Grid().ColumnByFieldName("Number")).Width);
     EXPECT_EQ((TSearchHistory{{"Meier", "Haus 4", "Bauabschnitt 2"}, "Mei"}), next.shownHistory);
+}
+
+TEST_F(FinalInvoiceSessionTableTest, TheCloseQuestionLeftAloneKeepsTheWindowAndTheList) {
+    struct Case {
+        TAnswer answer;
+        bool closes;
+        bool transferred;  // the amounts went to the host
+    } cases[] = {{TAnswer::Dismissed, false, false}, {TAnswer::No, true, false}, {TAnswer::Yes, false, true}};
+    for (const Case& c : cases) {
+        ui_ = TFakeUI();
+        auto session = LoadedSession();
+        session->Grid().SetRows({{"", "1", "Barzahlung", "", "500", ""}});
+        ASSERT_TRUE(session->ListChanged());
+        SaveSearchHistory("17", {}, "");
+        host_.requests.clear();
+        ui_.answer = c.answer;
+        ui_.state.searchText = "beim Schliessen";
+        EXPECT_EQ(c.closes, session->CloseQuery()) << static_cast<int>(c.answer);
+        EXPECT_EQ("?</b>Der Inhalt wurde ge\xE4ndert.<b><br>Jetzt speichern?", ui_.messages.at(0));
+        EXPECT_EQ(c.transferred, Sent()) << static_cast<int>(c.answer);
+        EXPECT_EQ("Barzahlung", session->Grid().Cell("Number", 1)) << static_cast<int>(c.answer);
+        EXPECT_EQ(c.closes, LoadSearchHistory("17").text == "beim Schliessen") << "a close that goes keeps the state";
+    }
+}
+
+TEST_F(FinalInvoiceSessionTableTest, PaymentsAboveTheInvoiceAreReportedAndSentOnlyWhenConfirmed) {
+    // A final invoice of one position of 3.664,00 gross.
+    job_.Load("{\"Order\":[{\"ID\":210,\"LUID\":\"{job-1}\",\"DocType\":\"Invoice\",\"NettoPrices\":false,"
+              "\"Adress\":[{\"ID\":17}],\"Parts\":[{\"TypLine\":\"\",\"Total\":3664,\"TaxRate\":19}]}]}",
+              true);
+    const std::string line = "Die Zahlungen (4.089,50) \xFC" "bersteigen den Betrag dieser Rechnung (3.664,00).";
+    struct Case {
+        const char* name;
+        std::vector<std::vector<std::string>> rows;
+        TAnswer answer;
+        bool asked;
+        bool sent;  // the amounts went to the host
+    } cases[] = {
+        {"below", {{"", "1", "AR 1", "", "3664", ""}}, TAnswer::No, false, true},
+        {"above, Nein", {{"", "1", "AR 1", "", "4000", ""}, {"", "2", "AR 2", "", "89,5", ""}}, TAnswer::No, true, false},
+        {"above, Escape", {{"", "1", "AR 1", "", "4089,50", ""}}, TAnswer::Dismissed, true, false},
+        {"above, Ja", {{"", "1", "AR 1", "", "4089,50", ""}}, TAnswer::Yes, true, true},
+    };
+    for (const Case& c : cases) {
+        ui_ = TFakeUI();
+        auto session = LoadedSession();
+        session->Grid().SetRows(c.rows);
+        ui_.calls.clear();
+        session->CheckAndReport(1);
+        const std::string report = ui_.calls.at(0);
+        EXPECT_EQ(c.asked, report.find(line) != std::string::npos) << c.name << ": " << report;
+
+        ui_ = TFakeUI();
+        ui_.answer = c.answer;
+        host_.requests.clear();
+        // The host here refuses what it gets: the transfer ends with its message either way.
+        EXPECT_FALSE(session->Transfer()) << c.name;
+        const std::string question = "?</b>Die Zahlungen \xFC" "bersteigen den Betrag dieser Rechnung.<b><br>Trotzdem \xFC" "bernehmen?";
+        EXPECT_EQ(c.asked, std::find(ui_.messages.begin(), ui_.messages.end(), question) != ui_.messages.end()) << c.name;
+        EXPECT_EQ(c.sent, Sent()) << c.name;
+        EXPECT_EQ("FocusGrid", ui_.calls.back()) << c.name;
+    }
 }
 
 }  // namespace

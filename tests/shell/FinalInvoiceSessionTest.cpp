@@ -152,7 +152,7 @@ TEST_F(FinalInvoiceSessionTest, ClosingAChangedListAsksAndSavesByTransferring) {
     const std::string question = "?</b>Der Inhalt wurde ge\xE4ndert.<b><br>Jetzt speichern?";
 
     ui_.messages.clear();
-    ui_.answer = true;
+    ui_.answer = TAnswer::Yes;
     EXPECT_FALSE(session->CloseQuery()) << "this close waits for the transfer";
     EXPECT_EQ(std::vector<std::string>{question}, ui_.messages);
     EXPECT_EQ(1u, Logged("PARTPAYMENTS").size());
@@ -174,7 +174,7 @@ TEST_F(FinalInvoiceSessionTest, ClosingWithoutSavingKeepsTheHostAsItWas) {
     auto session = NewSession();
     session->LoadJob();
     ui_.messages.clear();
-    ui_.answer = false;
+    ui_.answer = TAnswer::No;
     EXPECT_TRUE(session->CloseQuery());
     EXPECT_EQ(1u, ui_.messages.size());
     EXPECT_TRUE(Logged("PARTPAYMENTS").empty());

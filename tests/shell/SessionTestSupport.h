@@ -26,7 +26,7 @@ public:
     int busy = 0;
     int maxBusy = 0;
     int closeRequests = 0;
-    bool answer = false;
+    TAnswer answer = TAnswer::No;
     std::string printName;  // what the print-name editor answers
     TSearchHistory shownHistory;
     TWindowState state;
@@ -38,7 +38,7 @@ public:
         messages.push_back((important ? "!" : "") + html);
         calls.push_back("ShowMessage");
     }
-    bool AskQuestion(const std::string& html) override {
+    TAnswer AskQuestion(const std::string& html) override {
         messages.push_back("?" + html);
         return answer;
     }

@@ -94,7 +94,7 @@ TQuestionDlg::TQuestionDlg(QWidget* owner)
     setTabOrder(FCANCEL, FOK);
 
     connect(FOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(FCANCEL, &QPushButton::clicked, this, &QDialog::reject);
+    connect(FCANCEL, &QPushButton::clicked, this, [this] { done(kQuestionRefused); });
     connect(HLSK, &THTMLabel::AnchorClicked, this, &TQuestionDlg::HLSKAnchorClick);
 
     // Keys are seen by the window before its controls, whichever of them has the focus.
@@ -169,7 +169,7 @@ bool TQuestionDlg::eventFilter(QObject* watched, QEvent* event) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
             if (focusWidget() == FCANCEL)
-                reject();
+                done(kQuestionRefused);
             else
                 FOK->click();  // nothing while it is disabled
             return true;
@@ -219,12 +219,19 @@ void ShowMessageBox(std::string_view text, bool important, TLinkHandler onLink) 
 }
 
 bool AskQuestion(std::string_view text, bool important, std::string_view cancelCaption, std::string_view okCaption) {
+    return AskQuestionAnswer(text, important, cancelCaption, okCaption) == TAnswer::Yes;
+}
+
+TAnswer AskQuestionAnswer(std::string_view text, bool important, std::string_view cancelCaption,
+                          std::string_view okCaption) {
     TQuestionDlg* dialog = NewQuestionDlg(important);
     if (!okCaption.empty()) dialog->FOK->setText(ToQString(okCaption));
     if (!cancelCaption.empty()) dialog->FCANCEL->setText(ToQString(cancelCaption));
     dialog->LayoutText(text);
     dialog->HLHLP->SetHtmlText("");
-    return ShowAndRelease(dialog) == QDialog::Accepted;
+    const int result = ShowAndRelease(dialog);
+    if (result == QDialog::Accepted) return TAnswer::Yes;
+    return result == kQuestionRefused ? TAnswer::No : TAnswer::Dismissed;
 }
 
 }  // namespace zr

@@ -2,6 +2,8 @@
 // two buttons, shown over a dimming layer on the window it belongs to.
 #pragma once
 
+#include "shell/UAnswer.h"
+
 #include <QDialog>
 #include <QLineEdit>
 
@@ -29,6 +31,12 @@ void ShowMessageBox(std::string_view text, bool important, TLinkHandler onLink =
 // given; true when the user confirmed.
 bool AskQuestion(std::string_view text, bool important, std::string_view cancelCaption = {},
                  std::string_view okCaption = {});
+// The same, telling the other button (TAnswer::No) from Escape or the close box (TAnswer::Dismissed).
+TAnswer AskQuestionAnswer(std::string_view text, bool important, std::string_view cancelCaption = {},
+                          std::string_view okCaption = {});
+// The result of a question window whose other button ("Abbrechen", "Nein") was pressed; Escape and the
+// close box reject it.
+constexpr int kQuestionRefused = 2;
 
 // A one-line edit with a thin red frame.
 class TBorderedEdit : public QLineEdit {

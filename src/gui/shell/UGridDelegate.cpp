@@ -3,72 +3,57 @@
 #include "data/grid/UDataGrid.h"
 #include "gui/common/UQtText.h"
 #include "gui/dialogs/UTextContextMenu.h"
-#include "text/UFormatSettings.h"
+#include "shell/UFinalInvoiceList.h"
 
 #include <QAction>
 #include <QCalendarWidget>
-#include <QDateEdit>
+#include <QDate>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPersistentModelIndex>
-#include <QRegularExpressionValidator>
-#include <QSignalBlocker>
+#include <QToolTip>
 
 namespace zr {
 
 namespace {
 
-// Set on a date editor once it holds a date the user wants in the cell.
-const char* const kDateChosen = "zrDateChosen";
+// The editor's column, set when it is made: the delegate reads its text for that column.
+const char* const kColumnProperty = "zrColumn";
+// Why the editor's text was refused; empty while it reads.
+const char* const kRefusalProperty = "zrRefusal";
+// A refused text's editor is tinted so, as an invalid field is in a well-kept form.
+const QColor kRefusedColour(255, 214, 214);
+
+void ShowRefusal(QLineEdit* editor, const QString& reason) {
+    editor->setProperty(kRefusalProperty, reason);
+    editor->setToolTip(reason);
+    QPalette palette = editor->palette();
+    palette.setColor(QPalette::Base, reason.isEmpty() ? QPalette().color(QPalette::Base) : kRefusedColour);
+    editor->setPalette(palette);
+    if (!reason.isEmpty()) QToolTip::showText(editor->mapToGlobal(QPoint(0, editor->height())), reason, editor);
+}
 
 }  // namespace
 
-std::string EditMaskPattern(const std::string& mask, char decimalSeparator) {
-    const size_t point = mask.find('.');
-    const std::string whole = mask.substr(0, point);
-    const std::string fraction = point == std::string::npos ? std::string() : mask.substr(point + 1);
-    auto digits = [](const std::string& part) {
-        size_t count = 0;
-        for (char c : part) count += (c == '#' || c == '0' || c == '9') ? 1 : 0;
-        return std::to_string(count);
-    };
-    std::string separators = "\\.";
-    if (decimalSeparator != '.') separators += std::string(1, decimalSeparator);
-    std::string pattern = "[+-]?\\d{0," + digits(whole) + "}";
-    if (!fraction.empty()) pattern += "([" + separators + "]\\d{0," + digits(fraction) + "})?";
-    return pattern;
-}
+TGridDelegate::TGridDelegate(const TDataGrid& grid, QIcon lookupIcon, QIcon calendarIcon, QObject* parent)
+    : QStyledItemDelegate(parent), grid_(grid), lookupIcon_(std::move(lookupIcon)), calendarIcon_(std::move(calendarIcon)) {}
 
-TGridDelegate::TGridDelegate(const TDataGrid& grid, QIcon lookupIcon, QObject* parent)
-    : QStyledItemDelegate(parent), grid_(grid), lookupIcon_(std::move(lookupIcon)) {}
-
-bool TGridDelegate::IsKind(const QModelIndex& index, int kind) const {
-    return index.column() >= 0 && index.column() < grid_.ColCount() &&
-           static_cast<int>(grid_.Column(index.column()).Kind) == kind;
+QString TGridDelegate::Refusal(const QWidget* editor) {
+    return editor != nullptr ? editor->property(kRefusalProperty).toString() : QString();
 }
 
 QWidget* TGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                      const QModelIndex& index) const {
-    if (IsKind(index, static_cast<int>(TGridColumnKind::Date))) {
-        auto* editor = new QDateEdit(parent);
-        editor->setCalendarPopup(true);
-        editor->setDisplayFormat(kGridDateFormat);
-        // An empty cell offers today, but only a date the user chose is written: tabbing through an empty
-        // date cell leaves it empty instead of dating the invoice today without being asked.
-        auto touch = [editor] { editor->setProperty(kDateChosen, true); };
-        connect(editor, &QDateEdit::dateChanged, editor, touch);
-        connect(editor->calendarWidget(), &QCalendarWidget::clicked, editor, touch);
-        return editor;
-    }
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     auto* line = qobject_cast<QLineEdit*>(editor);
-    if (!line) return editor;
+    if (!line || index.column() < 0 || index.column() >= grid_.ColCount()) return editor;
     AttachTextContextMenu(line);
+    line->setProperty(kColumnProperty, index.column());
+    // A mark goes as soon as the user mends the text.
+    connect(line, &QLineEdit::textEdited, line, [line] {
+        if (!Refusal(line).isEmpty()) ShowRefusal(line, {});
+    });
     const TGridColumn& column = grid_.Column(index.column());
-    if (column.Kind == TGridColumnKind::Currency && !column.EditMask.empty()) {
-        const QRegularExpression pattern(ToQString(EditMaskPattern(column.EditMask, FormatSettings().DecimalSeparator)));
-        line->setValidator(new QRegularExpressionValidator(pattern, line));
-    }
     if (column.Kind == TGridColumnKind::Lookup) {
         line->setToolTip(ToQString("F2 f\xFCr Optionen"));
         QAction* lookup = line->addAction(lookupIcon_, QLineEdit::TrailingPosition);
@@ -81,49 +66,94 @@ QWidget* TGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
             Q_EMIT LookupRequested(cell);
         });
     }
+    if (column.Kind == TGridColumnKind::Date) {
+        line->setPlaceholderText("TT.MM.JJJJ");
+        QAction* calendar = line->addAction(calendarIcon_, QLineEdit::TrailingPosition);
+        calendar->setObjectName("calendar");
+        calendar->setToolTip(ToQString("Kalender (Alt+Unten)"));
+        connect(calendar, &QAction::triggered, this, [this, line] { OpenCalendar(line); });
+    }
     return editor;
+}
+
+void TGridDelegate::OpenCalendar(QLineEdit* editor) const {
+    auto* calendar = new QCalendarWidget(editor);
+    calendar->setObjectName("CalendarPopup");
+    calendar->setWindowFlags(Qt::Popup);
+    calendar->setAttribute(Qt::WA_DeleteOnClose);
+    const TTypedReading typed = ReadTypedDate(FromQString(editor->text()), QDate::currentDate().year());
+    const QDate shown = QDate::fromString(ToQString(typed.text), kGridDateFormat);
+    calendar->setSelectedDate(shown.isValid() ? shown : QDate::currentDate());
+    // Only a day the user picks goes into the editor; closing the calendar leaves the text as it was.
+    connect(calendar, &QCalendarWidget::activated, editor, [editor, calendar](QDate date) {
+        editor->setText(date.toString(kGridDateFormat));
+        ShowRefusal(editor, {});
+        calendar->close();
+        editor->setFocus(Qt::PopupFocusReason);
+    });
+    connect(calendar, &QCalendarWidget::clicked, calendar, [calendar](QDate date) { Q_EMIT calendar->activated(date); });
+    calendar->move(editor->mapToGlobal(QPoint(0, editor->height())));
+    calendar->show();
+    calendar->setFocus();
+}
+
+bool TGridDelegate::Accepts(QLineEdit* editor) const {
+    const int col = editor->property(kColumnProperty).toInt();
+    const TTypedReading reading = ReadTypedCell(grid_, col, FromQString(editor->text()), QDate::currentDate().year());
+    ShowRefusal(editor, reading.ok ? QString() : ToQString(reading.refusal));
+    return reading.ok;
 }
 
 bool TGridDelegate::eventFilter(QObject* watched, QEvent* event) {
     auto* line = qobject_cast<QLineEdit*>(watched);
-    if (line && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2) {
+    if (line && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
         // The view hands its editors' keys to the delegate first, so F2 never reaches the line edit.
-        if (auto* lookup = line->findChild<QAction*>("lookup")) {
-            lookup->trigger();
-            return true;
+        if (key->key() == Qt::Key_F2) {
+            if (auto* lookup = line->findChild<QAction*>("lookup")) {
+                lookup->trigger();
+                return true;
+            }
         }
+        if (key->key() == Qt::Key_Down && key->modifiers() == Qt::AltModifier) {
+            if (line->findChild<QAction*>("calendar") != nullptr) {
+                OpenCalendar(line);
+                return true;
+            }
+        }
+        // Leaving the editor by key writes its text: a text that reads as nothing keeps the editor open.
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            if (!Accepts(line)) return true;
+            break;
+        default:
+            break;
+        }
+    }
+    if (line && event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason && !Accepts(line)) {
+        // A click elsewhere: the editor stays with its text and its mark instead of losing what was typed.
+        return true;
     }
     return QStyledItemDelegate::eventFilter(watched, event);
 }
 
-void TGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
-    auto* dateEdit = qobject_cast<QDateEdit*>(editor);
-    if (!dateEdit) {
-        QStyledItemDelegate::setEditorData(editor, index);
-        return;
-    }
-    const QDate date = QDate::fromString(index.data(Qt::EditRole).toString(), kGridDateFormat);
-    // An empty or unreadable cell starts the calendar at today.
-    const QSignalBlocker quiet(dateEdit);
-    dateEdit->setDate(date.isValid() ? date : QDate::currentDate());
-    dateEdit->setProperty(kDateChosen, !index.data(Qt::EditRole).toString().isEmpty());
-}
-
 void TGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
-    if (auto* dateEdit = qobject_cast<QDateEdit*>(editor)) {
-        if (!dateEdit->property(kDateChosen).toBool()) return;
-        model->setData(index, dateEdit->date().toString(kGridDateFormat), Qt::EditRole);
-        return;
-    }
     auto* line = qobject_cast<QLineEdit*>(editor);
-    if (line && line->validator()) {
-        // The mask's '.' stands for the decimal separator: the grid keeps amounts in the user's format.
-        QString text = line->text();
-        text.replace('.', QChar(FormatSettings().DecimalSeparator));
-        model->setData(index, text, Qt::EditRole);
+    if (!line) {
+        QStyledItemDelegate::setModelData(editor, model, index);
         return;
     }
-    QStyledItemDelegate::setModelData(editor, model, index);
+    const TTypedReading reading =
+        ReadTypedCell(grid_, index.column(), FromQString(line->text()), QDate::currentDate().year());
+    // Nothing that does not read goes into the cell, whichever way the editor closes.
+    if (!reading.ok) return;
+    model->setData(index, ToQString(reading.text), Qt::EditRole);
 }
 
 }  // namespace zr

@@ -70,6 +70,12 @@ const char* const kTransferGlyph =
     R"(<path d="M2.5 8.5 L6.3 12.3 L13.5 3.8" fill="none" stroke="#2e8b3a" stroke-width="2.6")"
     R"( stroke-linecap="round" stroke-linejoin="round"/></svg>)";
 
+const char* const kCalendarGlyph =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 16 16">)"
+    R"(<rect x="1.5" y="2.5" width="13" height="12" rx="1.5" fill="#ffffff" stroke="#2f5f8f" stroke-width="1.4"/>)"
+    R"(<rect x="1.5" y="2.5" width="13" height="3.5" fill="#2f5f8f"/>)"
+    R"(<path d="M4 8.5h2M7 8.5h2M10 8.5h2M4 11.5h2M7 11.5h2" stroke="#2f5f8f" stroke-width="1.6"/></svg>)";
+
 // The grid's fonts and row height are those of the form, scaled by 1.2 as the window has always shown them.
 constexpr double kGridScale = 1.2;
 
@@ -110,7 +116,7 @@ void TPartPayMentsFrm::BuildForm() {
     SetFormColour(this, Qt::white);
     setMinimumSize(640, 250);
     resize(632, 375);
-    glyphs_ = std::make_unique<TImageList>(std::vector<QByteArray>{kSearchGlyph, kTransferGlyph}, 16);
+    glyphs_ = std::make_unique<TImageList>(std::vector<QByteArray>{kSearchGlyph, kTransferGlyph, kCalendarGlyph}, 16);
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -195,7 +201,8 @@ void TPartPayMentsFrm::BuildGrid(QWidget* parent) {
     DG = new QTableView(parent);
     NameControl(DG, "DG");
     DG->setModel(model_);
-    auto* delegate = new TGridDelegate(session_->Grid(), flong->icon(), DG);
+    auto* delegate =
+        new TGridDelegate(session_->Grid(), flong->icon(), QIcon(glyphs_->Pixmap(2, devicePixelRatioF())), DG);
     DG->setItemDelegate(delegate);
     connect(delegate, &TGridDelegate::LookupRequested, this, [this](const QModelIndex& index) {
         // The lookup opens another window: the editor it came from is done.
@@ -282,7 +289,9 @@ void TPartPayMentsFrm::PlaceInHostWindow() {
 
 void TPartPayMentsFrm::ShowMessage(const std::string& html, bool important) { ShowMessageBox(html, important); }
 
-bool TPartPayMentsFrm::AskQuestion(const std::string& html) { return zr::AskQuestion(html, true, "Nein", "Ja"); }
+TAnswer TPartPayMentsFrm::AskQuestion(const std::string& html) {
+    return AskQuestionAnswer(html, true, "Nein", "Ja");
+}
 
 void TPartPayMentsFrm::ShowCheckReport(const std::string& html) {
     ShowMessageBox(html, false, [](const std::string& target) { ShowMessageBox(target, false); });
@@ -549,6 +558,12 @@ bool TPartPayMentsFrm::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (GridRowKey(key->key(), key->modifiers())) return true;
+        // Delete and Backspace on a cell that is not being edited empty it, as in a spreadsheet.
+        if ((key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace) && key->modifiers() == Qt::NoModifier &&
+            current.isValid() && (model_->flags(current) & Qt::ItemIsEditable)) {
+            model_->setData(current, QString(), Qt::EditRole);
+            return true;
+        }
     }
     if (watched == DG->viewport() && event->type() == QEvent::Resize) FitColumns();
     return QWidget::eventFilter(watched, event);

@@ -51,7 +51,7 @@ public:
 
     // TSessionUI
     void ShowMessage(const std::string& html, bool important) override;
-    bool AskQuestion(const std::string& html) override;
+    TAnswer AskQuestion(const std::string& html) override;
     void ShowCheckReport(const std::string& html) override;
     void RequestClose() override;
     void ShowBusy() override;
