@@ -71,7 +71,7 @@ TEST_F(FindBoxTest, ShowsTheGroupsExpandedBesideItsOwner) {
     EXPECT_EQ(Display(box, Node(box, 1)), "Rechnungen f\xFCr Adresse </b>[<b>6 </b>Rechnungen]");
     EXPECT_EQ(Display(box, Node(box, 2)), "Andere Rechnungen </b>[<b>3 </b>Rechnungen]");
     for (int g = 0; g < 3; ++g) EXPECT_TRUE(box->Tree->isExpanded(Node(box, g)));
-    EXPECT_EQ(box->Tree->currentIndex(), Node(box, 0));
+    EXPECT_EQ(box->Tree->currentIndex(), Node(box, 0, 0)) << "the first invoice, for Enter";
     // Beside the owner, as high as it, at least 400 wide.
     EXPECT_EQ(box->frameGeometry().left(), owner_->frameGeometry().right() + 1);
     EXPECT_EQ(box->width(), 400);
@@ -114,6 +114,20 @@ TEST_F(FindBoxTest, EnterButtonAndDoubleClickAddTheSelectedInvoice) {
     EXPECT_TRUE(added_.empty());
 }
 
+TEST_F(FindBoxTest, TheKeyboardStartsInTheTreeOnTheFirstInvoice) {
+    TFindBox* box = Open(12);
+    EXPECT_EQ(box->Tree, QApplication::focusWidget());
+    EXPECT_EQ(Node(box, 0, 0), box->Tree->currentIndex());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(Node(box, 0, 1), box->Tree->currentIndex());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(std::vector<std::string>{box->Tree->Model()->NodeData(Node(box, 0, 1))->Key}, added_);
+    QPointer<TFindBox> open(box);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(open.isNull() || !open->isVisible());
+}
+
 TEST_F(FindBoxTest, AllLinkedAreAddedNewestFirst) {
     TFindBox* box = Open(12);
     QTest::mouseClick(box->FlatButton2, Qt::LeftButton);
@@ -141,6 +155,7 @@ TEST_F(FindBoxTest, WithoutLinkedInvoicesAllLinkedAddsNothing) {
 
 TEST_F(FindBoxTest, TheWheelMovesTheSelection) {
     TFindBox* box = Open(12);
+    box->Tree->setCurrentIndex(Node(box, 0));
     const int scrolled = box->Tree->verticalScrollBar()->value();
     auto wheel = [&](int delta) {
         QWheelEvent event(QPointF(20, 20), box->Tree->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(),

@@ -14,6 +14,7 @@
 #include "gui/finder/UFindBox.h"
 #include "gui/finder/UVSTHelpers.h"
 #include "shell/USettingsStore.h"
+#include "gui/common/UHtmlLabel.h"
 #include "gui/common/UQtText.h"
 #include "gui/dialogs/UQuestionDlg.h"
 #include "data/grid/UGridBinding.h"
@@ -37,6 +38,8 @@
 #include <QMimeData>
 #include <QMenu>
 #include <QTimer>
+#include <QContextMenuEvent>
+#include <QSignalSpy>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
@@ -67,7 +70,8 @@ protected:
     // A window whose job was loaded from a host that lets us write (or not), filled with the two rows.
     void OpenLoadedWindow(bool editable) {
         host_.answers = {{kCmdVersion, "V.13000"}, {kCmdDBPath, scratch_ / "db"}, {kCmdCanPostJson, editable ? "1" : "0"}};
-        job_.Load("{\"Order\":[{\"ID\":210,\"LUID\":\"{job-1}\",\"DocType\":\"Invoice\",\"Adress\":[{\"ID\":17}],"
+        job_.Load("{\"Order\":[{\"ID\":210,\"LUID\":\"{job-1}\",\"DocType\":\"Invoice\",\"PrintName\":\"Schlussrechnung\","
+                  "\"Adress\":[{\"ID\":17}],"
                   "\"Parts\":[]}]}",
                   true);
         TSessionServices services;
@@ -453,6 +457,101 @@ TEST_F(PartPayMentsTest, TheDateEditorsCalendarWritesTheDayChosen) {
     QTest::keyClick(editor, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ("15.06.2024", rows.Cell("Date", 2));
+}
+
+TEST_F(PartPayMentsTest, TheKeyboardGoesThroughTheWindowInReadingOrderAndLeavesTheGrid) {
+    OpenLoadedWindow(true);
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    QApplication::setActiveWindow(window_.get());
+    auto* grid = Control<QTableView>("DG");
+    const int brutto = window_->Session().Grid().ColumnByFieldName("Brutto");
+    // The control that has the keyboard, a link label with its link.
+    auto where = []() -> std::string {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus == nullptr) return "none";
+        if (qobject_cast<QLineEdit*>(focus) && focus->parentWidget()->objectName() == "DCFilter") return "DCFilter";
+        std::string name = focus->objectName().toStdString();
+        if (auto* label = qobject_cast<THTMLabel*>(focus)) name += ":" + label->LinkTargets().value(label->FocusedLink()).toStdString();
+        return name;
+    };
+    struct Case {
+        std::function<void()> from;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* to;
+    } cases[] = {
+        {[&] { Control<QComboBox>("DCFilter")->setFocus(Qt::TabFocusReason); }, Qt::Key_Tab, {}, "flong"},
+        {[&] { Control<QPushButton>("flong")->setFocus(Qt::TabFocusReason); }, Qt::Key_Tab, {}, "sCheckBox_TypeNameChange"},
+        {[&] { Control<QCheckBox>("sCheckBox_TypeNameChange")->setFocus(Qt::TabFocusReason); }, Qt::Key_Tab, {}, "HTMLabel2:x"},
+        {[&] { Control<THTMLabel>("HTMLabel2")->setFocus(Qt::TabFocusReason); }, Qt::Key_Tab, {}, "HTMLabel1:c"},
+        {[&] { Control<THTMLabel>("HTMLabel1")->setFocus(Qt::TabFocusReason); }, Qt::Key_Tab, {}, "HTMLabel1:n"},
+        {[&] { Control<THTMLabel>("HTMLabel1")->setFocus(Qt::BacktabFocusReason); }, Qt::Key_Tab, {}, "DG"},
+        {[&] {
+             grid->setFocus(Qt::TabFocusReason);
+             grid->setCurrentIndex(grid->model()->index(1, brutto));
+         },
+         Qt::Key_Tab, {}, "HLINFO:x"},
+        {[&] {
+             grid->setFocus(Qt::TabFocusReason);
+             grid->setCurrentIndex(grid->model()->index(0, brutto));
+         },
+         Qt::Key_Tab, {}, "DG"},
+        {[&] {
+             grid->setFocus(Qt::TabFocusReason);
+             grid->setCurrentIndex(grid->model()->index(0, 0));
+         },
+         Qt::Key_Backtab, Qt::ShiftModifier, "HTMLabel1:cv"},
+        {[&] {
+             grid->setFocus(Qt::TabFocusReason);
+             grid->setCurrentIndex(grid->model()->index(0, brutto));
+         },
+         Qt::Key_Tab, Qt::ControlModifier, "HLINFO:x"},
+        {[&] { Control<THTMLabel>("HLINFO")->setFocus(Qt::TabFocusReason); }, Qt::Key_Tab, {}, "fok"},
+    };
+    for (const Case& c : cases) {
+        // Each case enters its control afresh.
+        if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+        c.from();
+        const std::string from = where();
+        QTest::keyClick(QApplication::focusWidget(), c.key, c.modifiers);
+        EXPECT_EQ(c.to, where()) << "from " << from;
+    }
+    // A link is followed with Enter ("Notizen": this job has no notes to open).
+    QSignalSpy followed(Control<THTMLabel>("HTMLabel1"), &THTMLabel::AnchorClicked);
+    Control<THTMLabel>("HTMLabel1")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ("HTMLabel1:n", where());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(1, followed.count());
+    EXPECT_EQ("n", followed[0][0].toString());
+}
+
+TEST_F(PartPayMentsTest, TheRowMenuOpensFromTheKeyboardAndARightClick) {
+    OpenLoadedWindow(true);
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    auto* grid = Control<QTableView>("DG");
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(1, window_->Session().Grid().ColumnByFieldName("Number")));
+    for (QContextMenuEvent::Reason reason : {QContextMenuEvent::Keyboard, QContextMenuEvent::Mouse}) {
+        bool opened = false;
+        auto* poll = new QTimer(window_.get());
+        poll->setInterval(5);
+        QObject::connect(poll, &QTimer::timeout, [poll, &opened] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()); menu && menu->isVisible()) {
+                opened = true;
+                poll->stop();
+                menu->close();
+            }
+        });
+        poll->start();
+        const QPoint at = grid->visualRect(grid->currentIndex()).center();
+        QContextMenuEvent event(reason, at, grid->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid->viewport(), &event);
+        poll->stop();
+        EXPECT_TRUE(opened) << static_cast<int>(reason);
+    }
 }
 
 TEST_F(PartPayMentsTest, RowKeysInsertDeleteAndAppendOnlyWhileEditable) {

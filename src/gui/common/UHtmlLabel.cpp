@@ -11,6 +11,10 @@
 #include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QStyleOptionFocusRect>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -117,6 +121,10 @@ QPoint THTMLabel::TextOrigin() const { return contentsRect().topLeft(); }
 void THTMLabel::Rebuild() {
     built_ = false;
     setAccessibleName(PlainText());
+    // Only a label with links is a stop of the keyboard.
+    const bool links = html_.find("<A") != std::string::npos || html_.find("<a") != std::string::npos;
+    setFocusPolicy(links && !LinkSpans().empty() ? Qt::TabFocus : Qt::NoFocus);
+    focusedLink_ = -1;
     FollowText();
     update();
 }
@@ -223,6 +231,90 @@ QString THTMLabel::AnchorAt(const QPoint& position) const {
     return document_->documentLayout()->anchorAt(inText);
 }
 
+std::vector<THTMLabel::TLinkSpan> THTMLabel::LinkSpans() const {
+    Build();
+    std::vector<TLinkSpan> spans;
+    for (QTextBlock block = document_->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (!format.isAnchor() || format.anchorHref().isEmpty()) continue;
+            const int start = fragment.position();
+            const int end = start + fragment.length();
+            // A link written in several fonts is one link.
+            if (!spans.empty() && spans.back().target == format.anchorHref() && spans.back().end == start)
+                spans.back().end = end;
+            else
+                spans.push_back({format.anchorHref(), start, end});
+        }
+    }
+    return spans;
+}
+
+QStringList THTMLabel::LinkTargets() const {
+    QStringList targets;
+    for (const TLinkSpan& link : LinkSpans()) targets << link.target;
+    return targets;
+}
+
+QRect THTMLabel::LinkRect(const TLinkSpan& link) const {
+    LayOut(contentsRect().width());
+    QRectF rect;
+    for (int position = link.start; position < link.end;) {
+        const QTextBlock block = document_->findBlock(position);
+        const QTextLayout* layout = block.layout();
+        if (!block.isValid() || layout == nullptr) break;
+        const QTextLine line = layout->lineForTextPosition(position - block.position());
+        if (!line.isValid()) break;
+        const int lineEnd = block.position() + line.textStart() + line.textLength();
+        const int until = std::min(link.end, lineEnd);
+        const qreal from = line.cursorToX(position - block.position());
+        const qreal to = line.cursorToX(until - block.position());
+        const QPointF origin = layout->position();
+        rect |= QRectF(origin.x() + from, origin.y() + line.y(), to - from, line.height());
+        if (until <= position) break;
+        position = until;
+    }
+    return rect.toAlignedRect().translated(TextOrigin()).adjusted(-1, 0, 1, 0);
+}
+
+void THTMLabel::focusInEvent(QFocusEvent* event) {
+    const std::vector<TLinkSpan> links = LinkSpans();
+    focusedLink_ = links.empty() ? -1 : event->reason() == Qt::BacktabFocusReason ? static_cast<int>(links.size()) - 1 : 0;
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void THTMLabel::focusOutEvent(QFocusEvent* event) {
+    focusedLink_ = -1;
+    update();
+    QWidget::focusOutEvent(event);
+}
+
+bool THTMLabel::focusNextPrevChild(bool next) {
+    const int count = static_cast<int>(LinkSpans().size());
+    if (hasFocus() && focusedLink_ >= 0) {
+        const int to = focusedLink_ + (next ? 1 : -1);
+        if (to >= 0 && to < count) {
+            focusedLink_ = to;
+            update();
+            return true;
+        }
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
+void THTMLabel::keyPressEvent(QKeyEvent* event) {
+    const std::vector<TLinkSpan> links = LinkSpans();
+    const bool follow = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
+    if (follow && focusedLink_ >= 0 && focusedLink_ < static_cast<int>(links.size())) {
+        event->accept();
+        Q_EMIT AnchorClicked(links[static_cast<size_t>(focusedLink_)].target);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void THTMLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRect area = contentsRect();
@@ -261,6 +353,15 @@ void THTMLabel::paintEvent(QPaintEvent*) {
                                                                          : context.palette.color(QPalette::Text));
         const qreal baseline = first.layout()->position().y() + line.y() + line.ascent();
         painter.drawText(QPointF(cut, baseline), kEllipsis);
+    }
+
+    const std::vector<TLinkSpan> links = hasFocus() ? LinkSpans() : std::vector<TLinkSpan>();
+    if (focusedLink_ >= 0 && focusedLink_ < static_cast<int>(links.size())) {
+        painter.resetTransform();
+        QStyleOptionFocusRect frame;
+        frame.initFrom(this);
+        frame.rect = LinkRect(links[static_cast<size_t>(focusedLink_)]);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
     }
 }
 

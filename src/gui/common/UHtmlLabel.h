@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QTextDocument;
 
@@ -40,6 +41,11 @@ public:
 
     // The link target at a point of the label; empty where there is no link.
     QString AnchorAt(const QPoint& position) const;
+    // The links' targets in reading order. A label with links takes the keyboard focus with Tab, moves from
+    // link to link with Tab and Shift+Tab (then on to the next control) and follows one with Enter or Space.
+    QStringList LinkTargets() const;
+    // The link the keyboard stands on, -1 when none.
+    int FocusedLink() const { return focusedLink_; }
     // The laid-out text, for the window tests (positions of links and pictures).
     const QTextDocument* Document() const;
     // Where the text starts inside the label (the contents margins).
@@ -61,6 +67,10 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Rebuild();
@@ -71,7 +81,18 @@ private:
     int EllipsisCut() const;  // x where a cut line ends, -1 when the line fits
     QFont FontBefore(int position) const;  // the font of the character before a document position
 
+    // A link's place in the document: [start, end) characters.
+    struct TLinkSpan {
+        QString target;
+        int start;
+        int end;
+    };
+    std::vector<TLinkSpan> LinkSpans() const;
+    // Where the link stands in the label, for its focus frame.
+    QRect LinkRect(const TLinkSpan& link) const;
+
     std::string html_;
+    int focusedLink_ = -1;
     std::unique_ptr<TMiniHtmlDocument> document_;
     bool ellipsis_ = false;
     bool wordWrap_ = true;

@@ -140,6 +140,9 @@ bool TFindBox::LoadFromDataSet(std::unique_ptr<TVirtualDataSet> result) {
     Tree->Model()->SetGroups(BuildFinderGroups(*result_, highlightWords, false), result_.get(), highlightWords);
     Tree->expandAll();
     QModelIndex index = Tree->Model()->IndexOfKey(selectedKey);
+    // Without a selection to keep, the first invoice: Enter takes it over at once.
+    for (int group = 0; !index.isValid() && group < Tree->Model()->rowCount(); ++group)
+        index = Tree->Model()->index(0, 0, Tree->Model()->index(group, 0));
     if (!index.isValid()) index = Tree->Model()->index(0, 0);
     Tree->setCurrentIndex(index);
     Tree->scrollTo(index);
@@ -202,6 +205,8 @@ TFindBox* ShowFinder(QWidget* owner, std::unique_ptr<TVirtualDataSet> result, st
         delete box;
         return nullptr;
     }
+    // The keyboard starts in the tree: Up and Down choose, Enter takes over, Escape closes.
+    box->Tree->setFocus(Qt::ActiveWindowFocusReason);
     return box;
 }
 

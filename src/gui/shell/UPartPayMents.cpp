@@ -139,6 +139,11 @@ void TPartPayMentsFrm::BuildForm() {
     // The banner floats over the client area, anchored left and bottom.
     FlatPanelWarn = new TWarningBanner(this);
 
+    // The keyboard goes through the window in reading order: the search row, the instruction's links, the
+    // list, the job's link and the transfer.
+    const std::vector<QWidget*> chain = {DCFilter, flong, sCheckBox_TypeNameChange, HTMLabel2, HTMLabel1, DG, HLINFO, fok};
+    for (size_t i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);
+
     ShowColumns();
     ApplyWindowInfo(this, session_->WindowPlacement(WindowInfoOf(this), DesktopFromScreens()));
     UpdateSum();
@@ -215,7 +220,8 @@ void TPartPayMentsFrm::BuildGrid(QWidget* parent) {
     DG->horizontalHeader()->setFont(FormFont(static_cast<int>(11 * kGridScale)));
     DG->verticalHeader()->hide();
     DG->verticalHeader()->setDefaultSectionSize(static_cast<int>(19 * kGridScale));
-    DG->horizontalHeader()->setSectionsMovable(true);
+    // The columns keep their order: nothing offers to move them and the layout file keeps no order of the view.
+    DG->horizontalHeader()->setSectionsMovable(false);
     // The row button column is narrower than Qt's default least width of a section.
     DG->horizontalHeader()->setMinimumSectionSize(8);
     // The columns follow the grid's own width, which the layouts settle only after the window's resize.
@@ -225,6 +231,13 @@ void TPartPayMentsFrm::BuildGrid(QWidget* parent) {
                         QAbstractItemView::AnyKeyPressed);
     connect(DG, &QTableView::clicked, this, [this](const QModelIndex& index) {
         if (session_->Grid().Column(index.column()).Kind == TGridColumnKind::RowButton) ShowGridMenu(index);
+    });
+    // The row menu also on a right click, the menu key and Shift+F10 (at the current cell).
+    DG->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DG, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        const QModelIndex at = DG->indexAt(pos);
+        const QModelIndex index = at.isValid() ? at : DG->currentIndex();
+        if (index.isValid()) ShowGridMenu(index);
     });
     connect(DG->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& index) {
         if (index.isValid()) session_->Grid().SetCurrentCell(index.column(), TGridModel::GridRow(index.row()));
@@ -467,6 +480,26 @@ bool TPartPayMentsFrm::GridRowKey(int key, Qt::KeyboardModifiers modifiers) {
     return true;
 }
 
+bool TPartPayMentsFrm::LeavesGrid(const QKeyEvent& key) {
+    const bool control = key.modifiers().testFlag(Qt::ControlModifier);
+    const bool back = key.key() == Qt::Key_Backtab || (key.key() == Qt::Key_Tab && key.modifiers().testFlag(Qt::ShiftModifier));
+    if (key.key() != Qt::Key_Tab && key.key() != Qt::Key_Backtab) return false;
+    // Tab wraps around inside the grid: after its last cell, before its first, and with Ctrl always, it
+    // goes on to the window's next control instead, so the keyboard is never trapped in the list.
+    const QModelIndex current = DG->currentIndex();
+    int first = -1, last = -1;
+    for (int col = 0; col < model_->columnCount(); ++col) {
+        if (DG->isColumnHidden(col)) continue;
+        if (first < 0) first = col;
+        last = col;
+    }
+    const bool atEnd = !current.isValid() || (back ? current.row() == 0 && current.column() <= first
+                                                   : current.row() == model_->rowCount() - 1 && current.column() >= last);
+    if (!control && !atEnd) return false;
+    focusNextPrevChild(!back);
+    return true;
+}
+
 void TPartPayMentsFrm::SelectGridRow(int gridRow) {
     const QModelIndex current = DG->currentIndex();
     const int column = current.isValid() ? current.column() : session_->Grid().ColumnByFieldName("Number");
@@ -558,6 +591,7 @@ bool TPartPayMentsFrm::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (GridRowKey(key->key(), key->modifiers())) return true;
+        if (LeavesGrid(*key)) return true;
         // Delete and Backspace on a cell that is not being edited empty it, as in a spreadsheet.
         if ((key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace) && key->modifiers() == Qt::NoModifier &&
             current.isValid() && (model_->flags(current) & Qt::ItemIsEditable)) {

@@ -12,6 +12,7 @@
 #include <string>
 
 class QCheckBox;
+class QKeyEvent;
 class QComboBox;
 class QLabel;
 class QRect;
@@ -105,6 +106,8 @@ private:
     void ShowGridMenu(const QModelIndex& index);
     // The grid's row keys: Insert, Ctrl+Delete, Down on the last row. True when the key was used.
     bool GridRowKey(int key, Qt::KeyboardModifiers modifiers);
+    // Tab after the grid's last cell, Shift+Tab before its first, Ctrl+Tab anywhere: on to the next control.
+    bool LeavesGrid(const QKeyEvent& key);
     // The grid row of the view's current cell, or the last row when there is none.
     int CurrentGridRow() const;
     void SelectGridRow(int gridRow);
