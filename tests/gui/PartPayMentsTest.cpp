@@ -231,7 +231,9 @@ TEST_F(PartPayMentsTest, EnterInTheSearchBoxSearchesAndKeepsTheTextOnce) {
             message.close();
         });
         box->setEditText("  Meier ");
-        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        // The window system gives the key to the combo box, which has the focus; its line edit gets it
+        // from there.
+        QTest::keyClick(round == 0 ? static_cast<QWidget*>(box) : box->lineEdit(), round == 0 ? Qt::Key_Return : Qt::Key_Enter);
     }
     EXPECT_EQ(2, messages);
     EXPECT_EQ(QStringList({"Meier"}), Items());

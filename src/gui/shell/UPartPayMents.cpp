@@ -167,6 +167,8 @@ QWidget* TPartPayMentsFrm::BuildSearchRow(QWidget* parent) {
     DCFilter->setFont(FormFont(11, true));
     DCFilter->setFixedWidth(230);
     DCFilter->lineEdit()->setPlaceholderText(ToQString(kSearchPrompt));
+    // Enter reaches the combo box from the window system and its line edit from inside: both search.
+    DCFilter->installEventFilter(this);
     DCFilter->lineEdit()->installEventFilter(this);
     DCFilter->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DCFilter, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
@@ -573,7 +575,7 @@ void TPartPayMentsFrm::closeEvent(QCloseEvent* event) {
 }
 
 bool TPartPayMentsFrm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == DCFilter->lineEdit() && event->type() == QEvent::KeyPress) {
+    if ((watched == DCFilter || watched == DCFilter->lineEdit()) && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             flongClick();
