@@ -2,7 +2,6 @@
 
 #include "calc/UFinalInvoice.h"
 #include "calc/UInvoiceQueries.h"
-#include "calc/UInvoiceRecords.h"
 #include "data/files/UFileNames.h"
 #include "data/files/UFileServices.h"
 #include "data/files/UFolders.h"

@@ -1,7 +1,6 @@
 #include "gui/shell/UPartPayMents.h"
 
 #include "calc/UInvoiceQueries.h"
-#include "calc/UInvoiceRecords.h"
 #include "data/files/UFileServices.h"
 #include "data/files/UFolders.h"
 #include "data/grid/UGridBinding.h"
