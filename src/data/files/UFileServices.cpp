@@ -69,9 +69,15 @@ void RemoveStaleWorkFiles(const std::string& file) {
     }
 }
 
+// How a replacement ends: a file the program keeps is handed to the disk before the rename, and leftovers
+// of a killed writer beside it are looked for; a work file in a folder the program empties before every
+// use needs neither (for thousands of them, the waits and folder searches would be most of the work).
+enum class TReplacement { Kept, WorkFile };
+
 // Every file is written beside its target, handed to the disk and renamed over the target in one step, so
 // that a crash at any moment leaves the old or the new file, never a torn or empty one.
-void ReplaceFileWith(const std::string& file, const std::function<void(TBetterFileStream& target)>& write) {
+void ReplaceFileWith(const std::string& file, const std::function<void(TBetterFileStream& target)>& write,
+                     TReplacement kind = TReplacement::Kept) {
     const std::string temp = file + ".~" + NewTempNumber();
     try {
         {
@@ -92,7 +98,7 @@ void ReplaceFileWith(const std::string& file, const std::function<void(TBetterFi
                 }
             }
             write(*stream);
-            stream->FlushToDisk();
+            if (kind == TReplacement::Kept) stream->FlushToDisk();
         }
         TFileFailure failure = TFileFailure::None;
         if (!ReplaceFile(temp, file, &failure))
@@ -101,7 +107,7 @@ void ReplaceFileWith(const std::string& file, const std::function<void(TBetterFi
         RemoveFile(temp);
         throw;
     }
-    RemoveStaleWorkFiles(file);
+    if (kind == TReplacement::Kept) RemoveStaleWorkFiles(file);
 }
 
 void WriteWholeFile(std::string_view bytes, const std::string& file) {
@@ -264,6 +270,12 @@ void LoadLinesOnce(std::vector<std::string>& lines, const std::string& file) {
 
 void SaveStreamRetry(std::string_view bytes, const std::string& file) {
     RetryTries(kSaveTries, FixedSavePause, [&](int) { WriteWholeFile(bytes, file); });
+}
+
+void SaveWorkFileRetry(std::string_view bytes, const std::string& file) {
+    RetryTries(kSaveTries, FixedSavePause, [&](int) {
+        ReplaceFileWith(file, [&](TBetterFileStream& target) { target.WriteBuffer(bytes); }, TReplacement::WorkFile);
+    });
 }
 
 void SaveWriterRetry(const std::function<void(TStream& target)>& write, const std::string& file) {

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -564,6 +565,30 @@ TEST(StaleWorkFilesTest, AReplacementRemovesOnlyItsOwnWorkFilesLeftLongAgoByKill
     EXPECT_EQ("[MODE]\r\n", ReadTestFile(target));
     for (const Leftover& leftover : leftovers)
         EXPECT_EQ(!leftover.removed, std::filesystem::exists(dir / leftover.name)) << leftover.name;
+}
+
+// Work files (thousands of layout diagnostics) are renamed into place like every file, but neither wait for
+// the disk one by one nor search their folder for leftovers; a kept file does both.
+TEST(SaveWorkFileRetryTest, WritesWithoutAFlushOrALeftoverSearch) {
+    ScratchFolder dir;
+    WriteTestFile(dir / "a.pas.~75968961", "left by a killed writer");
+    AgeFile(dir / "a.pas.~75968961", 7200);
+    {
+        ScopedFileFaults flushes(FileOp::Flush, 1000);
+        SaveWorkFileRetry("one", dir / "a.pas");
+        SaveWorkFileRetry("two", dir / "sub/b.pas");
+        EXPECT_EQ(0, flushes.Injected());
+        // A kept file waits for the disk, so the failing flush fails it.
+        EXPECT_THROW(SaveStreamRetry("kept", dir / "kept.txt"), EStreamError);
+        EXPECT_EQ(1, flushes.Injected());
+    }
+    EXPECT_EQ("one", ReadTestFile(dir / "a.pas"));
+    EXPECT_EQ("two", ReadTestFile(dir / "sub/b.pas"));
+    // The old leftover stays for the emptying of the folder; no work file of these writes is left.
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path()))
+        names.insert(entry.path().lexically_relative(dir.Path()).string());
+    EXPECT_EQ(names, (std::set<std::string>{"a.pas", "a.pas.~75968961", "sub", "sub/b.pas"}));
 }
 
 }  // namespace
