@@ -1,16 +1,14 @@
 #include "gui/shell/UProgram.h"
 
-#include "data/files/UDataFolderCleanUp.h"
 #include "data/json/UBLJSONObject.h"
 #include "gui/common/UMainWindow.h"
 #include "gui/dialogs/UQuestionDlg.h"
 #include "gui/report/UTemplateRunWindow.h"
 #include "gui/shell/UPartPayMents.h"
 #include "platform/UInstanceLink.h"
-#include "calc/UInvoiceQueries.h"
-#include "report/ULayoutInstall.h"
 #include "report/UReportRun.h"
 #include "report/render/UListingDocument.h"
+#include "shell/UDefaultSessionServices.h"
 #include "shell/UStartup.h"
 
 #include <QApplication>
@@ -43,16 +41,8 @@ void OnTerminate(int) {
 TProgramServices::TProgramServices() { templateHost_.writer = &writer_; }
 
 TSessionServices TProgramServices::SessionServices() {
-    TSessionServices services;
+    TSessionServices services = DefaultSessionServices();
     services.templateHost = &templateHost_;
-    services.startDataFolderCleanUp = StartDataFolderCleanUp;
-    // The first job in a database folder gets the special print layout made from the customer's main layout.
-    services.installSpecialLayout = [](const std::string& dbPath) {
-        THostQueryRunner runner(dbPath);
-        TMainLayoutSource source(runner);
-        std::string created;
-        return InstallSpecialLayout(source, dbPath, kMainLayoutName, created) ? created : std::string();
-    };
     return services;
 }
 
