@@ -69,15 +69,9 @@ void RemoveStaleWorkFiles(const std::string& file) {
     }
 }
 
-// How a replacement ends: a file the program keeps is handed to the disk before the rename, and leftovers
-// of a killed writer beside it are looked for; a work file in a folder the program empties before every
-// use needs neither (for thousands of them, the waits and folder searches would be most of the work).
-enum class TReplacement { Kept, WorkFile };
-
 // Every file is written beside its target, handed to the disk and renamed over the target in one step, so
 // that a crash at any moment leaves the old or the new file, never a torn or empty one.
-void ReplaceFileWith(const std::string& file, const std::function<void(TBetterFileStream& target)>& write,
-                     TReplacement kind = TReplacement::Kept) {
+void ReplaceFileWith(const std::string& file, const std::function<void(TBetterFileStream& target)>& write) {
     const std::string temp = file + ".~" + NewTempNumber();
     try {
         {
@@ -98,7 +92,7 @@ void ReplaceFileWith(const std::string& file, const std::function<void(TBetterFi
                 }
             }
             write(*stream);
-            if (kind == TReplacement::Kept) stream->FlushToDisk();
+            stream->FlushToDisk();
         }
         TFileFailure failure = TFileFailure::None;
         if (!ReplaceFile(temp, file, &failure))
@@ -107,7 +101,7 @@ void ReplaceFileWith(const std::string& file, const std::function<void(TBetterFi
         RemoveFile(temp);
         throw;
     }
-    if (kind == TReplacement::Kept) RemoveStaleWorkFiles(file);
+    RemoveStaleWorkFiles(file);
 }
 
 void WriteWholeFile(std::string_view bytes, const std::string& file) {
@@ -272,9 +266,14 @@ void SaveStreamRetry(std::string_view bytes, const std::string& file) {
     RetryTries(kSaveTries, FixedSavePause, [&](int) { WriteWholeFile(bytes, file); });
 }
 
+// Written in place: in a folder emptied before every use there is no old content that a crash could cost,
+// and the waits for the disk (the file's and its folder's, at every rename) would be most of the work for
+// thousands of files.
 void SaveWorkFileRetry(std::string_view bytes, const std::string& file) {
     RetryTries(kSaveTries, FixedSavePause, [&](int) {
-        ReplaceFileWith(file, [&](TBetterFileStream& target) { target.WriteBuffer(bytes); }, TReplacement::WorkFile);
+        EnsureFolderOf(file);
+        TBetterFileStream target(file, TFileOpenMode::CreateNew);
+        target.WriteBuffer(bytes);
     });
 }
 

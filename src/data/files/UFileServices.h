@@ -53,8 +53,8 @@ void LoadLinesOnce(std::vector<std::string>& lines, const std::string& file);
 // As SaveLinesRetry, for bytes.
 void SaveStreamRetry(std::string_view bytes, const std::string& file);
 // As SaveStreamRetry, for the many files of a work folder that the program empties before it fills it
-// again (the layout diagnostics): written beside the target and renamed all the same, but not handed to the
-// disk one by one, and without the search for a killed writer's leftovers that the emptying makes needless.
+// again (the layout diagnostics), which nothing reads back: written in place, neither handed to the disk
+// one by one nor renamed, and without the search for a killed writer's leftovers.
 void SaveWorkFileRetry(std::string_view bytes, const std::string& file);
 // As SaveStreamRetry, for bytes that `write` puts into the newly created file: every try writes them
 // anew, so that large contents (a table's records) need not lie in memory as a whole first.
