@@ -20,7 +20,6 @@
 #include "calc/UBlobContents.h"
 #include "calc/UColumnsFormat.h"
 #include "calc/UFinalInvoice.h"
-#include "calc/UInvoiceRecords.h"
 #include "calc/UPositionTable.h"
 #include "data/grid/UDataGrid.h"
 #include "data/json/UBLJSONObject.h"

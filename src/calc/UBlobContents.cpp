@@ -76,12 +76,12 @@ std::string Deflate(std::string_view data, int level, int windowBits) {
 
 }  // namespace
 
-void InflateBlob(std::string_view stored, std::string& out, size_t maxSize) {
+bool TryInflateBlob(std::string_view stored, std::string& out, size_t maxSize) {
     out.clear();
-    if (stored.empty()) return;
+    if (stored.empty()) return true;
     if (stored.size() > UINT_MAX) {  // beyond zlib's counters; never compressed
         out.assign(stored);
-        return;
+        return true;
     }
     const auto byte = [&](size_t i) { return static_cast<unsigned char>(stored[i]); };
     // The zlib and gzip headers are checked here first: the common uncompressed blob then costs
@@ -97,13 +97,16 @@ void InflateBlob(std::string_view stored, std::string& out, size_t maxSize) {
     for (Attempt a : {Attempt{MAX_WBITS, false}, Attempt{16 + MAX_WBITS, false}, Attempt{-MAX_WBITS, true}}) {
         if ((a.windowBits == MAX_WBITS && !zlibHeader) || (a.windowBits == 16 + MAX_WBITS && !gzipHeader)) continue;
         switch (TryInflate(stored, a.windowBits, a.mustConsumeAll, maxSize, out)) {
-            case InflateResult::Ok: return;
-            case InflateResult::TooLarge: out.clear(); return;
+            case InflateResult::Ok: return true;
+            case InflateResult::TooLarge: out.clear(); return false;
             case InflateResult::NotThisFormat: break;
         }
     }
     out.assign(stored);
+    return true;
 }
+
+void InflateBlob(std::string_view stored, std::string& out, size_t maxSize) { TryInflateBlob(stored, out, maxSize); }
 
 std::string InflateBlob(std::string_view stored, size_t maxSize) {
     std::string out;

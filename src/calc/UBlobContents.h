@@ -18,6 +18,9 @@ constexpr size_t kMaxInflatedBlobSize = 64u * 1024u * 1024u;
 std::string InflateBlob(std::string_view stored, size_t maxSize = kMaxInflatedBlobSize);
 // The same into `out`, whose buffer is reused: a reader of many blobs then allocates once.
 void InflateBlob(std::string_view stored, std::string& out, size_t maxSize = kMaxInflatedBlobSize);
+// As InflateBlob, but tells a blob that would inflate beyond maxSize apart from an empty one: false, with
+// `out` empty.
+bool TryInflateBlob(std::string_view stored, std::string& out, size_t maxSize = kMaxInflatedBlobSize);
 
 // Compression for producers of blobs (hostsim, tests, benchmarks).
 std::string DeflateZlib(std::string_view data, int level = 6);

@@ -1,7 +1,7 @@
 #include "calc/UInvoiceQueries.h"
 
-#include "calc/UInvoiceRecords.h"
 #include "data/grid/UDataGrid.h"
+#include "data/json/UBLJSONObject.h"
 #include "data/table/UVirtualDataset.h"
 #include "text/UTextConvert.h"
 
@@ -29,8 +29,7 @@ std::string ReadOrderNumberPrefix(TQueryRunner& runner) {
     if (!runner.Run("SELECT * from Setup where Ident=15004", table).empty()) return {};
     if (!table.Active() || table.IsEmpty()) return {};
     table.First();
-    const TField* item = table.FindField("StringItem");
-    return item ? item->AsString() : std::string();
+    return FieldText(table, "StringItem");
 }
 
 std::vector<std::string> GridIdTermChunks(const TDataGrid& grid) {

@@ -20,20 +20,6 @@ constexpr size_t kAkontoFlagItem = 0;
 constexpr size_t kAkontoGrossItem = 3;
 constexpr size_t kAkontoNetItem = 16;
 
-const TJsonObject* OrderObject(const TBLJSONObject& job) {
-    return job.Order() ? job.Order()->ObjectOrNull() : nullptr;
-}
-
-const TJsonValue* OrderValue(const TBLJSONObject& job, std::string_view key) {
-    const TJsonObject* order = OrderObject(job);
-    return order ? order->Find(key) : nullptr;
-}
-
-double PartNumber(const TBLJSONObject& job, int part, std::string_view key) {
-    const TJsonValue* v = PartValue(job, part, key);
-    return v ? v->AsNumber() : 0;
-}
-
 const std::string& PickItem(const TColumnItem& column, size_t index) {
     static const std::string empty;
     return index < column.PickList.size() ? column.PickList[index] : empty;
@@ -99,15 +85,6 @@ std::string PlainHeaderText(std::string_view headerText) {
 
 bool IsInvoiceDocument(const TBLJSONObject& job) { return OrderText(job, "DocType") == "Invoice"; }
 
-const TJsonValue* PartValue(const TBLJSONObject& job, int part, std::string_view key) {
-    const TJsonArray* parts = job.Parts();
-    if (!parts || part < 0 || part >= parts->Count()) return nullptr;
-    const TJsonObject* object = parts->Elements(part).ObjectOrNull();
-    return object ? object->Find(key) : nullptr;
-}
-
-int PartCount(const TBLJSONObject& job) { return job.Parts() ? job.Parts()->Count() : 0; }
-
 bool IsCountedPart(const TBLJSONObject& job, int part) {
     const TJsonValue* v = PartValue(job, part, "TypLine");
     return IsCountedLineType(v ? v->AsString() : std::string());
@@ -139,26 +116,6 @@ double MaxPartTaxRate(const TBLJSONObject& job) {
         if (rate != 0 && rate > highest) highest = rate;
     }
     return highest;
-}
-
-std::string OrderText(const TBLJSONObject& job, std::string_view key) {
-    const TJsonValue* v = OrderValue(job, key);
-    return v ? v->AsString() : std::string();
-}
-
-double OrderNumber(const TBLJSONObject& job, std::string_view key) {
-    const TJsonValue* v = OrderValue(job, key);
-    return v ? v->AsNumber() : 0;
-}
-
-int OrderInteger(const TBLJSONObject& job, std::string_view key) {
-    const TJsonValue* v = OrderValue(job, key);
-    return v ? v->AsInteger() : 0;
-}
-
-bool OrderBoolean(const TBLJSONObject& job, std::string_view key) {
-    const TJsonValue* v = OrderValue(job, key);
-    return v && v->AsBoolean();
 }
 
 }  // namespace zr

@@ -11,7 +11,6 @@ namespace zr {
 
 class TVirtualDataSet;
 class TBLJSONObject;
-class TJsonValue;
 
 // The bytes of a blob field of the current record, inflated (InflateBlob); empty when the field is
 // missing, null or unreadable.
@@ -46,14 +45,11 @@ TAkontoEntry ReadAkontoEntry(std::string_view columnsFormat);
 // The visible text of a stored header: inflated, converted from RTF when it is RTF, and trimmed.
 std::string PlainHeaderText(std::string_view headerText);
 
-// --- The job document (Order[0] and its "Parts")
+// --- What the calculation makes of the job document's parts (Order[0]."Parts"; the plain members are read
+// with the job's accessors, UBLJSONObject.h)
 
 // Order[0]."DocType" is exactly "Invoice".
 bool IsInvoiceDocument(const TBLJSONObject& job);
-// Number of parts (0 for a job without parts).
-int PartCount(const TBLJSONObject& job);
-// The member `key` of the part, or nullptr (no such part or member); never adds a member.
-const TJsonValue* PartValue(const TBLJSONObject& job, int part, std::string_view key);
 // The part's "TypLine" says it counts (IsCountedLineType).
 bool IsCountedPart(const TBLJSONObject& job, int part);
 // The part's net: "Total" when Order[0]."NettoPrices", else NetFromGross("Total", "TaxRate").
@@ -64,11 +60,5 @@ double PartTaxRate(const TBLJSONObject& job, int part);
 void AddPartTotals(const TBLJSONObject& job, int part, double& net, double& gross);
 // Highest non-zero "TaxRate" of all parts, whatever their line type; 0 when there is none.
 double MaxPartTaxRate(const TBLJSONObject& job);
-
-// Order[0] members as the calculation reads them: missing members read as "", 0 or false.
-std::string OrderText(const TBLJSONObject& job, std::string_view key);
-double OrderNumber(const TBLJSONObject& job, std::string_view key);
-int OrderInteger(const TBLJSONObject& job, std::string_view key);
-bool OrderBoolean(const TBLJSONObject& job, std::string_view key);
 
 }  // namespace zr

@@ -1,7 +1,6 @@
 #include "finder/UFindBoxQuery.h"
 
 #include "calc/UInvoiceQueries.h"
-#include "calc/UInvoiceRecords.h"
 #include "data/json/UBLJSONObject.h"
 #include "data/table/UVirtualDataset.h"
 #include "text/UCodePage.h"
@@ -47,20 +46,8 @@ std::vector<std::string> SplitSearchWords(std::string_view searchText) {
 
 namespace {
 
-int32_t AddressId(const TBLJSONObject& job) {
-    if (job.Address() == nullptr) return 0;
-    const TJsonObject* address = job.Address()->ObjectOrNull();
-    const TJsonValue* id = address ? address->Find("ID") : nullptr;
-    return id ? id->AsInteger() : 0;
-}
-
 bool ContainsText(const std::vector<std::string>& list, std::string_view text) {
     return std::any_of(list.begin(), list.end(), [&](const std::string& item) { return SameText(item, text); });
-}
-
-std::string FieldText(const TVirtualDataSet& table, std::string_view name) {
-    const TField* field = table.FindField(name);
-    return field ? field->AsString() : std::string();
 }
 
 }  // namespace

@@ -41,11 +41,6 @@ std::string RemoveMarkup(std::string_view text) {
 
 namespace {
 
-std::string FieldText(const TVirtualDataSet& row, std::string_view name) {
-    const TField* field = row.FindField(name);
-    return field ? field->AsString() : std::string();
-}
-
 double FieldNumber(const TVirtualDataSet& row, std::string_view name) {
     const TField* field = row.FindField(name);
     return field && !field->IsNull() ? field->AsFloat() : 0;

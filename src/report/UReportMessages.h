@@ -27,5 +27,15 @@ inline constexpr const char* kJsonRangeHint = "(0 main 1 Auftr\xE4" "ge 2 Positi
 // without the sum section it exists to provide (either file name follows).
 inline constexpr const char* kLayoutCopyFailed = "Das Layout konnte nicht gespeichert werden: ";
 inline constexpr const char* kShippedLayoutBroken = "Das mitgelieferte Layout enth\xE4lt keinen Summenabschnitt: ";
+// Layouts that cannot become a special layout; where the layout comes from follows.
+inline constexpr const char* kLayoutWithoutSumBand = "Das Layout enth\xE4lt keinen Summenabschnitt: ";
+inline constexpr const char* kLayoutNotFound = "Layout nicht gefunden: ";
+// The bounds named here are those of ULayoutInstall.h and UBlobContents.h (checked where they are used).
+inline constexpr const char* kLayoutTooLarge = "Das Layout ist gr\xF6\xDF" "er als 64 MB: ";
+inline constexpr const char* kTooManyLayoutScripts = "Das Layout hat mehr als 1000 Scripte: ";
+inline constexpr const char* kScriptListTooLarge = "Die Scripte des Layouts sind gr\xF6\xDF" "er als 4 MB: ";
+// The main layout's rows in the host's Setup table: where it comes from, and the message when one is missing.
+inline constexpr const char* kMainLayoutOrigin = "Hauptlayout (Setup, Ident 31 und 32)";
+inline constexpr const char* kMainLayoutMissing = "Das Hauptlayout fehlt in der Datenbank: Setup, Ident ";
 
 }  // namespace zr::reportmsg

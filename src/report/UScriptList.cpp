@@ -58,11 +58,11 @@ std::vector<std::string> ReadRecord(std::string_view text, size_t& pos) {
 
 }  // namespace
 
-std::vector<TLayoutScript> DecodeScriptList(std::string_view line) {
+std::vector<TLayoutScript> DecodeScriptList(std::string_view line, size_t maxScripts) {
     const std::string text = UnescapePercentCodes(line);
     std::vector<TLayoutScript> scripts;
     size_t pos = 0;
-    while (pos < text.size()) {
+    while (pos < text.size() && scripts.size() < maxScripts) {
         std::vector<std::string> fields = ReadRecord(text, pos);
         if (fields.empty() || fields[0].empty()) continue;
         TLayoutScript script;

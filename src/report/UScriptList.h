@@ -3,6 +3,7 @@
 // %-escaped) code, each double-quoted with inner quotes doubled and followed by a comma.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,9 +16,10 @@ struct TLayoutScript {
     bool operator==(const TLayoutScript&) const = default;
 };
 
-// The records of a script-list line. A line break inside quotes belongs to the field; a record
-// without a name is left out.
-std::vector<TLayoutScript> DecodeScriptList(std::string_view line);
+// The records of a script-list line, at most `maxScripts` of them (a caller that bounds the list asks for
+// one more than its bound). A line break inside quotes belongs to the field; a record without a name is
+// left out.
+std::vector<TLayoutScript> DecodeScriptList(std::string_view line, size_t maxScripts = SIZE_MAX);
 // The line for the records: each record quoted, records joined by CR LF with a final CR LF, escaped as a
 // whole. Records without a name are dropped.
 std::string EncodeScriptList(const std::vector<TLayoutScript>& scripts);

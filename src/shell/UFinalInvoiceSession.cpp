@@ -2,7 +2,6 @@
 
 #include "calc/UFinalInvoice.h"
 #include "calc/UInvoiceQueries.h"
-#include "calc/UInvoiceRecords.h"
 #include "data/files/UFileNames.h"
 #include "data/files/UFileServices.h"
 #include "data/files/UFolders.h"
@@ -86,6 +85,10 @@ std::string SpecialLayoutMessage(const std::string& layoutName) {
     return "</b>Wir haben f\xFCr Sie ein \"Spezielles Drucklayout\" erstellt.<br>Das ist ein Kopie Ihres "
            "Hauptlayouts und enth\xE4lt einen ge\xE4nderten Summenabschnitt.<br>Der Name lautet:<b><br>" +
            layoutName;
+}
+
+std::string SpecialLayoutFailedMessage(const std::string& reason) {
+    return "</b>Das \"Spezielle Drucklayout\" konnte nicht erstellt werden:<b><br>" + reason;
 }
 
 std::string MismatchMessage(double gridSum, double resultGross) {
@@ -271,7 +274,7 @@ void TFinalInvoiceSession::LoadJobSteps(bool& helpOpened) {
     dbPath_ = host_.Read(kCmdDBPath);
     if (dbPath_.empty()) throw TLoadStop{kNoDatabase};
     SetEditableFromHost();
-    addressId_ = job_.Address()->AsObject().Values("ID").AsString();
+    addressId_ = std::to_string(AddressId(job_));
     dbPath_ = EnsureTrailingBackslash(dbPath_);
     if (OrderText(job_, "DocType") != kInvoiceDocType) throw TLoadStop{kNotAnInvoice};
     const bool akontoUsed = OrderBoolean(job_, "Akonto.Used");
@@ -295,10 +298,13 @@ void TFinalInvoiceSession::LoadJobSteps(bool& helpOpened) {
     }
 
     if (services_.installSpecialLayout) {
-        std::string created = services_.installSpecialLayout(dbPath_);
-        if (!created.empty()) {
-            ui_.ShowMessage(SpecialLayoutMessage(created), false);
+        const TLayoutInstallResult installed = services_.installSpecialLayout(dbPath_);
+        if (!installed.createdName.empty()) {
+            ui_.ShowMessage(SpecialLayoutMessage(installed.createdName), false);
             helpOpened = ui_.ShowHelpWindow(dbPath_);
+        } else if (!installed.errorText.empty()) {
+            // The listing still prints with the main layout: loading goes on once the user knows why.
+            ui_.ShowMessage(SpecialLayoutFailedMessage(installed.errorText), true);
         }
     }
 

@@ -7,6 +7,7 @@
 #include "calc/UCheckAndRepair.h"
 #include "data/grid/UDataGrid.h"
 #include "data/json/UFastJSON.h"
+#include "report/ULayoutInstall.h"
 #include "shell/UAddInfoLines.h"
 #include "shell/UAnswer.h"
 #include "shell/UFinalInvoiceList.h"
@@ -95,9 +96,9 @@ struct TSessionServices {
     THostLink* host = nullptr;
     // The listing writer, the dialog classes and the stop of a template run; owned by the program.
     const TTemplateHost* templateHost = nullptr;
-    // Installs the special print layout for the database folder; answers the name of a layout it created,
-    // or empty when there was nothing to do.
-    std::function<std::string(const std::string& dbPath)> installSpecialLayout;
+    // Installs the special print layout for the database folder: the name of a layout it created, or why
+    // none could be made; both empty when there was nothing to do.
+    std::function<TLayoutInstallResult(const std::string& dbPath)> installSpecialLayout;
     // Starts the background clean-up of empty job folders in the given data folder.
     std::function<void(const std::string& dataFolder)> startDataFolderCleanUp;
 };

@@ -1,6 +1,5 @@
 #include "shell/UStartup.h"
 
-#include "calc/UInvoiceRecords.h"
 #include "data/files/UFileServices.h"
 #include "data/files/UFolders.h"
 #include "data/json/UBLJSONObject.h"

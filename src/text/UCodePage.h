@@ -15,6 +15,10 @@ std::string Cp1252ToUtf8(std::string_view text);
 std::string Utf16ToCp1252(std::u16string_view text);
 std::string Utf8ToCp1252(std::string_view text);
 
+// Appends the UTF-8 bytes of one code point (one to four); a surrogate or a value past U+10FFFF is no
+// character and appends U+FFFD.
+void AppendUtf8(std::string& out, char32_t codePoint);
+
 // UTF-16LE bytes (as on the pipe) <-> Windows-1252.
 std::string Cp1252ToUtf16LeBytes(std::string_view text);
 std::string Utf16LeBytesToCp1252(std::string_view bytes);  // an odd trailing byte is ignored

@@ -68,6 +68,23 @@ TEST(BlobContents, BlobsInflatingBeyondTheLimitAreUnreadable) {
     EXPECT_EQ(InflateBlob(DeflateZlib("x", 6), 0), "");
 }
 
+// A reader that must not take an oversized blob for an empty one (a layout) is told which it was.
+TEST(BlobContents, TryInflateTellsAnOversizedBlobFromAnEmptyOne) {
+    const size_t limit = 1000;
+    std::string out = "old";
+    EXPECT_TRUE(TryInflateBlob("", out, limit));
+    EXPECT_EQ(out, "");
+    EXPECT_TRUE(TryInflateBlob(DeflateZlib(std::string(limit, 'a')), out, limit));
+    EXPECT_EQ(out, std::string(limit, 'a'));
+    EXPECT_TRUE(TryInflateBlob("plain text", out, limit));
+    EXPECT_EQ(out, "plain text");
+    for (auto deflate : {&DeflateZlib, &DeflateGzip, &DeflateRaw}) {
+        out = "old";
+        EXPECT_FALSE(TryInflateBlob(deflate(std::string(limit + 1, 'a'), 6), out, limit));
+        EXPECT_EQ(out, "");
+    }
+}
+
 TEST(BlobContents, TheDefaultLimitIs64MiB) {
     EXPECT_EQ(kMaxInflatedBlobSize, 64u * 1024 * 1024);
     std::string beyond(kMaxInflatedBlobSize + 1, 'a');

@@ -1,7 +1,7 @@
 #include "GuiTestSupport.h"
 #include "ModalDriver.h"
 #include "data/files/UFileServices.h"
-#include "gui/dialogs/UHlp.h"
+#include "gui/report/UHlp.h"
 #include "gui/report/USLConverter.h"
 #include "support/TestFiles.h"
 

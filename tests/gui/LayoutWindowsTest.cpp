@@ -6,6 +6,8 @@
 #include "gui/dialogs/UQuestionDlg.h"
 #include "gui/report/UOutputPreview.h"
 #include "gui/report/USLConverter.h"
+#include "report/ULayoutInstall.h"
+#include "report/UReportMessages.h"
 #include "report/render/UListingDocument.h"
 #include "support/TestFiles.h"
 
@@ -38,8 +40,10 @@ protected:
         test::EnsureWidgetsApplication();
         std::filesystem::create_directories(db);
     }
+    // A layout with a sum section for the shipped one to replace.
     void WriteLayout(const std::string& name) {
-        WriteTestFile(db + name + "_superlayout.da1", "object ppReport1: TppReport\r\nend\r\n");
+        WriteTestFile(db + name + "_superlayout.da1", std::string("object ppReport1: TppReport\r\n  ") + kSumBandStart +
+                                                          "\r\n  end\r\n  " + kSumBandEnd + "\r\n  end\r\nend\r\n");
         WriteTestFile(db + name + "_superlayout.da2", std::string(50, '\n'));
     }
     // Clicks "Ausführen" and gives the message it shows ("" when none opens) and its picture.
@@ -97,23 +101,31 @@ TEST_F(LayoutConverterTest, FailureShowsTheErrorAndKeepsTheName) {
     EXPECT_FALSE(FileExistsEx(db + "Rechnung_automatisch_erstellt_superlayout.da1"));
 }
 
-TEST_F(LayoutConverterTest, LayoutGoneMeanwhileShowsNothingAndEscapeCloses) {
+TEST_F(LayoutConverterTest, LayoutGoneMeanwhileSaysWhichFileIsMissingAndEscapeCloses) {
     WriteLayout("Rechnung");
     TSLConverter window(db);
     window.show();
     std::filesystem::remove(db + "Rechnung_superlayout.da2");
-    std::string seen;
-    test::WhenModalOpens<TQuestionDlg>([&seen](TQuestionDlg& box) {
-        seen = box.HLSK->HtmlText();
-        box.close();
-    });
-    window.FlatButton1->click();
-    // A message of our own takes the waiting driver: it is the first one shown when the click showed none.
-    ShowMessageBox("nichts", false);
-    EXPECT_EQ(seen, "nichts");
+    const auto [text, image] = Run(window);
+    EXPECT_EQ(text, std::string("</b>Hat leider nicht funktioniert:<br><b>") + reportmsg::kLayoutNotFound + db +
+                        "Rechnung_superlayout.da2");
     EXPECT_EQ(Names(*window.ListBox1), QStringList{"Rechnung"});
     test::SendKey(window, Qt::Key_Escape);
     EXPECT_FALSE(window.isVisible());
+}
+
+// A layout without a sum section would become a copy that prints no payments: it is refused with the reason.
+TEST_F(LayoutConverterTest, LayoutWithoutSumSectionIsRefusedWithTheReason) {
+    WriteTestFile(db + "Lieferschein_superlayout.da1", "object ppReport1: TppReport\r\nend\r\n");
+    WriteTestFile(db + "Lieferschein_superlayout.da2", std::string(50, '\n'));
+    TSLConverter window(db);
+    window.show();
+    const auto [text, image] = Run(window);
+    EXPECT_EQ(text, std::string("</b>Hat leider nicht funktioniert:<br><b>") + reportmsg::kLayoutWithoutSumBand + db +
+                        "Lieferschein_superlayout.da1");
+    EXPECT_EQ(Names(*window.ListBox1), QStringList{"Lieferschein"});
+    EXPECT_FALSE(FileExistsEx(db + "Lieferschein_automatisch_erstellt_superlayout.da1"));
+    EXPECT_FALSE(FileExistsEx(db + "Lieferschein_automatisch_erstellt_superlayout.da2"));
 }
 
 class OutputPreviewTest : public ::testing::Test {

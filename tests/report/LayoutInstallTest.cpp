@@ -104,6 +104,10 @@ protected:
     void SetUp() override { std::filesystem::create_directories(dbPath); }
     std::string Db(const std::string& name) const { return dbPath + name; }
     std::vector<std::string> Lines(const std::string& file) const { return SplitLines(ReadTestFile(file)); }
+    void ExpectNoTarget(const std::string& name) const {
+        EXPECT_FALSE(FileExistsEx(Db(name + "_automatisch_erstellt_superlayout.da1")));
+        EXPECT_FALSE(FileExistsEx(Db(name + "_automatisch_erstellt_superlayout.da2")));
+    }
     static std::string ShippedBand() {
         return CutSumBand(ReadTestFile(ShippedFilesFolder() + LayoutFileName(".da1")));
     }
@@ -133,10 +137,9 @@ TEST_F(LayoutInstallTest, NamedLayoutGetsTheShippedSumSectionAndKeepsOnlyScripts
     ASSERT_FALSE(ShippedBand().empty()) << "shipped layout pair missing from " << ShippedFilesFolder();
     WriteCustomerLayout("kunde");
     TNamedLayoutSource source;
-    std::string created;
-    ASSERT_TRUE(InstallSpecialLayout(source, dbPath, "kunde", created)) << source.ErrorText();
-    EXPECT_EQ(created, "kunde_automatisch_erstellt");
-    EXPECT_EQ(source.ErrorText(), "");
+    const TLayoutInstallResult result = InstallSpecialLayout(source, dbPath, "kunde");
+    ASSERT_EQ(result.errorText, "");
+    EXPECT_EQ(result.createdName, "kunde_automatisch_erstellt");
 
     const std::string da1 = ReadTestFile(Db("kunde_automatisch_erstellt_superlayout.da1"));
     EXPECT_NE(da1.find(ShippedBand()), std::string::npos);
@@ -166,8 +169,7 @@ TEST_F(LayoutInstallTest, ScriptNamedNowhereGetsTheNotFoundNoteAndNoStoredForm) 
     da2[kScriptListLine] = EncodeScriptList({{"ppUnused", "begin end;"}});
     SaveLinesRetry(da2, Db("k_superlayout.da2"));
     TNamedLayoutSource source;
-    std::string created;
-    ASSERT_TRUE(InstallSpecialLayout(source, dbPath, "k", created)) << source.ErrorText();
+    ASSERT_EQ(InstallSpecialLayout(source, dbPath, "k").errorText, "");
     const std::string diag = ReportWorkFolder() + "DetailedScripts/";
     EXPECT_EQ(ReadTestFile(diag + "ppUnused.pas"), "// ppUnused\r\n(** not found in report **)\r\nbegin end;");
     EXPECT_FALSE(FileExistsEx(diag + "ppUnused.xml"));
@@ -176,13 +178,11 @@ TEST_F(LayoutInstallTest, ScriptNamedNowhereGetsTheNotFoundNoteAndNoStoredForm) 
 TEST_F(LayoutInstallTest, SecondInstallationFindsBothTargetsAndDoesNothing) {
     WriteCustomerLayout("kunde");
     TNamedLayoutSource source;
-    std::string created;
-    ASSERT_TRUE(InstallSpecialLayout(source, dbPath, "kunde", created));
+    ASSERT_EQ(InstallSpecialLayout(source, dbPath, "kunde").createdName, "kunde_automatisch_erstellt");
     WriteTestFile(Db("kunde_automatisch_erstellt_superlayout.da1"), "edited by the user");
-    std::string again = "unchanged";
-    EXPECT_FALSE(InstallSpecialLayout(source, dbPath, "kunde", again));
-    EXPECT_EQ(again, "unchanged");
-    EXPECT_EQ(source.ErrorText(), "");
+    const TLayoutInstallResult again = InstallSpecialLayout(source, dbPath, "kunde");
+    EXPECT_EQ(again.createdName, "");
+    EXPECT_EQ(again.errorText, "");
     EXPECT_EQ(ReadTestFile(Db("kunde_automatisch_erstellt_superlayout.da1")), "edited by the user");
 }
 
@@ -190,35 +190,57 @@ TEST_F(LayoutInstallTest, OneTargetLeftBehindIsInstalledAgain) {
     WriteCustomerLayout("kunde");
     WriteTestFile(Db("kunde_automatisch_erstellt_superlayout.da1"), "half");
     TNamedLayoutSource source;
-    std::string created;
-    EXPECT_TRUE(InstallSpecialLayout(source, dbPath, "kunde", created)) << source.ErrorText();
+    EXPECT_EQ(InstallSpecialLayout(source, dbPath, "kunde").errorText, "");
     EXPECT_NE(ReadTestFile(Db("kunde_automatisch_erstellt_superlayout.da1")), "half");
 }
 
-TEST_F(LayoutInstallTest, MissingNamedLayoutFailsWithoutTextAndWritesNothing) {
+TEST_F(LayoutInstallTest, MissingNamedLayoutFailsNamingTheMissingFileAndWritesNothing) {
     WriteTestFile(Db("only_superlayout.da1"), "x");
     TNamedLayoutSource source;
-    std::string created;
-    EXPECT_FALSE(InstallSpecialLayout(source, dbPath, "only", created));
-    EXPECT_EQ(source.ErrorText(), "");
+    const TLayoutInstallResult result = InstallSpecialLayout(source, dbPath, "only");
+    EXPECT_EQ(result.createdName, "");
+    EXPECT_EQ(result.errorText, reportmsg::kLayoutNotFound + Db("only_superlayout.da2"));
     EXPECT_FALSE(FileExistsEx(Db("only_automatisch_erstellt_superlayout.da1")));
 }
 
-TEST_F(LayoutInstallTest, MainLayoutWithoutRows31And32GivesAnEmptyFirstPartAndTheShippedScripts) {
-    SetupRunner runner;
-    TMainLayoutSource source(runner);
-    std::string created;
-    ASSERT_TRUE(InstallSpecialLayout(source, dbPath, "endrechnung", created)) << source.ErrorText();
-    EXPECT_EQ(created, "endrechnung_automatisch_erstellt");
-    EXPECT_EQ(runner.statements, std::vector<std::string>{kMainLayoutQuery});
-    EXPECT_EQ(ReadTestFile(Db("endrechnung_automatisch_erstellt_superlayout.da1")), "");
-    const auto da2 = Lines(Db("endrechnung_automatisch_erstellt_superlayout.da2"));
-    ASSERT_EQ(da2.size(), kLayoutMinLines);
-    for (size_t i = 0; i < da2.size(); ++i) {
-        if (i == kScriptListLine) continue;
-        EXPECT_EQ(da2[i], "") << i;
+// Rows the host lost would make a layout of nothing; the user would be told a special layout was made, and
+// job loading would never try again, because the pair exists.
+TEST_F(LayoutInstallTest, MainLayoutWithMissingSetupRowsFailsWithTheRowsAndInstallsNothing) {
+    const std::string da1 = std::string(kSumBandStart) + "\r\n" + kSumBandEnd + "\r\n";
+    struct Case {
+        std::optional<std::string> row31, row32;
+        const char* missing;
+    } cases[] = {{std::nullopt, std::nullopt, "31 und 32"}, {std::nullopt, "x", "31"}, {da1, std::nullopt, "32"}};
+    for (const Case& c : cases) {
+        SetupRunner runner;
+        runner.row31 = c.row31;
+        runner.row32 = c.row32;
+        TMainLayoutSource source(runner);
+        const TLayoutInstallResult result = InstallSpecialLayout(source, dbPath, "endrechnung");
+        EXPECT_EQ(result.createdName, "") << c.missing;
+        EXPECT_EQ(result.errorText, reportmsg::kMainLayoutMissing + std::string(c.missing));
+        EXPECT_EQ(runner.statements, std::vector<std::string>{kMainLayoutQuery});
+        ExpectNoTarget("endrechnung");
     }
-    EXPECT_EQ(DecodeScriptList(da2[kScriptListLine]), ShippedScripts());
+}
+
+TEST_F(LayoutInstallTest, MainLayoutRowThatInflatesPastTheCapFailsAndInstallsNothing) {
+    SetupRunner runner;
+    runner.row31 = std::string(kSumBandStart) + "\r\n" + kSumBandEnd + "\r\n";
+    runner.row32 = DeflateZlib(std::string(kMaxInflatedBlobSize + 1, 'a'), 1);
+    TMainLayoutSource source(runner);
+    const TLayoutInstallResult result = InstallSpecialLayout(source, dbPath, "endrechnung");
+    EXPECT_EQ(result.errorText, std::string(reportmsg::kLayoutTooLarge) + "Hauptlayout (Setup, Ident 32)");
+    ExpectNoTarget("endrechnung");
+}
+
+TEST_F(LayoutInstallTest, NamedLayoutFileLargerThanTheCapFailsAndInstallsNothing) {
+    WriteCustomerLayout("kunde");
+    std::filesystem::resize_file(Db("kunde_superlayout.da2"), kMaxInflatedBlobSize + 1);
+    TNamedLayoutSource source;
+    EXPECT_EQ(InstallSpecialLayout(source, dbPath, "kunde").errorText,
+              reportmsg::kLayoutTooLarge + Db("kunde_superlayout.da2"));
+    ExpectNoTarget("kunde");
 }
 
 TEST_F(LayoutInstallTest, MainLayoutRowsAreReadPlainOrCompressed) {
@@ -229,8 +251,10 @@ TEST_F(LayoutInstallTest, MainLayoutRowsAreReadPlainOrCompressed) {
     da2[kScriptListLine] = EncodeScriptList({{"ppKeep", "k"}});
     runner.row32 = DeflateZlib(JoinLines(da2));
     TMainLayoutSource source(runner);
-    std::string created;
-    ASSERT_TRUE(InstallSpecialLayout(source, dbPath, "endrechnung", created)) << source.ErrorText();
+    const TLayoutInstallResult result = InstallSpecialLayout(source, dbPath, "endrechnung");
+    ASSERT_EQ(result.errorText, "");
+    EXPECT_EQ(result.createdName, "endrechnung_automatisch_erstellt");
+    EXPECT_EQ(runner.statements, std::vector<std::string>{kMainLayoutQuery});
     const std::string da1 = ReadTestFile(Db("endrechnung_automatisch_erstellt_superlayout.da1"));
     EXPECT_EQ(da1, "object ppReport1: TppReport\r\n  " + ShippedBand() + "\r\nend\r\n");
     const auto installed = Lines(Db("endrechnung_automatisch_erstellt_superlayout.da2"));
@@ -239,25 +263,91 @@ TEST_F(LayoutInstallTest, MainLayoutRowsAreReadPlainOrCompressed) {
     EXPECT_EQ(DecodeScriptList(installed[kScriptListLine]).at(0), (TLayoutScript{"ppKeep", "k"}));
 }
 
-TEST_F(LayoutInstallTest, LayoutWithoutMarkersKeepsItsTextAndStillGetsTheScripts) {
-    SetupRunner runner;
-    runner.row31 = "object ppReport1: TppReport\r\nend\r\n";
-    TMainLayoutSource source(runner);
-    std::string created;
-    ASSERT_TRUE(InstallSpecialLayout(source, dbPath, "endrechnung", created)) << source.ErrorText();
-    EXPECT_EQ(ReadTestFile(Db("endrechnung_automatisch_erstellt_superlayout.da1")), *runner.row31);
-    EXPECT_EQ(DecodeScriptList(Lines(Db("endrechnung_automatisch_erstellt_superlayout.da2"))[kScriptListLine]),
-              ShippedScripts());
+// A copy whose sum section could not be replaced prints no payments: no layout rather than a wrong one.
+TEST_F(LayoutInstallTest, LayoutWithoutTheSumSectionMarkersFailsWithTheReasonAndInstallsNothing) {
+    const std::string texts[] = {"object ppReport1: TppReport\r\nend\r\n",
+                                 std::string("a ") + kSumBandStart + "\r\nend\r\n",
+                                 std::string(kSumBandEnd) + "\r\n" + kSumBandStart + "\r\n", ""};
+    for (const std::string& text : texts) {
+        SetupRunner runner;
+        runner.row31 = text;
+        runner.row32 = "";
+        TMainLayoutSource source(runner);
+        const TLayoutInstallResult result = InstallSpecialLayout(source, dbPath, "endrechnung");
+        EXPECT_EQ(result.createdName, "") << text;
+        EXPECT_EQ(result.errorText, std::string(reportmsg::kLayoutWithoutSumBand) + reportmsg::kMainLayoutOrigin) << text;
+        ExpectNoTarget("endrechnung");
+    }
 }
 
 TEST_F(LayoutInstallTest, FailedQueryReportsTheHostsTextAndInstallsNothing) {
     SetupRunner runner;
     runner.failWith = "Error: Der IPC Server antwortet nicht";
     TMainLayoutSource source(runner);
-    std::string created;
-    EXPECT_FALSE(InstallSpecialLayout(source, dbPath, "endrechnung", created));
-    EXPECT_EQ(source.ErrorText(), runner.failWith);
-    EXPECT_FALSE(FileExistsEx(Db("endrechnung_automatisch_erstellt_superlayout.da1")));
+    const TLayoutInstallResult result = InstallSpecialLayout(source, dbPath, "endrechnung");
+    EXPECT_EQ(result.createdName, "");
+    EXPECT_EQ(result.errorText, runner.failWith);
+    ExpectNoTarget("endrechnung");
+}
+
+// A hostile host layout: thousands of scripts, or a huge one in a small blob, must neither keep the
+// installation busy for minutes nor fill the disk; it is refused with the reason before anything is merged.
+TEST_F(LayoutInstallTest, ScriptListsBeyondTheirBoundsAreRefusedBeforeAnyDiagnosticIsWritten) {
+    std::vector<TLayoutScript> many;
+    for (size_t i = 0; i <= kMaxLayoutScripts; ++i) many.push_back({"ppScript" + std::to_string(i), "begin end;"});
+    struct Case {
+        const char* name;
+        std::vector<TLayoutScript> scripts;
+        std::string message;
+    } cases[] = {
+        {"one too many", many, reportmsg::kTooManyLayoutScripts},
+        {"5,000", std::vector<TLayoutScript>(5000, TLayoutScript{"ppX", "begin end;"}), reportmsg::kTooManyLayoutScripts},
+        {"one 10 MB script", {{"ppHuge", std::string(10u * 1024u * 1024u, 'a')}}, reportmsg::kScriptListTooLarge},
+    };
+    for (const Case& c : cases) {
+        SetupRunner runner;
+        runner.row31 = std::string(kSumBandStart) + "\r\n" + kSumBandEnd + "\r\n";
+        std::vector<std::string> da2(kLayoutMinLines);
+        da2[kScriptListLine] = EncodeScriptList(c.scripts);
+        runner.row32 = DeflateZlib(JoinLines(da2));
+        TMainLayoutSource source(runner);
+        const TLayoutInstallResult result = InstallSpecialLayout(source, dbPath, "endrechnung");
+        EXPECT_EQ(result.errorText, c.message + std::string(reportmsg::kMainLayoutOrigin)) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(ReportWorkFolder() + "DetailedScripts")) << c.name;
+        ExpectNoTarget("endrechnung");
+    }
+}
+
+TEST_F(LayoutInstallTest, AListAtItsBoundsIsInstalledWithItsDiagnostics) {
+    std::vector<TLayoutScript> scripts;
+    for (size_t i = 0; i < kMaxLayoutScripts; ++i) scripts.push_back({"ppScript" + std::to_string(i), "begin end;"});
+    SetupRunner runner;
+    runner.row31 = std::string(kSumBandStart) + "\r\n" + kSumBandEnd + "\r\nppScript7\r\n";
+    std::vector<std::string> da2(kLayoutMinLines);
+    da2[kScriptListLine] = EncodeScriptList(scripts);
+    runner.row32 = JoinLines(da2);
+    TMainLayoutSource source(runner);
+    const TLayoutInstallResult result = InstallSpecialLayout(source, dbPath, "endrechnung");
+    ASSERT_EQ(result.errorText, "");
+    const auto installed = DecodeScriptList(Lines(Db("endrechnung_automatisch_erstellt_superlayout.da2"))[kScriptListLine]);
+    EXPECT_EQ(installed.size(), kMaxLayoutScripts + ShippedScripts().size());
+    const std::string diag = ReportWorkFolder() + "DetailedScripts/";
+    EXPECT_TRUE(FileExistsEx(diag + "ppScript999.pas"));
+    EXPECT_TRUE(FileExistsEx(diag + "ppScript7.xml"));
+    EXPECT_FALSE(FileExistsEx(diag + "ppScript8.xml"));
+}
+
+TEST(ScriptStoredForm, StopsListingTokensAtItsBoundAndSaysSo) {
+    const std::string code = "begin\r\n  a := 1;\r\n  b := 2;\r\nend;";
+    const std::string whole = ScriptStoredForm("ppX", code);
+    EXPECT_EQ(whole.find("<cut/>"), std::string::npos);
+    EXPECT_EQ(ScriptStoredForm("ppX", code, whole.size() + 100), whole);
+    for (size_t bound : {whole.size() - 1, size_t{400}}) {
+        const std::string cut = ScriptStoredForm("ppX", code, bound);
+        EXPECT_LE(cut.size(), bound);
+        EXPECT_NE(cut.find("    <cut/>\r\n  </tokens>\r\n</script>\r\n"), std::string::npos) << bound << cut;
+        EXPECT_EQ(cut.rfind(whole.substr(0, 200), 0), 0u) << "the same form up to the cut";
+    }
 }
 
 TEST_F(LayoutInstallTest, CopyThatKeepsFailingFailsTheInstallationAndLeavesNoHalfPair) {
@@ -265,13 +355,10 @@ TEST_F(LayoutInstallTest, CopyThatKeepsFailingFailsTheInstallationAndLeavesNoHal
     ScopedFakeSleeper sleeper;
     ScopedFileFaults faults(FileOp::Create, 1000, dbPath + "kunde_automatisch_erstellt_superlayout.da2");
     TNamedLayoutSource source;
-    std::string created;
-    EXPECT_FALSE(InstallSpecialLayout(source, dbPath, "kunde", created));
-    EXPECT_EQ(source.ErrorText(),
-              reportmsg::kLayoutCopyFailed + dbPath + "kunde_automatisch_erstellt_superlayout.da2");
-    EXPECT_EQ(created, "");
-    EXPECT_FALSE(FileExistsEx(Db("kunde_automatisch_erstellt_superlayout.da1")));
-    EXPECT_FALSE(FileExistsEx(Db("kunde_automatisch_erstellt_superlayout.da2")));
+    const TLayoutInstallResult result = InstallSpecialLayout(source, dbPath, "kunde");
+    EXPECT_EQ(result.errorText, reportmsg::kLayoutCopyFailed + dbPath + "kunde_automatisch_erstellt_superlayout.da2");
+    EXPECT_EQ(result.createdName, "");
+    ExpectNoTarget("kunde");
 }
 
 TEST_F(LayoutInstallTest, ConversionListOffersCustomerLayoutsOnlySortedIgnoringCase) {

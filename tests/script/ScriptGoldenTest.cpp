@@ -77,14 +77,7 @@ TEST_P(ScriptGolden, RunsAsExpected) {
     EXPECT_EQ(result.ErrorText(), expected.error) << GetParam();
 }
 
-std::string TestName(const ::testing::TestParamInfo<std::string>& info) {
-    std::string name = info.param.substr(0, info.param.size() - 4);
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Scripts, ScriptGolden, ::testing::ValuesIn(GoldenFiles()), TestName);
+INSTANTIATE_TEST_SUITE_P(Scripts, ScriptGolden, ::testing::ValuesIn(GoldenFiles()), test::ScriptFileTestName);
 
 TEST(ScriptGoldenSuite, FindsTheGoldenScripts) {
     EXPECT_GE(GoldenFiles().size(), 120u);

@@ -187,14 +187,7 @@ TEST_P(ScriptOracle, SameOutputAsFreePascal) {
     EXPECT_FALSE(ours.lines.empty()) << GetParam();
 }
 
-std::string TestName(const ::testing::TestParamInfo<std::string>& info) {
-    std::string name = info.param.substr(0, info.param.size() - 4);
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Programs, ScriptOracle, ::testing::ValuesIn(OraclePrograms()), TestName);
+INSTANTIATE_TEST_SUITE_P(Programs, ScriptOracle, ::testing::ValuesIn(OraclePrograms()), test::ScriptFileTestName);
 
 TEST(ScriptOracleSuite, HasAtLeastFortyPrograms) { EXPECT_GE(OraclePrograms().size(), 40u); }
 

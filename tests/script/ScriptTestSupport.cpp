@@ -1,5 +1,6 @@
 #include "ScriptTestSupport.h"
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -21,6 +22,13 @@ TScriptRunResult RunScriptText(const std::string& text, const std::string& fileN
     if (prepare) prepare(engine);
     result.error = engine.Execute(text, fileName);
     return result;
+}
+
+std::string ScriptFileTestName(const ::testing::TestParamInfo<std::string>& info) {
+    std::string name = info.param.substr(0, info.param.size() - 4);
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
 }
 
 }  // namespace zr::test

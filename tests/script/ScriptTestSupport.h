@@ -3,6 +3,8 @@
 
 #include "script/UScriptEngine.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -18,5 +20,8 @@ struct TScriptRunResult {
 TScriptRunResult RunScriptText(const std::string& text, const std::string& fileName = {},
                                const std::function<void(TScriptEngine&)>& prepare = nullptr);
 
+// The test name of a parameterised test over script files: the file name without its four-character
+// extension, every character but letters and digits as '_'.
+std::string ScriptFileTestName(const ::testing::TestParamInfo<std::string>& info);
 
 }  // namespace zr::test

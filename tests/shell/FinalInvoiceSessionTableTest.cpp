@@ -116,6 +116,19 @@ TEST_F(FinalInvoiceSessionTableTest, JobLoadingStopsWithItsMessageAndClosesTheWi
     }
 }
 
+TEST_F(FinalInvoiceSessionTableTest, ASpecialLayoutThatCannotBeMadeIsSaidAndLoadingGoesOn) {
+    services_.installSpecialLayout = [](const std::string&) {
+        return TLayoutInstallResult{"", "Im Hauptlayout fehlt der Summenabschnitt."};
+    };
+    auto session = LoadedSession();
+    EXPECT_EQ(std::vector<std::string>{"!</b>Das \"Spezielle Drucklayout\" konnte nicht erstellt werden:<b><br>"
+                                       "Im Hauptlayout fehlt der Summenabschnitt."},
+              ui_.messages);
+    EXPECT_EQ(0, ui_.closeRequests);
+    EXPECT_FALSE(ui_.Called("Help"));
+    EXPECT_TRUE(ui_.Called("FocusGrid")) << "loading went on to its end";
+}
+
 TEST_F(FinalInvoiceSessionTableTest, TheListIsWorkedOnlyWhileTheHostLetsUsWrite) {
     for (const char* canPost : {"0", "1"}) {
         host_.answers[kCmdCanPostJson] = canPost;

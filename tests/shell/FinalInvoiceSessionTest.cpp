@@ -240,7 +240,7 @@ TEST_F(FinalInvoiceSessionTest, AJobWithoutLuidLoadsToItsEndAndThenCloses) {
     std::string installedFor;
     host_.installSpecialLayout = [&](const std::string& dbPath) {
         installedFor = dbPath;
-        return std::string("Endrechnung (automatisch)");
+        return TLayoutInstallResult{"Endrechnung (automatisch)", ""};
     };
     TFinalInvoiceSession session(*job_, ui_, host_);
     session.LoadJob();

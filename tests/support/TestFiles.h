@@ -10,11 +10,14 @@
 
 namespace zr::test {
 
-// A fresh folder below the system's temp folder; its path ends with "/".
+// A fresh folder below `parent` (the system's temp folder when empty); its path ends with "/". A test whose
+// folder holds the pipe's sockets passes "/tmp/": a socket's path must stay short whatever TMPDIR says.
 class ScratchFolder {
 public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zr-files-XXXXXX").string();
+    explicit ScratchFolder(const std::string& parent = {}) {
+        std::string pattern =
+            ((parent.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(parent)) / "zr-files-XXXXXX")
+                .string();
         char* made = mkdtemp(pattern.data());
         path_ = std::string(made != nullptr ? made : "/nonexistent") + "/";
     }

@@ -40,6 +40,31 @@ TEST(CodePage, Utf8EncodingOfSpecialBytes) {
     EXPECT_EQ(Cp1252ToUtf8("\x9F"), "\xC5\xB8");
 }
 
+TEST(CodePage, AppendUtf8WritesOneToFourBytesAndReplacesWhatIsNoCharacter) {
+    struct Case { char32_t codePoint; const char* utf8; };
+    const Case cases[] = {
+        {U'A', "A"},
+        {0x7F, "\x7F"},
+        {0x80, "\xC2\x80"},
+        {0x7FF, "\xDF\xBF"},
+        {0x800, "\xE0\xA0\x80"},
+        {0x20AC, "\xE2\x82\xAC"},
+        {0xFFFF, "\xEF\xBF\xBF"},
+        {0x10000, "\xF0\x90\x80\x80"},
+        {0x1F600, "\xF0\x9F\x98\x80"},
+        {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+        // A surrogate or a value past U+10FFFF is no character: the replacement character stands for it.
+        {0xD800, "\xEF\xBF\xBD"},
+        {0xDFFF, "\xEF\xBF\xBD"},
+        {0x110000, "\xEF\xBF\xBD"},
+    };
+    for (const Case& c : cases) {
+        std::string out = "x";
+        AppendUtf8(out, c.codePoint);
+        EXPECT_EQ(out, std::string("x") + c.utf8) << std::hex << static_cast<uint32_t>(c.codePoint);
+    }
+}
+
 TEST(CodePage, Utf8WithoutWindows1252ByteOrInvalidBecomesQuestionMarks) {
     struct Case { const char* utf8; const char* expected; };
     const Case cases[] = {

@@ -3,6 +3,7 @@
 #include "support/TestFiles.h"
 
 #include <chrono>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -96,6 +97,43 @@ TToolRun RunTool(const std::vector<std::string>& argv, const std::string& scratc
     run.out = ReadTestFile(outFile);
     run.err = ReadTestFile(errFile);
     return run;
+}
+
+TToolRun RunZrtool(std::vector<std::string> words, const std::string& scratchFolder, const std::string& tmpDir) {
+    words.insert(words.begin(), kZrtool);
+    return RunTool(words, scratchFolder, tmpDir);
+}
+
+TToolRun RunServedZrtool(const std::string& dbFile, std::vector<std::string> words, const std::string& scratchFolder,
+                         const std::string& tmpDir) {
+    std::vector<std::string> argv = {kHostsim, "run", "--db", dbFile, "--", kZrtool};
+    argv.insert(argv.end(), words.begin(), words.end());
+    return RunTool(argv, scratchFolder, tmpDir);
+}
+
+std::string ExecuteSql(const std::string& dbFile, const std::string& sql) {
+    void* library = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return "libsqlite3 not found";
+    using OpenFn = int (*)(const char*, void**);
+    using ExecFn = int (*)(void*, const char*, void*, void*, char**);
+    using CloseFn = int (*)(void*);
+    using FreeFn = void (*)(void*);
+    auto open = reinterpret_cast<OpenFn>(dlsym(library, "sqlite3_open"));
+    auto exec = reinterpret_cast<ExecFn>(dlsym(library, "sqlite3_exec"));
+    auto close = reinterpret_cast<CloseFn>(dlsym(library, "sqlite3_close"));
+    auto release = reinterpret_cast<FreeFn>(dlsym(library, "sqlite3_free"));
+    std::string error;
+    void* db = nullptr;
+    if (!open || !exec || !close || !release || open(dbFile.c_str(), &db) != 0) {
+        error = "cannot open " + dbFile;
+    } else {
+        char* message = nullptr;
+        if (exec(db, sql.c_str(), nullptr, nullptr, &message) != 0) error = message ? message : "failed";
+        release(message);
+    }
+    if (db != nullptr) close(db);
+    dlclose(library);
+    return error;
 }
 
 }  // namespace zr::test

@@ -31,6 +31,16 @@ int WaitForTool(pid_t pid);
 TToolRun RunTool(const std::vector<std::string>& argv, const std::string& scratchFolder,
                  const std::string& tmpDir = {});
 
+// zrtool with `words`, run to its end as RunTool runs it.
+TToolRun RunZrtool(std::vector<std::string> words, const std::string& scratchFolder, const std::string& tmpDir = {});
+// zrtool with `words` as the child of a hostsim serving the database file ("hostsim run --db DB -- zrtool ...").
+TToolRun RunServedZrtool(const std::string& dbFile, std::vector<std::string> words, const std::string& scratchFolder,
+                         const std::string& tmpDir = {});
+
+// Runs an SQL script on a database file through the SQLite library that hostsim itself runs on (the tests
+// link no database, and hostsim's query service only reads); "" when it ran, else the error.
+std::string ExecuteSql(const std::string& dbFile, const std::string& sql);
+
 // The running processes whose parent is `parent`, as /proc lists them now (ended ones that wait to be
 // collected are left out): how a test reaches the program that a tool (hostsim run) started.
 std::vector<pid_t> ChildProcesses(pid_t parent);

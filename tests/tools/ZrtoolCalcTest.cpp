@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -21,45 +20,24 @@ namespace {
 
 using test::kHostsim;
 using test::kZrtool;
-
-
 using test::TToolRun;
 
 class ZrtoolCalcTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = "/tmp/zr-calc-e2e-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        if (const char* previous = std::getenv("TMPDIR")) previousTmp_ = previous;
-        setenv("TMPDIR", dir_.c_str(), 1);
-        db_ = dir_ + "/host.db";
         ASSERT_EQ(Run({kHostsim, "init", "--db", db_, "--demo"}).exitCode, 0);
         TToolRun job = Zrtool({"ipc", "GETJSON"});
         ASSERT_EQ(job.exitCode, 0) << job.err;
         jobFile_ = job.out.substr(0, job.out.find('\n'));
         ASSERT_TRUE(std::filesystem::exists(jobFile_)) << jobFile_;
     }
-    void TearDown() override {
-        if (previousTmp_.empty())
-            unsetenv("TMPDIR");
-        else
-            setenv("TMPDIR", previousTmp_.c_str(), 1);
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-
     TToolRun Run(const std::vector<std::string>& argv) { return test::RunTool(argv, dir_); }
 
     // zrtool with the given arguments, served by hostsim on the demo database.
-    TToolRun Zrtool(std::vector<std::string> args) {
-        std::vector<std::string> argv = {kHostsim, "run", "--db", db_, "--", kZrtool};
-        argv.insert(argv.end(), args.begin(), args.end());
-        return Run(argv);
-    }
+    TToolRun Zrtool(const std::vector<std::string>& args) { return test::RunServedZrtool(db_, args, dir_); }
 
     std::string Grid(const std::string& text) {
-        const std::string file = dir_ + "/grid" + std::to_string(++grids_) + ".txt";
+        const std::string file = dir_ + "grid" + std::to_string(++grids_) + ".txt";
         std::ofstream(file, std::ios::binary) << text;
         return file;
     }
@@ -67,7 +45,12 @@ protected:
         return Zrtool({command, "--job", jobFile_, "--grid", Grid(gridText)});
     }
 
-    std::string dir_, db_, jobFile_, previousTmp_;
+    // Below /tmp/: the folder holds the host's socket; it is the tools' temporary folder too.
+    test::ScratchFolder scratch_{"/tmp/"};
+    const std::string dir_ = scratch_.Path();
+    test::ScopedEnv tmp_{"TMPDIR", dir_};
+    const std::string db_ = dir_ + "host.db";
+    std::string jobFile_;
     int grids_ = 0;
 };
 
@@ -112,7 +95,7 @@ TEST_F(ZrtoolCalcTest, ComputeReducesTheDemoSeriesToItsIncrements) {
     EXPECT_NEAR(result.Values("BL.Tax.VolumenLow").AsNumber(), 84, 1e-9);
     EXPECT_NEAR(result.Values("BL.Tax.VolumenHigh").AsNumber(), 380, 1e-9);
     // What was printed is what the computation saved as "JHere.json".
-    EXPECT_EQ(run.out, test::ReadTestFile(dir_ + "/BLTempDir/partpayments.report/JHere.json"));
+    EXPECT_EQ(run.out, test::ReadTestFile(dir_ + "BLTempDir/partpayments.report/JHere.json"));
 }
 
 TEST_F(ZrtoolCalcTest, ComputeOfTheStandardSeriesAndFreeEntries) {
@@ -192,37 +175,10 @@ TEST_F(ZrtoolCalcTest, DetectFillsAnEmptyGridWithTheLinkedSeries) {
     EXPECT_EQ(again.out.substr(0, again.out.find('\n')), "false");
 }
 
-// Runs one SQL script on the database file through the SQLite library that hostsim itself runs on; the
-// tools' tests link no database, and hostsim's query service only reads.
-std::string ExecuteSql(const std::string& dbFile, const std::string& sql) {
-    void* library = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) return "libsqlite3 not found";
-    using OpenFn = int (*)(const char*, void**);
-    using ExecFn = int (*)(void*, const char*, void*, void*, char**);
-    using CloseFn = int (*)(void*);
-    using FreeFn = void (*)(void*);
-    auto open = reinterpret_cast<OpenFn>(dlsym(library, "sqlite3_open"));
-    auto exec = reinterpret_cast<ExecFn>(dlsym(library, "sqlite3_exec"));
-    auto close = reinterpret_cast<CloseFn>(dlsym(library, "sqlite3_close"));
-    auto release = reinterpret_cast<FreeFn>(dlsym(library, "sqlite3_free"));
-    std::string error;
-    void* db = nullptr;
-    if (!open || !exec || !close || !release || open(dbFile.c_str(), &db) != 0) {
-        error = "cannot open " + dbFile;
-    } else {
-        char* message = nullptr;
-        if (exec(db, sql.c_str(), nullptr, nullptr, &message) != 0) error = message ? message : "failed";
-        release(message);
-    }
-    if (db != nullptr) close(db);
-    dlclose(library);
-    return error;
-}
-
 TEST_F(ZrtoolCalcTest, FiveThousandListedInvoicesAreCheckedAndComputed) {
     // 5,000 copies of the standard-series invoice 204 as 10001 ... 15000: far more ids than one statement
     // of the host's SQL engine may chain.
-    ASSERT_EQ(ExecuteSql(db_,
+    ASSERT_EQ(test::ExecuteSql(db_,
                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
                          "INSERT INTO Auftraege (ID, ID_ORDER, DATE, POT, STATUS, INFO1, INFO2, INFO3, INFO4, INFO5, "
                          "INFO6, INFO7, INFO8, INFO9, INFO10, HeaderText, PrintName, WW_BRUTTO, WW_NETTO, Datas, "
@@ -257,7 +213,7 @@ TEST_F(ZrtoolCalcTest, FiveThousandListedInvoicesAreCheckedAndComputed) {
 
 TEST_F(ZrtoolCalcTest, ACheckThatCouldNotCheckFails) {
     // The host answers the check query with an error: the list was not checked, so check must not pass.
-    ASSERT_EQ(ExecuteSql(db_, "ALTER TABLE Auftraege RENAME COLUMN steuer_low_set TO steuer_low"), "");
+    ASSERT_EQ(test::ExecuteSql(db_, "ALTER TABLE Auftraege RENAME COLUMN steuer_low_set TO steuer_low"), "");
     TToolRun run = Calc("check", "ID\tBrutto\n201\t1142,00\n");
     EXPECT_EQ(run.exitCode, 1) << run.out;
     EXPECT_EQ(run.out, "");
@@ -266,7 +222,7 @@ TEST_F(ZrtoolCalcTest, ACheckThatCouldNotCheckFails) {
 
 TEST_F(ZrtoolCalcTest, BadArgumentsAndFiles) {
     EXPECT_EQ(Run({kZrtool, "compute", "--job", jobFile_}).exitCode, 2);
-    TToolRun missing = Run({kZrtool, "compute", "--job", dir_ + "/none.json", "--grid", Grid("ID\n"), "--db", dir_ + "/"});
+    TToolRun missing = Run({kZrtool, "compute", "--job", dir_ + "none.json", "--grid", Grid("ID\n"), "--db", dir_});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("none.json"), std::string::npos);
     TToolRun column = Calc("compute", "ID\tNetto\n1\t2\n");
@@ -309,7 +265,7 @@ TEST_F(ZrtoolCalcTest, ValidateFindsThePositionTheDemoSeriesLost) {
 TEST_F(ZrtoolCalcTest, ValidateRefusesOtherThresholdsAndUnreadableInputs) {
     EXPECT_EQ(Zrtool({"validate", "--job", jobFile_, "--grid", Grid("ID\n"), "--threshold", "60"}).exitCode, 2);
     EXPECT_EQ(Zrtool({"validate", "--job", jobFile_}).exitCode, 2);
-    TToolRun missing = Zrtool({"validate", "--job", dir_ + "/none.json", "--grid", Grid("ID\n")});
+    TToolRun missing = Zrtool({"validate", "--job", dir_ + "none.json", "--grid", Grid("ID\n")});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("none.json"), std::string::npos);
     TToolRun column = Calc("validate", "ID\tNetto\n1\t2\n");

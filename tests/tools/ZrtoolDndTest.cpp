@@ -10,7 +10,6 @@
 namespace zr {
 namespace {
 
-using test::kZrtool;
 using test::TToolRun;
 
 class ZrtoolDndTest : public ::testing::Test {
@@ -29,10 +28,7 @@ protected:
         test::WriteTestFile(structure_, table->StructureText());
         table->SaveContentToFile(stream_);
     }
-    TToolRun Zrtool(std::vector<std::string> args) {
-        args.insert(args.begin(), kZrtool);
-        return test::RunTool(args, folder_.Path());
-    }
+    TToolRun Zrtool(const std::vector<std::string>& args) { return test::RunZrtool(args, folder_.Path()); }
 
     test::ScratchFolder folder_;
     std::string structure_, stream_;

@@ -2,12 +2,12 @@
 // cumulative series 201 to 203 of the same address; 204 and 205 belong to another address, 206 is
 // cancelled.
 #include "data/json/UFastJSON.h"
+#include "support/TestFiles.h"
 #include "text/UTextUtils.h"
 #include "ToolProcess.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 
@@ -15,39 +15,25 @@ namespace zr {
 namespace {
 
 using test::kHostsim;
-using test::kZrtool;
 using test::TToolRun;
 
 class ZrtoolFindTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = "/tmp/zr-find-e2e-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        db_ = dir_ + "/host.db";
-        ASSERT_EQ(Run({kHostsim, "init", "--db", db_, "--demo"}).exitCode, 0);
+        ASSERT_EQ(test::RunTool({kHostsim, "init", "--db", db_, "--demo"}, dir_, dir_).exitCode, 0);
         TToolRun job = Zrtool({"ipc", "GETJSON"});
         ASSERT_EQ(job.exitCode, 0) << job.err;
         jobFile_ = job.out.substr(0, job.out.find('\n'));
     }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
 
-    TToolRun Run(const std::vector<std::string>& argv) { return test::RunTool(argv, dir_, dir_); }
-    TToolRun Zrtool(std::vector<std::string> args) {
-        std::vector<std::string> argv = {kHostsim, "run", "--db", db_, "--", kZrtool};
-        argv.insert(argv.end(), args.begin(), args.end());
-        return Run(argv);
-    }
+    TToolRun Zrtool(const std::vector<std::string>& args) { return test::RunServedZrtool(db_, args, dir_, dir_); }
 
     // The job with other linked documents.
     std::string JobLinkedTo(const std::string& infoLines) {
         TFastJSON job;
         job.LoadFromFile(jobFile_, false, true);
         job.Values("Order").AsArray().Elements(0).AsObject().Values("InfoLines").SetAsString(infoLines);
-        const std::string file = dir_ + "/job-linked.json";
+        const std::string file = dir_ + "job-linked.json";
         EXPECT_TRUE(job.SaveToFile(file, false));
         return file;
     }
@@ -64,7 +50,11 @@ protected:
         return groups;
     }
 
-    std::string dir_, db_, jobFile_;
+    // Below /tmp/: the folder holds the host's socket.
+    test::ScratchFolder scratch_{"/tmp/"};
+    const std::string dir_ = scratch_.Path();
+    const std::string db_ = dir_ + "host.db";
+    std::string jobFile_;
 };
 
 TEST_F(ZrtoolFindTest, FindsTheLinkedSeriesAndNothingOfOtherAddresses) {
@@ -108,8 +98,7 @@ TEST_F(ZrtoolFindTest, NothingFoundPrintsNothingAndExitsThree) {
 }
 
 TEST_F(ZrtoolFindTest, AHostErrorPrintsItsTextAndExitsOne) {
-    if (std::system(("sqlite3 '" + db_ + "' 'ALTER TABLE Auftraege DROP COLUMN INFO10' 2>/dev/null").c_str()) != 0)
-        GTEST_SKIP() << "sqlite3 cannot change the demo database";
+    ASSERT_EQ(test::ExecuteSql(db_, "ALTER TABLE Auftraege DROP COLUMN INFO10"), "");
     TToolRun run = Zrtool({"find", "--job", jobFile_});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");

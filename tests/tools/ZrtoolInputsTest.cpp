@@ -10,7 +10,6 @@
 namespace zr {
 namespace {
 
-using test::kZrtool;
 using test::TToolRun;
 using test::WriteTestFile;
 
@@ -24,10 +23,7 @@ protected:
         ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0600), 0);
         WriteTestFile(dir_ / "struct", "\"ID\",\"3\",\"0\"\r\n");
     }
-    TToolRun Zrtool(std::vector<std::string> words) {
-        words.insert(words.begin(), kZrtool);
-        return test::RunTool(words, dir_.Path());
-    }
+    TToolRun Zrtool(const std::vector<std::string>& words) { return test::RunZrtool(words, dir_.Path()); }
     test::ScratchFolder dir_;
 };
 

@@ -16,32 +16,16 @@
 namespace zr {
 namespace {
 
-using test::kZrtool;
-
-
 using test::ReadTestFile;
 using test::TToolRun;
 using test::WriteTestFile;
 
 class ZrtoolJson : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zr-json-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern + "/";
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
+    TToolRun Zrtool(const std::vector<std::string>& words) { return test::RunZrtool(words, folder_); }
 
-    TToolRun Zrtool(const std::vector<std::string>& words) {
-        std::vector<std::string> argv{kZrtool};
-        argv.insert(argv.end(), words.begin(), words.end());
-        return test::RunTool(argv, folder_);
-    }
-
-    std::string folder_;
+    test::ScratchFolder scratch_;
+    const std::string folder_ = scratch_.Path();
 };
 
 const char* const kDocument =

@@ -26,25 +26,13 @@ using test::WriteTestFile;
 
 class ZrtoolRender : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zr-render-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern + "/";
-        std::filesystem::create_directories(folder_ + "tmp");
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
+    void SetUp() override { std::filesystem::create_directories(folder_ + "tmp"); }
 
     // Runs zrtool with a private temporary folder, so that no host of another test answers it.
-    TToolRun Zrtool(const std::vector<std::string>& words) {
-        std::vector<std::string> argv{kZrtool};
-        argv.insert(argv.end(), words.begin(), words.end());
-        return test::RunTool(argv, folder_, folder_ + "tmp");
-    }
+    TToolRun Zrtool(const std::vector<std::string>& words) { return test::RunZrtool(words, folder_, folder_ + "tmp"); }
 
-    std::string folder_;
+    test::ScratchFolder scratch_;
+    const std::string folder_ = scratch_.Path();
 };
 
 TEST_F(ZrtoolRender, WritesTheListingTheTemplatesHtmlAndAPdf) {

@@ -12,35 +12,20 @@
 namespace zr {
 namespace {
 
-using test::kZrtool;
-
-
 using test::TToolRun;
 
 class ZrtoolScript : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zr-script-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern + "/";
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
 
     void Write(const std::string& name, const std::string& bytes) {
         std::filesystem::create_directories(std::filesystem::path(folder_ + name).parent_path());
         std::ofstream(folder_ + name, std::ios::binary) << bytes;
     }
 
-    TToolRun Run(const std::vector<std::string>& words) {
-        std::vector<std::string> argv{kZrtool};
-        argv.insert(argv.end(), words.begin(), words.end());
-        return test::RunTool(argv, folder_);
-    }
+    TToolRun Run(const std::vector<std::string>& words) { return test::RunZrtool(words, folder_); }
 
-    std::string folder_;
+    test::ScratchFolder scratch_;
+    const std::string folder_ = scratch_.Path();
 };
 
 TEST_F(ZrtoolScript, RunPrintsLinesAsBytes) {

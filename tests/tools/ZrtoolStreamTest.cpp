@@ -16,9 +16,6 @@
 namespace zr {
 namespace {
 
-using test::kZrtool;
-
-
 using test::ReadTestFile;
 using test::TToolRun;
 using test::WriteTestFile;
@@ -29,23 +26,10 @@ const std::string kStructure =
 
 class ZrtoolStream : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zr-stream-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern + "/";
-        WriteTestFile(Path("struct"), kStructure);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
+    void SetUp() override { WriteTestFile(Path("struct"), kStructure); }
     std::string Path(const std::string& name) const { return folder_ + name; }
 
-    TToolRun Zrtool(const std::vector<std::string>& words) {
-        std::vector<std::string> argv{kZrtool};
-        argv.insert(argv.end(), words.begin(), words.end());
-        return test::RunTool(argv, folder_);
-    }
+    TToolRun Zrtool(const std::vector<std::string>& words) { return test::RunZrtool(words, folder_); }
 
     // A content stream of two records, written by the table itself.
     std::string TwoRecords() {
@@ -68,7 +52,8 @@ protected:
         return stream.Bytes();
     }
 
-    std::string folder_;
+    test::ScratchFolder scratch_;
+    const std::string folder_ = scratch_.Path();
 };
 
 const std::string kTwoRecordsDump =

@@ -2,7 +2,7 @@
 
 #include "data/files/UFileServices.h"
 #include "gui/common/ULookAndFeel.h"
-#include "gui/dialogs/UHlp.h"
+#include "gui/report/UHlp.h"
 #include "gui/report/UOutputPreview.h"
 #include "gui/report/UScriptEditor.h"
 #include "gui/report/USLConverter.h"

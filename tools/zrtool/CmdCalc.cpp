@@ -16,7 +16,6 @@
 #include "calc/UComponentStream.h"
 #include "calc/UFinalInvoice.h"
 #include "calc/UInvoiceQueries.h"
-#include "calc/UInvoiceRecords.h"
 #include "data/files/UFileNames.h"
 #include "data/files/UFileServices.h"
 #include "data/files/UFolders.h"

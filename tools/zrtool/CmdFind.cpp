@@ -6,7 +6,6 @@
 #include "ZrToolCommand.h"
 
 #include "calc/UInvoiceQueries.h"
-#include "calc/UInvoiceRecords.h"
 #include "data/json/UBLJSONObject.h"
 #include "data/table/UDatasetDump.h"
 #include "data/table/UVirtualDataset.h"

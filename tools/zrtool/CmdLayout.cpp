@@ -1,17 +1,16 @@
 // zrtool layout install --db DBFOLDER (--main | --name LAYOUT): installs the special print layout as the
 // program does at job load (--main: the host's main layout, read through its query service) or as the
-// conversion window does (--name: a layout pair in the database folder), and prints the created name.
+// conversion window does (--name: a layout pair in the database folder), and prints the created name, or
+// "installed before"; a failure prints its reason and exits 1.
 // zrtool layout list --db DBFOLDER: the layout names the conversion window offers, one per line.
 #include "ZrToolCommand.h"
 
-#include "calc/UInvoiceQueries.h"
 #include "data/files/UFileNames.h"
-#include "data/files/UFileServices.h"
 #include "report/ULayoutInstall.h"
+#include "shell/UDefaultSessionServices.h"
 #include "text/UCodePage.h"
 
 #include <iostream>
-#include <memory>
 
 namespace zrtool {
 namespace {
@@ -36,32 +35,19 @@ int RunLayoutInstall(const Args& args) {
     if (dbPath.empty() || main == !name.empty()) return UsageError("layout install", kInstallUsage);
     dbPath = zr::EnsureTrailingBackslash(dbPath);
 
-    std::unique_ptr<zr::THostQueryRunner> runner;
-    std::unique_ptr<zr::TLayoutSource> source;
+    zr::TLayoutInstallResult result;
     if (main) {
-        runner = std::make_unique<zr::THostQueryRunner>(dbPath);
-        source = std::make_unique<zr::TMainLayoutSource>(*runner);
-        name = zr::kMainLayoutName;
+        result = zr::InstallMainSpecialLayout(dbPath);
     } else {
-        source = std::make_unique<zr::TNamedLayoutSource>();
+        zr::TNamedLayoutSource source;
+        result = zr::InstallSpecialLayout(source, dbPath, name);
     }
-    std::string created;
-    if (zr::InstallSpecialLayout(*source, dbPath, name, created)) {
-        std::cout << zr::Cp1252ToUtf8(created) << "\n";
-        return kExitOk;
-    }
-    if (!source->ErrorText().empty()) {
-        PrintError(source->ErrorText());
+    if (!result.errorText.empty()) {
+        PrintError(result.errorText);
         return kExitFailure;
     }
-    const std::string base = dbPath + name + zr::kCreatedLayoutSuffix;
-    if (zr::FileExistsEx(base + zr::kLayoutSuffix1) && zr::FileExistsEx(base + zr::kLayoutSuffix2)) {
-        std::cout << "installed before\n";
-        return kExitOk;
-    }
-    // Only a named pair that is not there fails without a text of its own.
-    PrintError("Layout nicht gefunden: " + dbPath + name + zr::kLayoutSuffix1);
-    return kExitFailure;
+    std::cout << (result.createdName.empty() ? "installed before" : zr::Cp1252ToUtf8(result.createdName)) << "\n";
+    return kExitOk;
 }
 
 int RunLayoutList(const Args& args) {

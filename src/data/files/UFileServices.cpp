@@ -266,6 +266,17 @@ void SaveStreamRetry(std::string_view bytes, const std::string& file) {
     RetryTries(kSaveTries, FixedSavePause, [&](int) { WriteWholeFile(bytes, file); });
 }
 
+// Written in place: in a folder emptied before every use there is no old content that a crash could cost,
+// and the waits for the disk (the file's and its folder's, at every rename) would be most of the work for
+// thousands of files.
+void SaveWorkFileRetry(std::string_view bytes, const std::string& file) {
+    RetryTries(kSaveTries, FixedSavePause, [&](int) {
+        EnsureFolderOf(file);
+        TBetterFileStream target(file, TFileOpenMode::CreateNew);
+        target.WriteBuffer(bytes);
+    });
+}
+
 void SaveWriterRetry(const std::function<void(TStream& target)>& write, const std::string& file) {
     RetryTries(kSaveTries, FixedSavePause, [&](int) { ReplaceFileWith(file, [&](TBetterFileStream& target) { write(target); }); });
 }

@@ -52,6 +52,10 @@ void SaveLinesOnce(const std::vector<std::string>& lines, const std::string& fil
 void LoadLinesOnce(std::vector<std::string>& lines, const std::string& file);
 // As SaveLinesRetry, for bytes.
 void SaveStreamRetry(std::string_view bytes, const std::string& file);
+// As SaveStreamRetry, for the many files of a work folder that the program empties before it fills it
+// again (the layout diagnostics), which nothing reads back: written in place, neither handed to the disk
+// one by one nor renamed, and without the search for a killed writer's leftovers.
+void SaveWorkFileRetry(std::string_view bytes, const std::string& file);
 // As SaveStreamRetry, for bytes that `write` puts into the newly created file: every try writes them
 // anew, so that large contents (a table's records) need not lie in memory as a whole first.
 void SaveWriterRetry(const std::function<void(TStream& target)>& write, const std::string& file);

@@ -1,8 +1,10 @@
-// The job document the host hands over, with its order, address and positions found.
+// The job document the host hands over, with its order, address and positions found, and its members as
+// the program reads them.
 #pragma once
 
 #include "data/json/UFastJSON.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -38,5 +40,24 @@ private:
     TJsonValue* address_ = nullptr;
     TJsonArray* parts_ = nullptr;
 };
+
+// --- The job's members as the program reads them. Reading never adds a member (the job is saved back as it
+// is): a missing member, or one of an order, address or part that is not there, reads as "", 0 or false.
+// Names are matched ignoring the case of A-Z.
+
+// Order[0]'s members.
+std::string OrderText(const TBLJSONObject& job, std::string_view key);
+double OrderNumber(const TBLJSONObject& job, std::string_view key);
+int OrderInteger(const TBLJSONObject& job, std::string_view key);
+bool OrderBoolean(const TBLJSONObject& job, std::string_view key);
+
+// Number of parts (0 for a job without parts).
+int PartCount(const TBLJSONObject& job);
+// The member `key` of the part, or nullptr (no such part, a part that is no object, no such member).
+const TJsonValue* PartValue(const TBLJSONObject& job, int part, std::string_view key);
+double PartNumber(const TBLJSONObject& job, int part, std::string_view key);
+
+// The customer's address ID, Order[0].Adress[0]."ID".
+int32_t AddressId(const TBLJSONObject& job);
 
 }  // namespace zr

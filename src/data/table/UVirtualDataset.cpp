@@ -558,4 +558,9 @@ TVirtualDataSet::TLoadingScope::TLoadingScope(TVirtualDataSet& dataSet) : dataSe
 
 TVirtualDataSet::TLoadingScope::~TLoadingScope() { --dataSet_.loading_; }
 
+std::string FieldText(const TVirtualDataSet& table, std::string_view name) {
+    const TField* field = table.FindField(name);
+    return field ? field->AsString() : std::string();
+}
+
 }  // namespace zr

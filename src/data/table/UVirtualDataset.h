@@ -262,4 +262,8 @@ private:
     bool changedWhileDisabled_ = false;
 };
 
+// The current record's value of the field `name` (letter case ignored) as text; empty when the table has
+// no such field.
+std::string FieldText(const TVirtualDataSet& table, std::string_view name);
+
 }  // namespace zr

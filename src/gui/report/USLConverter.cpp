@@ -72,12 +72,12 @@ void TSLConverter::FlatButton1Click() {
     if (!item) return;
     const std::string name = FromQString(item->text());
     TNamedLayoutSource source;
-    std::string created;
-    if (InstallSpecialLayout(source, dbPath_, name, created)) {
+    const TLayoutInstallResult result = InstallSpecialLayout(source, dbPath_, name);
+    if (!result.createdName.empty()) {
         delete ListBox1->takeItem(ListBox1->row(item));
-        ShowMessageBox("</b>Aus <b>" + name + "</b> wurde das Layout<b> " + created + " </b>erzeugt.", false);
-    } else if (!source.ErrorText().empty()) {
-        ShowMessageBox("</b>Hat leider nicht funktioniert:<br><b>" + source.ErrorText(), true);
+        ShowMessageBox("</b>Aus <b>" + name + "</b> wurde das Layout<b> " + result.createdName + " </b>erzeugt.", false);
+    } else if (!result.errorText.empty()) {
+        ShowMessageBox("</b>Hat leider nicht funktioniert:<br><b>" + result.errorText, true);
     }
 }
 

@@ -534,22 +534,17 @@ void RegisterFont(TScriptEngine& engine, const TContextPtr& context) {
                      });
 }
 
-}  // namespace
-
-void RegisterDialogClasses(TScriptEngine& engine, QWidget* owner) {
-    auto context = std::make_shared<TDialogContext>();
-    context->engine = &engine;
-    context->owner = owner;
-    context->stringList = engine.FindClass("TStringList");
-    RegisterConstants(engine);
-    RegisterFont(engine, context);
-
+// TComponent: the name and tag every control has.
+void RegisterComponent(TScriptEngine& engine) {
     TScriptClass& component = engine.RegisterClass("TComponent", "TPersistent");
     Property(component, "Name", "string", [](TControlObject& c) { return V::Str(S(c.As<QWidget>()->objectName())); },
              [](TControlObject& c, const V& v) { c.As<QWidget>()->setObjectName(Q(v.ToStr())); });
     Property(component, "Tag", "Integer", [](TControlObject& c) { return V::Int(c.tag); },
              [](TControlObject& c, const V& v) { c.tag = v.ToInt(); });
+}
 
+// TControl: place, size, texts, visibility, colour, font and the event handlers' names.
+TScriptClass& RegisterControl(TScriptEngine& engine) {
     TScriptClass& control = engine.RegisterClass("TControl", "TComponent");
     auto geometry = [&control](const char* name, int which) {
         Property(control, name, "Integer",
@@ -599,7 +594,11 @@ void RegisterDialogClasses(TScriptEngine& engine, QWidget* owner) {
              [](TControlObject& c, const V& v) { c.onClick = v.ToStr(); });
     Property(control, "OnChange", "string", [](TControlObject& c) { return V::Str(c.onChange); },
              [](TControlObject& c, const V& v) { c.onChange = v.ToStr(); });
+    return control;
+}
 
+// TWinControl, and the control's "Parent", which is one.
+void RegisterWinControl(TScriptEngine& engine, TScriptClass& control) {
     TScriptClass& winControl = engine.RegisterClass("TWinControl", "TControl");
     control.AddProperty("Parent", "TWinControl",
                         [](TScriptObject& self) {
@@ -621,6 +620,10 @@ void RegisterDialogClasses(TScriptEngine& engine, QWidget* owner) {
         c.As<QWidget>()->setFocus();
         return V();
     });
+}
+
+// TCustomEdit: the read-only state the edits, memos and date edits share.
+void RegisterCustomEdit(TScriptEngine& engine) {
     TScriptClass& customEdit = engine.RegisterClass("TCustomEdit", "TWinControl");
     Property(customEdit, "ReadOnly", "Boolean",
              [](TControlObject& c) {
@@ -633,8 +636,10 @@ void RegisterDialogClasses(TScriptEngine& engine, QWidget* owner) {
                  if (c.kind == TKind::DateEdit) return c.As<QDateEdit>()->setReadOnly(v.ToBool());
                  c.As<QLineEdit>()->setReadOnly(v.ToBool());
              });
+}
 
-    // Forms.
+// TForm: shown modal or not, its modal result and placement.
+void RegisterForm(TScriptEngine& engine, const TContextPtr& context) {
     TScriptClass& form = ControlClass(engine, context, TKind::Form);
     Method(form, "function ShowModal: Integer", [](TControlObject& c, TScriptArgs&) { return ShowModal(c); });
     Method(form, "procedure Show", [](TControlObject& c, TScriptArgs&) {
@@ -668,8 +673,9 @@ void RegisterDialogClasses(TScriptEngine& engine, QWidget* owner) {
              [](TControlObject& c, const V& v) { c.As<QWidget>()->resize(static_cast<int>(v.ToInt()), c.As<QWidget>()->height()); });
     Property(form, "ClientHeight", "Integer", [](TControlObject& c) { return V::Int(c.As<QWidget>()->height()); },
              [](TControlObject& c, const V& v) { c.As<QWidget>()->resize(c.As<QWidget>()->width(), static_cast<int>(v.ToInt())); });
+}
 
-    // Controls.
+void RegisterLabel(TScriptEngine& engine, const TContextPtr& context) {
     TScriptClass& label = ControlClass(engine, context, TKind::Label);
     Property(label, "AutoSize", "Boolean", [](TControlObject& c) { return V::Bool(c.autoSize); },
              [](TControlObject& c, const V& v) { c.autoSize = v.ToBool(); });
@@ -685,7 +691,9 @@ void RegisterDialogClasses(TScriptEngine& engine, QWidget* owner) {
                  c.As<QLabel>()->setAlignment((a == kTaRightJustify ? Qt::AlignRight : a == kTaCenter ? Qt::AlignHCenter : Qt::AlignLeft) |
                                               Qt::AlignVCenter);
              });
+}
 
+void RegisterEdit(TScriptEngine& engine, const TContextPtr& context) {
     TScriptClass& edit = ControlClass(engine, context, TKind::Edit);
     Property(edit, "MaxLength", "Integer", [](TControlObject& c) { return V::Int(c.As<QLineEdit>()->maxLength()); },
              [](TControlObject& c, const V& v) {
@@ -698,7 +706,9 @@ void RegisterDialogClasses(TScriptEngine& engine, QWidget* owner) {
                  const std::string s = v.ToStr();
                  c.As<QLineEdit>()->setEchoMode(s.empty() || s[0] == '\0' ? QLineEdit::Normal : QLineEdit::Password);
              });
+}
 
+void RegisterButton(TScriptEngine& engine, const TContextPtr& context) {
     TScriptClass& button = ControlClass(engine, context, TKind::Button);
     Property(button, "ModalResult", "Integer", [](TControlObject& c) { return V::Int(c.modalResult); },
              [](TControlObject& c, const V& v) { c.modalResult = v.ToInt(); });
@@ -706,11 +716,15 @@ void RegisterDialogClasses(TScriptEngine& engine, QWidget* owner) {
              [](TControlObject& c, const V& v) { c.As<QPushButton>()->setDefault(v.ToBool()); });
     Property(button, "Cancel", "Boolean", [](TControlObject& c) { return V::Bool(c.cancel); },
              [](TControlObject& c, const V& v) { c.cancel = v.ToBool(); });
+}
 
+void RegisterCheckBox(TScriptEngine& engine, const TContextPtr& context) {
     TScriptClass& checkBox = ControlClass(engine, context, TKind::CheckBox);
     Property(checkBox, "Checked", "Boolean", [](TControlObject& c) { return V::Bool(c.As<QCheckBox>()->isChecked()); },
              [](TControlObject& c, const V& v) { c.As<QCheckBox>()->setChecked(v.ToBool()); });
+}
 
+void RegisterComboBox(TScriptEngine& engine, const TContextPtr& context) {
     TScriptClass& comboBox = ControlClass(engine, context, TKind::ComboBox);
     Property(comboBox, "Items", "TStrings", [](TControlObject& c) { return V::Object(c.items.Get()); });
     Property(comboBox, "ItemIndex", "Integer",
@@ -727,7 +741,9 @@ void RegisterDialogClasses(TScriptEngine& engine, QWidget* owner) {
     Property(comboBox, "Style", "Integer",
              [](TControlObject& c) { return V::Int(c.As<QComboBox>()->isEditable() ? 0 : kCsDropDownList); },
              [](TControlObject& c, const V& v) { c.As<QComboBox>()->setEditable(v.ToInt() != kCsDropDownList); });
+}
 
+void RegisterMemo(TScriptEngine& engine, const TContextPtr& context) {
     TScriptClass& memo = ControlClass(engine, context, TKind::Memo);
     Property(memo, "Lines", "TStrings", [](TControlObject& c) { return V::Object(c.items.Get()); });
     Property(memo, "WordWrap", "Boolean",
@@ -742,7 +758,9 @@ void RegisterDialogClasses(TScriptEngine& engine, QWidget* owner) {
                  text->setHorizontalScrollBarPolicy(bars == kSsHorizontal || bars == kSsBoth ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
                  text->setVerticalScrollBarPolicy(bars == kSsVertical || bars == kSsBoth ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
              });
+}
 
+void RegisterPanel(TScriptEngine& engine, const TContextPtr& context) {
     TScriptClass& panel = ControlClass(engine, context, TKind::Panel);
     Property(panel, "BevelOuter", "Integer",
              [](TControlObject& c) {
@@ -754,9 +772,9 @@ void RegisterDialogClasses(TScriptEngine& engine, QWidget* owner) {
                  c.As<QLabel>()->setFrameStyle(bevel == kBvNone ? QFrame::NoFrame
                                                                 : QFrame::Panel | (bevel == kBvLowered ? QFrame::Sunken : QFrame::Raised));
              });
+}
 
-    // The three extra classes of the dialogs users have written.
-    ControlClass(engine, context, TKind::FlatButton);
+void RegisterDateEdit(TScriptEngine& engine, const TContextPtr& context) {
     TScriptClass& dateEdit = ControlClass(engine, context, TKind::DateEdit);
     Property(dateEdit, "Date", "TDateTime",
              [](TControlObject& c) {
@@ -769,10 +787,40 @@ void RegisterDialogClasses(TScriptEngine& engine, QWidget* owner) {
                  const DateParts d = DecodeDate(v.ToReal());
                  c.As<QDateEdit>()->setDate(QDate(d.year, d.month, d.day));
              });
+}
+
+void RegisterFloatEdit(TScriptEngine& engine, const TContextPtr& context) {
     TScriptClass& floatEdit = ControlClass(engine, context, TKind::FloatEdit);
     Property(floatEdit, "Value", "Double",
              [](TControlObject& c) { return V::Real(ParseAmount(S(c.As<QLineEdit>()->text()))); },
              [](TControlObject& c, const V& v) { c.As<QLineEdit>()->setText(Q(FormatFloat(kFloatEditFormat, v.ToReal()))); });
+}
+
+}  // namespace
+
+void RegisterDialogClasses(TScriptEngine& engine, QWidget* owner) {
+    auto context = std::make_shared<TDialogContext>();
+    context->engine = &engine;
+    context->owner = owner;
+    context->stringList = engine.FindClass("TStringList");
+    RegisterConstants(engine);
+    RegisterFont(engine, context);
+    RegisterComponent(engine);
+    TScriptClass& control = RegisterControl(engine);
+    RegisterWinControl(engine, control);
+    RegisterCustomEdit(engine);
+    RegisterForm(engine, context);
+    RegisterLabel(engine, context);
+    RegisterEdit(engine, context);
+    RegisterButton(engine, context);
+    RegisterCheckBox(engine, context);
+    RegisterComboBox(engine, context);
+    RegisterMemo(engine, context);
+    RegisterPanel(engine, context);
+    // The three extra classes of the dialogs users have written.
+    ControlClass(engine, context, TKind::FlatButton);
+    RegisterDateEdit(engine, context);
+    RegisterFloatEdit(engine, context);
 }
 
 }  // namespace zr

@@ -13,7 +13,7 @@
 #include "gui/common/UQtText.h"
 #include "gui/common/UWaveSound.h"
 #include "gui/common/UWindowMetricsQt.h"
-#include "gui/dialogs/UHlp.h"
+#include "gui/report/UHlp.h"
 #include "gui/dialogs/UNoteEditor.h"
 #include "gui/dialogs/UQuestionDlg.h"
 #include "gui/dialogs/UTypeCaptionEdit.h"

@@ -1,6 +1,5 @@
 #include "gui/shell/UProgram.h"
 
-#include "data/files/UDataFolderCleanUp.h"
 #include "data/files/UFolders.h"
 #include "data/json/UBLJSONObject.h"
 #include "gui/common/UMainWindow.h"
@@ -9,10 +8,9 @@
 #include "gui/shell/UPartPayMents.h"
 #include "gui/shell/UTerminationSignals.h"
 #include "platform/UInstanceLink.h"
-#include "hostlink/UQueryRunner.h"
-#include "report/ULayoutInstall.h"
 #include "report/UReportRun.h"
 #include "report/render/UListingDocument.h"
+#include "shell/UDefaultSessionServices.h"
 #include "shell/USettingsStore.h"
 #include "shell/UStartup.h"
 
@@ -27,16 +25,8 @@ namespace zr {
 TProgramServices::TProgramServices() { templateHost_.writer = &writer_; }
 
 TSessionServices TProgramServices::SessionServices() {
-    TSessionServices services;
+    TSessionServices services = DefaultSessionServices();
     services.templateHost = &templateHost_;
-    services.startDataFolderCleanUp = StartDataFolderCleanUp;
-    // The first job in a database folder gets the special print layout made from the customer's main layout.
-    services.installSpecialLayout = [](const std::string& dbPath) {
-        THostQueryRunner runner(dbPath);
-        TMainLayoutSource source(runner);
-        std::string created;
-        return InstallSpecialLayout(source, dbPath, kMainLayoutName, created) ? created : std::string();
-    };
     return services;
 }
 

@@ -16,8 +16,9 @@ namespace zr {
 
 class TPartPayMentsFrm;
 
-// What the program lends the final-invoice session: the listing writer and the template host, the clean-up
-// of empty job folders and the special print layout's installation. Outlives the window it serves.
+// What the program lends the final-invoice session: the default services (the clean-up of empty job folders
+// and the special print layout's installation) and, for the windows, the listing writer and the template
+// host. Outlives the window it serves.
 class TProgramServices {
 public:
     TProgramServices();

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -564,6 +565,35 @@ TEST(StaleWorkFilesTest, AReplacementRemovesOnlyItsOwnWorkFilesLeftLongAgoByKill
     EXPECT_EQ("[MODE]\r\n", ReadTestFile(target));
     for (const Leftover& leftover : leftovers)
         EXPECT_EQ(!leftover.removed, std::filesystem::exists(dir / leftover.name)) << leftover.name;
+}
+
+// Work files (thousands of layout diagnostics in a folder emptied before every use) wait neither for the
+// disk nor for a rename, and leave the folder's other files alone; a kept file waits for the disk.
+TEST(SaveWorkFileRetryTest, WritesInPlaceWithoutFlushOrRename) {
+    ScratchFolder dir;
+    WriteTestFile(dir / "a.pas.~75968961", "left by a killed writer");
+    AgeFile(dir / "a.pas.~75968961", 7200);
+    WriteTestFile(dir / "b.pas", "an older and longer content");
+    {
+        ScopedFileFaults renames(FileOp::Replace, 1000);
+        SaveWorkFileRetry("one", dir / "a.pas");
+        SaveWorkFileRetry("two", dir / "b.pas");
+        EXPECT_EQ(0, renames.Injected());
+    }
+    {
+        ScopedFileFaults flushes(FileOp::Flush, 1000);
+        SaveWorkFileRetry("three", dir / "sub/c.pas");
+        EXPECT_EQ(0, flushes.Injected());
+        EXPECT_THROW(SaveStreamRetry("kept", dir / "kept.txt"), EStreamError);
+        EXPECT_EQ(1, flushes.Injected());
+    }
+    EXPECT_EQ("one", ReadTestFile(dir / "a.pas"));
+    EXPECT_EQ("two", ReadTestFile(dir / "b.pas"));
+    EXPECT_EQ("three", ReadTestFile(dir / "sub/c.pas"));
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path()))
+        names.insert(entry.path().lexically_relative(dir.Path()).string());
+    EXPECT_EQ(names, (std::set<std::string>{"a.pas", "a.pas.~75968961", "b.pas", "sub", "sub/c.pas"}));
 }
 
 }  // namespace

@@ -107,5 +107,64 @@ TEST(JsonJob, TextThatDoesNotParseFails) {
     EXPECT_FALSE(job.IsValid());
 }
 
+// The members as the program reads them; none of the reads adds a member to the job, which is saved back
+// to the job folder as it is.
+TEST(JsonJob, AccessorsReadMembersAndNeverAddOne) {
+    TBLJSONObject job;
+    job.Load("{\"Order\":[{\"ID\":4711,\"PrintName\":\"Rechnung\",\"PrintUID\":\"7\",\"NettoPrices\":\"TRUE\","
+             "\"Setup.TaxL\":7,\"Adress\":[{\"ID\":1024,\"adresssmart\":\"A\"}],"
+             "\"Parts\":[{\"Total\":119.5,\"TypLine\":\"N\"},5]}]}",
+             true);
+    ASSERT_TRUE(job.IsValid());
+    const std::string before = job.Document().ToText();
+
+    EXPECT_EQ(OrderText(job, "printname"), "Rechnung");
+    EXPECT_EQ(OrderInteger(job, "ID"), 4711);
+    EXPECT_EQ(OrderNumber(job, "Setup.TaxL"), 7);
+    EXPECT_TRUE(OrderBoolean(job, "NettoPrices"));
+    EXPECT_EQ(AddressId(job), 1024);
+    EXPECT_EQ(PartCount(job), 2);
+    EXPECT_EQ(PartNumber(job, 0, "total"), 119.5);
+    ASSERT_NE(PartValue(job, 0, "TypLine"), nullptr);
+    EXPECT_EQ(PartValue(job, 0, "TypLine")->AsString(), "N");
+
+    EXPECT_EQ(OrderText(job, "Missing"), "");
+    EXPECT_EQ(OrderInteger(job, "Missing"), 0);
+    EXPECT_EQ(OrderNumber(job, "Missing"), 0);
+    EXPECT_FALSE(OrderBoolean(job, "Missing"));
+    EXPECT_EQ(PartValue(job, 0, "Missing"), nullptr);
+    EXPECT_EQ(PartNumber(job, 0, "Missing"), 0);
+    EXPECT_EQ(PartValue(job, 1, "Total"), nullptr) << "a part that is no object has no members";
+    EXPECT_EQ(PartValue(job, 2, "Total"), nullptr) << "no such part";
+    EXPECT_EQ(PartValue(job, -1, "Total"), nullptr);
+    EXPECT_EQ(job.Document().ToText(), before);
+}
+
+TEST(JsonJob, AccessorsOfAJobWithoutOrderOrAddressIDReadAsEmpty) {
+    TBLJSONObject empty;
+    EXPECT_EQ(OrderText(empty, "PrintName"), "");
+    EXPECT_EQ(OrderInteger(empty, "ID"), 0);
+    EXPECT_EQ(PartCount(empty), 0);
+    EXPECT_EQ(PartValue(empty, 0, "Total"), nullptr);
+    EXPECT_EQ(AddressId(empty), 0);
+
+    TBLJSONObject job;
+    job.Load("{\"Order\":[{\"Adress\":[{}],\"Parts\":[]}]}", true);
+    const std::string before = job.Document().ToText();
+    EXPECT_EQ(AddressId(job), 0);
+    EXPECT_EQ(job.Document().ToText(), before);
+}
+
+// The description reads the job's names; a job without them gets no empty members from it.
+TEST(JsonJob, DescriptionOfAJobWithoutNamesAddsNoMember) {
+    TBLJSONObject job;
+    job.Load("{\"Order\":[{\"Adress\":[{}],\"Parts\":[]}]}", true);
+    ASSERT_TRUE(job.IsValid());
+    EXPECT_EQ(job.Description(), "  ");
+    EXPECT_EQ(job.Order()->ObjectOrNull()->IndexOfName("PrintName"), -1);
+    EXPECT_EQ(job.Order()->ObjectOrNull()->IndexOfName("PrintUID"), -1);
+    EXPECT_EQ(job.Address()->ObjectOrNull()->IndexOfName("adresssmart"), -1);
+}
+
 }  // namespace
 }  // namespace zr

@@ -204,6 +204,18 @@ TEST_F(DatasetField, LookupIgnoresLetterCase) {
     EXPECT_THROW_MSG(table->FieldByName("Missing"), EDatabaseError, "Das Feld 'Missing' wurde nicht gefunden");
 }
 
+TEST_F(DatasetField, FieldTextReadsTheCurrentRecordAndIsEmptyForAMissingField) {
+    auto table = test::MakeTable(Line("ID", 3, 0) + Line("Name", 1, 10));
+    EXPECT_EQ(FieldText(*table, "Name"), "") << "no record";
+    table->Append();
+    table->FieldByName("ID").SetAsInteger(42);
+    table->FieldByName("Name").SetAsString("M\xFCller");
+    table->Post();
+    EXPECT_EQ(FieldText(*table, "id"), "42");
+    EXPECT_EQ(FieldText(*table, "NAME"), "M\xFCller");
+    EXPECT_EQ(FieldText(*table, "missing"), "");
+}
+
 TEST_F(DatasetField, FieldsKnowTheirDefinition) {
     EXPECT_EQ(F("NAME").Size(), 5);
     EXPECT_EQ(F("NAME").DataType(), ftString);

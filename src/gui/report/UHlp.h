@@ -1,6 +1,6 @@
 // The help window ("Bitte lesen!"): the help document shipped in the "zr" folder, read-only, beside the
 // final-invoice window. Two of its links are commands: "template" opens the report template in the script
-// editor, "convertsuper" the layout conversion window.
+// editor, "convertsuper" the layout conversion window; so it lives with those two windows.
 #pragma once
 
 #include <QDialog>

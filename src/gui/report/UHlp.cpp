@@ -1,4 +1,4 @@
-#include "gui/dialogs/UHlp.h"
+#include "gui/report/UHlp.h"
 
 #include "data/files/UFileServices.h"
 #include "data/files/UFolders.h"
