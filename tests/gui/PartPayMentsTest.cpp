@@ -81,6 +81,16 @@ protected:
         window_->Session().LoadJob();
         window_->Session().Grid().SetRows(kRows);
     }
+    // The loaded, editable window on screen, the keyboard in the grid at a cell; the grid view.
+    QTableView* ShowWithCurrentCell(int modelRow, const char* field) {
+        OpenLoadedWindow(true);
+        window_->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+        auto* grid = Control<QTableView>("DG");
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(modelRow, window_->Session().Grid().ColumnByFieldName(field)));
+        return grid;
+    }
     const std::vector<std::vector<std::string>> kRows = {{"", "1", "RE-1", "01.02.2024", "100", "11"},
                                                          {"", "2", "AR 2", "", "50,5", ""}};
     test::TTableHost host_;
@@ -423,13 +433,8 @@ TEST_F(GridTypingTest, DatesAreStoredAsTypedOrRefusedVisibly) {
 }
 
 TEST_F(GridTypingTest, DeleteAndBackspaceEmptyASelectedCellThatMayChange) {
-    OpenLoadedWindow(true);
-    window_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-    auto* grid = Control<QTableView>("DG");
+    QTableView* grid = ShowWithCurrentCell(1, "Brutto");
     TDataGrid& rows = window_->Session().Grid();
-    grid->setFocus();
-    grid->setCurrentIndex(grid->model()->index(1, rows.ColumnByFieldName("Brutto")));
     QTest::keyClick(grid, Qt::Key_Delete);
     EXPECT_EQ("", rows.Cell("Brutto", 2));
     EXPECT_EQ("Summe: 100,00", Control<QLabel>("PS_RB_VALUE")->text());
@@ -443,13 +448,8 @@ TEST_F(GridTypingTest, DeleteAndBackspaceEmptyASelectedCellThatMayChange) {
 }
 
 TEST_F(PartPayMentsTest, TheDateEditorsCalendarWritesTheDayChosen) {
-    OpenLoadedWindow(true);
-    window_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-    auto* grid = Control<QTableView>("DG");
+    QTableView* grid = ShowWithCurrentCell(1, "Date");
     TDataGrid& rows = window_->Session().Grid();
-    grid->setFocus();
-    grid->setCurrentIndex(grid->model()->index(1, rows.ColumnByFieldName("Date")));
     grid->edit(grid->currentIndex());
     QWidget* editor = QApplication::focusWidget();
     QTest::keyClick(editor, Qt::Key_Down, Qt::AltModifier);
@@ -530,12 +530,7 @@ TEST_F(PartPayMentsTest, TheKeyboardGoesThroughTheWindowInReadingOrderAndLeavesT
 }
 
 TEST_F(PartPayMentsTest, TheRowMenuOpensFromTheKeyboardAndARightClick) {
-    OpenLoadedWindow(true);
-    window_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-    auto* grid = Control<QTableView>("DG");
-    grid->setFocus();
-    grid->setCurrentIndex(grid->model()->index(1, window_->Session().Grid().ColumnByFieldName("Number")));
+    QTableView* grid = ShowWithCurrentCell(1, "Number");
     for (QContextMenuEvent::Reason reason : {QContextMenuEvent::Keyboard, QContextMenuEvent::Mouse}) {
         bool opened = false;
         auto* poll = new QTimer(window_.get());
@@ -595,12 +590,7 @@ TEST_F(PartPayMentsTest, RowKeysInsertDeleteAndAppendOnlyWhileEditable) {
 }
 
 TEST_F(PartPayMentsTest, F2InANumberCellLooksTheNumberUp) {
-    OpenLoadedWindow(true);
-    window_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-    auto* grid = Control<QTableView>("DG");
-    grid->setFocus();
-    grid->setCurrentIndex(grid->model()->index(1, window_->Session().Grid().ColumnByFieldName("Number")));
+    QTableView* grid = ShowWithCurrentCell(1, "Number");
     // Without a job there is nothing to find: the finder says so. F2 opened no editor instead.
     int messages = 0;
     test::WhenModalOpens<TQuestionDlg>([&messages](TQuestionDlg& message) {
