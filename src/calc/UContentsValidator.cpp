@@ -35,13 +35,13 @@ constexpr const char* kNoneMissing =
     "<br><b><font color=\"blue\"  /font>Alle Positionen scheinen enthalten zu sein.<font color=\"black\" /font><br>";
 constexpr std::array<const char*, 7> kExplanation = {
     "<br><hr>Erkl\xE4rung zu kumulierenden Rechnungen:<br>",
-    "Jede folgende Rechnung enth\xE4lt mindestens <b>alle Postionen</b> der vorhergehenden Rechnung.<br>",
+    "Jede folgende Rechnung enth\xE4lt mindestens <b>alle Positionen</b> der vorhergehenden Rechnung.<br>",
     "Es kommen nur <b>neue Positionen</b> dazu, oder es werden <b>die Mengen erh\xF6ht</b>.<br>",
     "Das Kalkulationsmodul zieht jeweils die vorhergehenden Rechnungen ab.<br>",
-    "Jeder weitere Rechnung enth\xE4lt <b>alle Postionen der vorhergehenden Rechnung</b>.<br>",
+    "Jede weitere Rechnung enth\xE4lt <b>alle Positionen der vorhergehenden Rechnung</b>.<br>",
     "Es werden dadurch immer nur die neuen Positionen oder erh\xF6hte Mengen berechnet.<br>",
-    "Wenn Sie das Kalkulationsmodul <b>ohne hinzuf\xFCgen neuer Positionen oder \xC4nderungen an den Mengen</b> "
-    "aufrufen muss die <b>Endsumme 0 sein</b>.<br>"};
+    "Wenn Sie das Kalkulationsmodul <b>ohne Hinzuf\xFCgen neuer Positionen oder \xC4nderungen an den Mengen</b> "
+    "aufrufen, muss die <b>Endsumme 0 sein</b>.<br>"};
 
 constexpr const char* kAmountFormat = "#0,.00";
 

@@ -82,7 +82,7 @@ struct TLoadStop {
 };
 
 std::string SpecialLayoutMessage(const std::string& layoutName) {
-    return "</b>Wir haben f\xFCr Sie ein \"Spezielles Drucklayout\" erstellt.<br>Das ist ein Kopie Ihres "
+    return "</b>Wir haben f\xFCr Sie ein \"Spezielles Drucklayout\" erstellt.<br>Das ist eine Kopie Ihres "
            "Hauptlayouts und enth\xE4lt einen ge\xE4nderten Summenabschnitt.<br>Der Name lautet:<b><br>" +
            layoutName;
 }

@@ -407,7 +407,7 @@ TEST_F(FinalInvoiceWindowEndToEndTest, TheFirstJobOfADatabaseFolderInstallsTheSp
     ASSERT_FALSE(HasFatalFailure());
     const std::string created = "endrechnung_automatisch_erstellt";
     ASSERT_EQ(2u, messages_.seen.size()) << ::testing::PrintToString(messages_.Texts());
-    EXPECT_EQ("</b>Wir haben f\xFCr Sie ein \"Spezielles Drucklayout\" erstellt.<br>Das ist ein Kopie Ihres "
+    EXPECT_EQ("</b>Wir haben f\xFCr Sie ein \"Spezielles Drucklayout\" erstellt.<br>Das ist eine Kopie Ihres "
               "Hauptlayouts und enth\xE4lt einen ge\xE4nderten Summenabschnitt.<br>Der Name lautet:<b><br>" + created,
               messages_.seen[0].text);
     EXPECT_FALSE(messages_.seen[0].important);

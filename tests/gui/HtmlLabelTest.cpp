@@ -30,7 +30,7 @@ QByteArray Square(const char* colour) {
 
 const char* const kLongText =
     "</b>Summen und Steuern werden aus der <b>aktuellen</b> Rechnung ben\xF6tigt, sonst ist eine korrekte "
-    "Auflistung gar nicht m\xF6glich. Es wird gepr\xFC" "ft ob die aktuellen <b>Positionen</b> jeweils auch in dem "
+    "Auflistung gar nicht m\xF6glich. Es wird gepr\xFC" "ft, ob die aktuellen <b>Positionen</b> jeweils auch in dem "
     "<B>vorherigen </B>Dokument enthalten sind.";
 
 class HtmlLabelTest : public ::testing::Test {
@@ -181,7 +181,7 @@ TEST_F(HtmlLabelTest, EllipsisDrawsItsDotsInside) {
 
 TEST_F(HtmlLabelTest, AClickOnALinkEmitsItsTarget) {
     THTMLabel label;
-    label.SetHtmlText("</b><b>Nur ein Hinweis:</b><br>F\xFCr eine korrekte Funktion sollten <b>alle Postionen</b> "
+    label.SetHtmlText("</b><b>Nur ein Hinweis:</b><br>F\xFCr eine korrekte Funktion sollten <b>alle Positionen</b> "
                       "eingegeben sein.<br><A href=\"x\">Warum ist das so?</A> | <A href=\"Beim kumulierenden "
                       "Verfahren\">kumulierende Verfahren</A>");
     label.resize(500, 10);

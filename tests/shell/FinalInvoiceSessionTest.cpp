@@ -246,7 +246,7 @@ TEST_F(FinalInvoiceSessionTest, AJobWithoutLuidLoadsToItsEndAndThenCloses) {
     session.LoadJob();
     ASSERT_EQ(2u, ui_.messages.size()) << ::testing::PrintToString(ui_.messages);
     EXPECT_EQ("!LUID fehlt.", ui_.messages[0]);
-    EXPECT_EQ("</b>Wir haben f\xFCr Sie ein \"Spezielles Drucklayout\" erstellt.<br>Das ist ein Kopie Ihres "
+    EXPECT_EQ("</b>Wir haben f\xFCr Sie ein \"Spezielles Drucklayout\" erstellt.<br>Das ist eine Kopie Ihres "
               "Hauptlayouts und enth\xE4lt einen ge\xE4nderten Summenabschnitt.<br>Der Name lautet:<b><br>"
               "Endrechnung (automatisch)",
               ui_.messages[1]);

@@ -34,7 +34,7 @@ const QEvent::Type kBuildReportEvent = static_cast<QEvent::Type>(QEvent::User + 
 constexpr const char* kExplanationText =
     "<b>Dieser Programmteil kann hilfreich sein, wenn Sie kumulierenden Rechnungen erstellen.</b> "
     "<FONT color=\"#FFFFFF\" bgcolor=\"#FF0000\">Wenn Sie das <b>Standardverfahren</b> nutzen, werden Ihnen hier "
-    "<b>immer</b> Fehler angezeigt.</FONT> Es wird gepr\xFC" "ft ob die aktuellen <b>Positionen</b> jeweils auch in "
+    "<b>immer</b> Fehler angezeigt.</FONT> Es wird gepr\xFC" "ft, ob die aktuellen <b>Positionen</b> jeweils auch in "
     "dem <B>vorherigen </B>Dokument enthalten sind.<br";
 
 QFrame* Panel(QWidget* parent, const char* name) {

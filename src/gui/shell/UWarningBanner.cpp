@@ -20,7 +20,7 @@ namespace zr {
 namespace {
 
 const char* const kHintBanner =
-    "</b><b>Nur ein Hinweis:</b><br>F\xFCr eine korrekte Funktion sollten <b>alle Postionen</b> eingegeben sein."
+    "</b><b>Nur ein Hinweis:</b><br>F\xFCr eine korrekte Funktion sollten <b>alle Positionen</b> eingegeben sein."
     "<br><A href=\"x\">Warum ist das so?</A>";
 const char* const kWhyBanner =
     "</b>Summen und Steuern werden aus der <b>aktuellen</b> Rechnung ben\xF6tigt, sonst ist eine korrekte "
