@@ -37,6 +37,8 @@ public:
 
     TMutexClaim Claim();
     bool Owned() const { return owned_; }
+    // Why the last Claim answered Failed, as the system says it.
+    const std::string& FailureText() const { return failure_; }
     // The lock file standing in for the mutex name (POSIX); any "/" and "%" of the identity are escaped,
     // "." and ".." too, so no identity leads out of the folder.
     std::string LockFile() const;
@@ -44,6 +46,7 @@ public:
 private:
     std::string folder_;
     std::string identity_;
+    std::string failure_;
     bool owned_ = false;
 #ifdef _WIN32
     void* handle_ = nullptr;

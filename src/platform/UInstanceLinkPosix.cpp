@@ -118,9 +118,15 @@ std::string TJobMutex::LockFile() const {
 
 TMutexClaim TJobMutex::Claim() {
     if (owned_) return TMutexClaim::Owned;
-    if (!EnsureFolder(folder_)) return TMutexClaim::Failed;
+    if (!EnsureFolder(folder_)) {
+        failure_ = "Der Ordner " + folder_ + " kann nicht angelegt werden.";
+        return TMutexClaim::Failed;
+    }
     int fd = open(ToNativePath(LockFile()).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return TMutexClaim::Failed;
+    if (fd < 0) {
+        failure_ = SystemErrorText(errno);
+        return TMutexClaim::Failed;
+    }
     int locked;
     do {
         locked = flock(fd, LOCK_EX | LOCK_NB);
@@ -128,7 +134,9 @@ TMutexClaim TJobMutex::Claim() {
     if (locked != 0) {
         int error = errno;
         close(fd);
-        return error == EWOULDBLOCK ? TMutexClaim::AlreadyExists : TMutexClaim::Failed;
+        if (error == EWOULDBLOCK) return TMutexClaim::AlreadyExists;
+        failure_ = SystemErrorText(error);
+        return TMutexClaim::Failed;
     }
     fd_ = fd;
     owned_ = true;
