@@ -16,7 +16,7 @@ namespace zr {
 
 namespace {
 
-constexpr const char* kLockFailed = "Systemfehler:\r\nDie Sperre des Auftrags ";
+constexpr const char* kLockFailed = "Die Sperre des Auftrags ";
 constexpr const char* kLockFailedWhy = " kann nicht angelegt werden: ";
 
 // The host writes its job files into the temporary root; only such a file is ours to delete. A path that
@@ -67,6 +67,18 @@ std::string JobMutexFolder() { return TempFolder("mutex"); }
 
 std::string WindowChannelFolder() { return TempFolder("windows"); }
 
+#ifndef _WIN32
+std::unique_ptr<TWindowChannel> OpenWindowChannel() {
+    try {
+        return std::make_unique<TWindowChannel>(WindowChannelFolder(), kFinalInvoiceWindowClass);
+    } catch (const EOSError& e) {
+        const std::string reason = e.what();
+        if (reason.rfind(kSystemErrorPrefix, 0) == 0) throw;
+        throw EOSError(kSystemErrorPrefix + reason);
+    }
+}
+#endif
+
 void ActivateRunningInstances() {
     BroadcastCopyData(WindowChannelFolder(), kFinalInvoiceWindowClass, kReactivateCopyData);
 }
@@ -81,7 +93,7 @@ TStartDecision ClaimJobOrActivate(TJobMutex& mutex) {
     // Without a lock no one can tell whether another window holds the job: waking the others and ending
     // would leave the user with nothing and no word.
     if (claim == TMutexClaim::Failed)
-        throw EOSError(kLockFailed + mutex.LockFile() + kLockFailedWhy + mutex.FailureText());
+        throw EOSError(kSystemErrorPrefix + (kLockFailed + mutex.LockFile()) + kLockFailedWhy + mutex.FailureText());
     ActivateRunningInstances();
     return TStartDecision::Reactivated;
 }

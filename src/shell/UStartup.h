@@ -9,6 +9,7 @@ namespace zr {
 
 class TBLJSONObject;
 class TJobMutex;
+class TWindowChannel;
 
 // The identity of a start without a valid job (it holds no backslash).
 constexpr const char* kNoJobIdentity = "{4FDE91A9-FBF0-45B5-8BE1-849EA19A3A87}";
@@ -33,6 +34,12 @@ std::string GetJobIdentity(TBLJSONObject& job);
 // every use of the temporary root they throw EOSError when it is not fit for use.
 std::string JobMutexFolder();
 std::string WindowChannelFolder();
+
+#ifndef _WIN32
+// The socket on which this process's window hears a second start, in WindowChannelFolder(). Throws
+// EOSError "Systemfehler:" + line break + why, when it cannot be made.
+std::unique_ptr<TWindowChannel> OpenWindowChannel();
+#endif
 
 // Asks every running final-invoice window to reload its job and come to the front.
 void ActivateRunningInstances();

@@ -117,5 +117,18 @@ TEST_F(StartupTest, ALockThatCannotBeMadeIsReportedNotTakenForASecondStart) {
     EXPECT_THROW(ClaimJobOrActivate(*blocked), EOSError);
 }
 
+TEST_F(StartupTest, AWindowSocketThatCannotBeMadeIsASystemError) {
+    test::WriteTestFile(Root() + "windows", "x");
+    EXPECT_THROW_MSG(OpenWindowChannel(), EOSError,
+                     "Systemfehler:\r\nDer Ordner " + Root() + "windows/ kann nicht angelegt werden.");
+}
+
+TEST_F(StartupTest, ADeepTemporaryFolderStillGetsItsWindowSocket) {
+    ScopedEnv deep("TMPDIR", scratch_ / (std::string(70, 'd') + "/" + std::string(40, 'e')));
+    auto channel = OpenWindowChannel();
+    EXPECT_EQ(0u, channel->SocketPath().rfind(TempRootFolder() + "windows/", 0)) << channel->SocketPath();
+    EXPECT_TRUE(fs::exists(channel->SocketPath()));
+}
+
 }  // namespace
 }  // namespace zr

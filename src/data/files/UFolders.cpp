@@ -10,7 +10,6 @@
 namespace zr {
 namespace {
 
-constexpr const char* kSystemErrorPrefix = "Systemfehler:\r\n";
 constexpr const char* kNoDocumentsFolder =
     "Der Ordner f\xFCr gemeinsame Dokumente ist unbekannt (weder XDG_DATA_HOME noch HOME sind gesetzt).";
 

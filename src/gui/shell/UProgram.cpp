@@ -6,7 +6,9 @@
 #include "gui/dialogs/UQuestionDlg.h"
 #include "gui/report/UTemplateRunWindow.h"
 #include "gui/shell/UPartPayMents.h"
+#include "gui/shell/UWindowChannelWatch.h"
 #include "platform/UInstanceLink.h"
+#include "platform/UPipeTransport.h"
 #include "calc/UInvoiceQueries.h"
 #include "report/ULayoutInstall.h"
 #include "report/UReportRun.h"
@@ -64,10 +66,14 @@ void TProgramServices::AttachWindow(QWidget* window) {
 int RunFinalInvoiceProgram(QApplication& app, const std::function<void(TPartPayMentsFrm&)>& prepare) {
     TBLJSONObject job;
     TStartup startup;
+    std::unique_ptr<TWindowChannel> channel;
     try {
         startup = RunStartup(job);
+        // A second start for a job asks every window to reload; this window answers through its own socket.
+        if (startup.decision == TStartDecision::FirstInstance) channel = OpenWindowChannel();
     } catch (const std::exception& e) {
-        // A temporary root that cannot be used leaves nothing to start on; say why instead of vanishing.
+        // A temporary root, job lock or window socket that cannot be made leaves nothing to start on; say
+        // why instead of vanishing.
         ShowMessageBox(e.what(), true);
         return 1;
     }
@@ -79,13 +85,8 @@ int RunFinalInvoiceProgram(QApplication& app, const std::function<void(TPartPayM
     SetMainWindow(&window);
     window.PlaceInHostWindow();
 
-    // A second start for a job asks every window to reload; this window answers through its own socket.
-    TWindowChannel channel(WindowChannelFolder(), kFinalInvoiceWindowClass);
-    QSocketNotifier copyData(channel.Handle(), QSocketNotifier::Read);
-    QObject::connect(&copyData, &QSocketNotifier::activated, &window, [&channel, &window] {
-        channel.ServePending([&window](uint64_t dwData, const std::string&) {
-            return window.Session().HandleCopyData(dwData);
-        });
+    TWindowChannelWatch copyData(*channel, [&window](uint64_t dwData, const std::string&) {
+        return window.Session().HandleCopyData(dwData);
     });
 
     // Ended from outside (the session ends, the host goes away): leave like a close without transfer, so
@@ -95,6 +96,8 @@ int RunFinalInvoiceProgram(QApplication& app, const std::function<void(TPartPayM
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, gSignalPipe) == 0) {
         terminate = std::make_unique<QSocketNotifier>(gSignalPipe[1], QSocketNotifier::Read);
         QObject::connect(terminate.get(), &QSocketNotifier::activated, &app, [] { QApplication::exit(0); });
+        // A request that waits for a slow host would keep the loop from seeing the signal: its wait ends too.
+        SetPipeStopHandle(gSignalPipe[1]);
         std::signal(SIGTERM, OnTerminate);
         std::signal(SIGINT, OnTerminate);
     }
