@@ -23,6 +23,9 @@ constexpr const char* kMsgNotSortedAscending = "DS must sorted sd_asc";
 // A result document that could not be written; followed by the file name.
 constexpr const char* kMsgCannotSaveFile = "Datei kann nicht gespeichert werden: ";
 
+// The detection of the cumulative method could not ask the host; followed by the query's error text.
+constexpr const char* kMsgDetectionFailed = "Die Erkennung des kumulierenden Verfahrens ist fehlgeschlagen: ";
+
 // --- The amount check against the last transfer
 constexpr const char* kMsgUnequalHead = "</b>Ungleich: ";
 constexpr const char* kMsgUnequalTail = "<b>";

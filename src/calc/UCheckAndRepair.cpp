@@ -1,6 +1,7 @@
 #include "calc/UCheckAndRepair.h"
 
 #include "calc/UAmounts.h"
+#include "calc/UCalcError.h"
 #include "calc/UCalcMessages.h"
 #include "calc/UFinalInvoice.h"
 #include "calc/UInvoiceQueries.h"
@@ -205,12 +206,18 @@ bool DetectCumulativeInvoices(TQueryRunner& runner, TDataGrid& grid, const TBLJS
         if (!grid.Cell(idColumn, row).empty()) return false;
     if (!IsInvoiceDocument(job)) return false;
     std::vector<std::string> ids;
-    const std::string filter = LinkedEarlierDocumentsFilter(job, linkedOrderIds, ids);
-    if (filter.empty()) return false;
+    std::vector<std::string> statements;
+    // Many linked documents go out as several statements, as the grid's ids do: one would nest too deep
+    // for the host's SQL engine.
+    for (const std::string& filter : LinkedEarlierDocumentsFilterChunks(job, linkedOrderIds, ids))
+        statements.push_back("Select ID,WW_BRUTTO,ID_ORDER,DATE,POT,PrintName,ColumnsFormat from Auftraege where ((" +
+                             filter + ") ) " + InvoiceStatusFilter());
+    if (statements.empty()) return false;
     TVirtualDataSet found;
-    const std::string sql = "Select ID,WW_BRUTTO,ID_ORDER,DATE,POT,PrintName,ColumnsFormat from Auftraege where ((" +
-                            filter + ") ) " + InvoiceStatusFilter();
-    if (!runner.Run(sql, found).empty() || !found.Active() || found.IsEmpty()) return false;
+    const std::string error = RunIdChunkedQueries(runner, statements, found);
+    // A query that failed found nothing only as far as the grid knows: the user must hear why.
+    if (!error.empty()) throw ECalcError(kMsgDetectionFailed + error);
+    if (!found.Active() || found.IsEmpty()) return false;
     found.Sort("ID", sd_asc);
     found.Last();
     if (!ReadAkontoEntry(found).Present) return false;

@@ -63,7 +63,9 @@ int CumulativeMethodHints(TVirtualDataSet* checked, const TBLJSONObject& job, st
 
 // Fills a grid that lists no invoice yet with the linked earlier invoices (the job's info-line
 // "ORG_ID"s, in their order) when the job is an invoice and the most recent of them carries an Akonto
-// entry. True when it entered invoices. A failed query counts as nothing found.
+// entry. True when it entered invoices. Many linked documents are asked for in chunks
+// (LinkedEarlierDocumentsFilterChunks). A failed query throws ECalcError kMsgDetectionFailed + the query's
+// error text, the grid untouched.
 bool DetectCumulativeInvoices(TQueryRunner& runner, TDataGrid& grid, const TBLJSONObject& job,
                               const std::vector<int32_t>& linkedOrderIds);
 

@@ -12,6 +12,7 @@
 #include "text/UAmountText.h"
 #include "text/UFormat.h"
 #include "text/UTextConvert.h"
+#include "text/UTextUtils.h"
 
 #include <algorithm>
 #include <exception>
@@ -225,9 +226,10 @@ std::string GotoOrderText(std::string_view target) { return "OrderID=" + std::st
 void AppendMissingRow(const TOrderItem& older, const TOrderItem& newer, std::string& report, double total, int index) {
     const TBLJSONObject& document = *older.Document;
     const std::string cells[7] = {
-        "<a href=\"" + std::to_string(older.Id) + "\">" + older.PrintUid + "</a>",
-        PartText(document, index, "Position"),
-        PartText(document, index, "Description1"),
+        // The host's texts are shown as text: markup in them would be laid out, pictures loaded.
+        "<a href=\"" + std::to_string(older.Id) + "\">" + HtmlEscaped(older.PrintUid) + "</a>",
+        HtmlEscaped(PartText(document, index, "Position")),
+        HtmlEscaped(PartText(document, index, "Description1")),
         FormatFloat(kAmountFormat, ShownNumber(document, index, "Quantity")),
         FormatFloat(kAmountFormat, ShownNumber(document, index, "Price")),
         FormatFloat(kAmountFormat, total),

@@ -32,23 +32,38 @@ std::string ReadOrderNumberPrefix(TQueryRunner& runner) {
     return FieldText(table, "StringItem");
 }
 
+namespace {
+
+// Collects ID terms into chunks of at most kMaxIdTermsPerQuery, each joined with " OR ".
+class TIdTermChunks {
+public:
+    void Add(const std::string& term) {
+        if (termsInChunk_ == kMaxIdTermsPerQuery) {
+            chunks_.emplace_back();
+            termsInChunk_ = 0;
+        } else {
+            chunks_.back() += " OR ";
+        }
+        chunks_.back() += term;
+        ++termsInChunk_;
+    }
+    std::vector<std::string> Take() { return std::move(chunks_); }
+
+private:
+    std::vector<std::string> chunks_;
+    size_t termsInChunk_ = kMaxIdTermsPerQuery;
+};
+
+}  // namespace
+
 std::vector<std::string> GridIdTermChunks(const TDataGrid& grid) {
     const int idColumn = grid.ColumnByFieldName("ID");
-    std::vector<std::string> chunks;
-    size_t termsInChunk = kMaxIdTermsPerQuery;
+    TIdTermChunks chunks;
     for (int row = 1; row < grid.RowCount(); ++row) {
         const std::string term = IdTerm(grid.Cell(idColumn, row));
-        if (term.empty()) continue;
-        if (termsInChunk == kMaxIdTermsPerQuery) {
-            chunks.emplace_back();
-            termsInChunk = 0;
-        } else {
-            chunks.back() += " OR ";
-        }
-        chunks.back() += term;
-        ++termsInChunk;
+        if (!term.empty()) chunks.Add(term);
     }
-    return chunks;
+    return chunks.Take();
 }
 
 std::string GridIdTerms(const TDataGrid& grid) {
@@ -126,17 +141,27 @@ std::unique_ptr<TVirtualDataSet> QueryListedInvoices(TQueryRunner& runner, const
     return table;
 }
 
-std::string LinkedEarlierDocumentsFilter(const TBLJSONObject& job, const std::vector<int32_t>& linkedOrderIds,
-                                         std::vector<std::string>& ids) {
+std::vector<std::string> LinkedEarlierDocumentsFilterChunks(const TBLJSONObject& job,
+                                                            const std::vector<int32_t>& linkedOrderIds,
+                                                            std::vector<std::string>& ids) {
     if (linkedOrderIds.empty()) return {};
     int32_t current = OrderInteger(job, "ID");
     if (current == -1) current = INT32_MAX;  // an invoice not yet saved is newer than everything linked
-    std::string filter;
+    TIdTermChunks chunks;
     for (int32_t id : linkedOrderIds) {
         if (id >= current) continue;
         ids.push_back(std::to_string(id));
+        chunks.Add("ID=" + std::to_string(id));
+    }
+    return chunks.Take();
+}
+
+std::string LinkedEarlierDocumentsFilter(const TBLJSONObject& job, const std::vector<int32_t>& linkedOrderIds,
+                                         std::vector<std::string>& ids) {
+    std::string filter;
+    for (const std::string& chunk : LinkedEarlierDocumentsFilterChunks(job, linkedOrderIds, ids)) {
         if (!filter.empty()) filter += " OR ";
-        filter += "ID=" + std::to_string(id);
+        filter += chunk;
     }
     return filter;
 }

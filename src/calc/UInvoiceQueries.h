@@ -61,5 +61,10 @@ std::unique_ptr<TVirtualDataSet> QueryListedInvoices(TQueryRunner& runner, const
 // `ids` in decimal. Empty when nothing is linked.
 std::string LinkedEarlierDocumentsFilter(const TBLJSONObject& job, const std::vector<int32_t>& linkedOrderIds,
                                          std::vector<std::string>& ids);
+// The same filter in chunks of at most kMaxIdTermsPerQuery terms, as GridIdTermChunks cuts the grid's;
+// none when nothing is linked.
+std::vector<std::string> LinkedEarlierDocumentsFilterChunks(const TBLJSONObject& job,
+                                                            const std::vector<int32_t>& linkedOrderIds,
+                                                            std::vector<std::string>& ids);
 
 }  // namespace zr

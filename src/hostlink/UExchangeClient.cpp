@@ -51,7 +51,8 @@ IMessageData Attempt(const std::string& server, const std::string& command, int 
     IMessageData answer = client.ExecuteRequest(request, kPipeConnectTimeoutMs);
     result.Succeeded = client.AnswerValid();
     result.NoAnswer = client.NoAnswer();
-    result.ErrorText = client.ErrorText();
+    // A host that got the request and let the time pass does not answer, whatever part of a frame came.
+    result.ErrorText = result.NoAnswer ? std::string(kMsgServerNoAnswer) : client.ErrorText();
     result.ComputerName = client.ComputerName();
     result.ServerName = client.ServerName();
     return answer;

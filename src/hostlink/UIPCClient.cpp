@@ -97,20 +97,18 @@ void TIPCClient::Exchange(const TMessageData& request, IMessageData& answer) {
     lastError_ = 0;
     answer.reset();
     TPipeFailure failure;
-    if (!WriteFrame(connection_.get(), request, failure)) {
-        errorText_ = failure.text;
-        lastError_ = failure.code;
-        noAnswer_ = connection_ && failure.code == kPipeErrTimeout;
+    bool done = WriteFrame(connection_.get(), request, failure);
+    if (done) {
+        answer = NewMessageData();
+        done = ReadFrame(connection_.get(), *answer, failure) == TFrameRead::Complete;
+    }
+    if (done) {
+        answerValid_ = true;
         return;
     }
-    answer = NewMessageData();
-    if (ReadFrame(connection_.get(), *answer, failure) != TFrameRead::Complete) {
-        errorText_ = failure.text;
-        lastError_ = failure.code;
-        noAnswer_ = connection_ && failure.code == kPipeErrTimeout;
-        return;
-    }
-    answerValid_ = true;
+    errorText_ = failure.text;
+    lastError_ = failure.code;
+    noAnswer_ = connection_ && failure.code == kPipeErrTimeout;
 }
 
 void TIPCClient::Disconnect() {

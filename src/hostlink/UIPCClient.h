@@ -17,16 +17,18 @@ struct TIPCResult {
     std::string ComputerName;
     std::string ServerName;
     bool Succeeded = false;
-    // Connected, but the host stayed silent past the I/O bound. Such a request is not repeated: the host
-    // got it, and asking again would only wait as long once more.
+    // Connected, but the host's whole answer was not there within the I/O bound (the request layer's
+    // ErrorText is then kMsgServerNoAnswer). Such a request is not repeated: the host got it, and asking again would only
+    // wait as long once more.
     bool NoAnswer = false;
 };
 
 // Time-out of one connection attempt, as every request of the program uses it.
 constexpr int kPipeConnectTimeoutMs = 5000;
-// How long a connected peer may stay silent before the read or write fails like a broken connection.
-// The host answers at once; a peer that accepts and never answers must not block the program forever.
-constexpr int kPipeIoTimeoutMs = 120000;
+// The time the whole exchange of one request (its frame out, the complete answer in) may take once
+// connected. The host answers at once; one that answers half a frame, or a byte now and then, must not
+// hold the program longer than this.
+constexpr int kPipeIoTimeoutMs = 30000;
 
 // The silence bound of clients created from now on (kPipeIoTimeoutMs unless changed; tests lower it).
 int PipeIoTimeoutMs();
@@ -56,7 +58,7 @@ public:
     bool AnswerValid() const { return answerValid_; }
     const std::string& ErrorText() const { return errorText_; }
     uint32_t LastError() const { return lastError_; }
-    // The last request was connected but the peer stayed silent past the I/O bound.
+    // The last request was connected but the peer's answer was not complete within the I/O bound.
     bool NoAnswer() const { return noAnswer_; }
 
     // Connects within `timeoutMs`, sends `request`, reads the answer and disconnects in every case. The

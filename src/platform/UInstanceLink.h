@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zr {
 
@@ -37,6 +38,8 @@ public:
 
     TMutexClaim Claim();
     bool Owned() const { return owned_; }
+    // Why the last Claim answered Failed, as the system says it.
+    const std::string& FailureText() const { return failure_; }
     // The lock file standing in for the mutex name (POSIX); any "/" and "%" of the identity are escaped,
     // "." and ".." too, so no identity leads out of the folder.
     std::string LockFile() const;
@@ -44,6 +47,7 @@ public:
 private:
     std::string folder_;
     std::string identity_;
+    std::string failure_;
     bool owned_ = false;
 #ifdef _WIN32
     void* handle_ = nullptr;
@@ -60,27 +64,51 @@ int BroadcastCopyData(const std::string& folder, const std::string& windowClass,
                       const std::string& data = {});
 
 #ifndef _WIN32
+// How many senders a window reads at once; later ones wait in the socket's backlog for their turn.
+constexpr size_t kMaxWindowChannelSenders = 4;
+// The time a sender has for its whole message, from its connection on.
+constexpr int kWindowChannelMessageMs = 5000;
+
 // The receiving end of one window: listens on <folder><windowClass>.<pid> (the folder is created when
 // missing; a stale socket of a dead process with this pid is replaced, and the sockets that windows of
-// ended processes left behind are removed). The socket goes when the object does.
+// ended processes left behind are removed). The socket goes when the object does. Nothing here ever waits
+// for a sender: its bytes are collected as they come, so a silent or slow peer cannot hold the window.
 class TWindowChannel {
 public:
     using THandler = std::function<uint32_t(uint64_t dwData, const std::string& data)>;
+    // Milliseconds of a steady clock; the deadlines of the senders are measured on it.
+    using TClock = std::function<int64_t()>;
 
-    TWindowChannel(const std::string& folder, const std::string& windowClass);
+    // Throws EOSError when the folder cannot be made or the socket cannot be bound. `clock` defaults to the
+    // steady clock.
+    TWindowChannel(const std::string& folder, const std::string& windowClass, TClock clock = {});
     ~TWindowChannel();
     TWindowChannel(const TWindowChannel&) = delete;
     TWindowChannel& operator=(const TWindowChannel&) = delete;
 
-    // The listening descriptor, for poll() or a socket notifier of the event loop.
+    // The listening descriptor, for poll() or a socket notifier of the event loop; worth watching only while
+    // Accepting().
     int Handle() const;
     const std::string& SocketPath() const;
-    // Serves every pending sender: reads its message, runs `handler` and writes back its result. Answers how
-    // many messages were handled; peers of other users and malformed messages are dropped.
+    // False while kMaxWindowChannelSenders senders are being read.
+    bool Accepting() const;
+    // The descriptors of the senders whose message is still arriving, to be watched for reading.
+    std::vector<int> SenderHandles() const;
+    // Milliseconds until the earliest sender's deadline (0 when passed), -1 when no sender is being read.
+    int64_t MsUntilNextDeadline() const;
+    // Without waiting: drops senders whose deadline has passed, accepts new ones while there is room, takes
+    // the bytes that have arrived, and for every complete message runs `handler` and writes back its result.
+    // Answers how many messages were handled; peers of other users and malformed messages are dropped.
     int ServePending(const THandler& handler);
+    // Waits up to `timeoutMs` (-1: no bound) until the socket or a sender has something, for callers
+    // without an event loop; true when there is.
+    bool WaitForActivity(int timeoutMs) const;
 
 private:
+    struct TSender;
     std::unique_ptr<TPipeListener> listener_;
+    TClock clock_;
+    std::vector<std::unique_ptr<TSender>> senders_;
 };
 
 // The socket name of a window of `windowClass` in process `pid`.

@@ -10,8 +10,11 @@
 #include "UPlatformFiles.h"
 #include "UProcessInfo.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -23,8 +26,6 @@ const std::string kPipePrefix = "\\\\.\\pipe\\";
 // A window's handler asks the host for the job (three attempts of 5 s each at worst); SendMessage would wait
 // for ever, a hung window must not hold the second start for good.
 constexpr int kAnswerTimeoutMs = 60000;
-// A sender writes its message right after connecting.
-constexpr int kMessageTimeoutMs = 5000;
 // Copy data beyond this is refused; the program itself sends none.
 constexpr uint32_t kMaxCopyData = 1 << 20;
 
@@ -118,9 +119,15 @@ std::string TJobMutex::LockFile() const {
 
 TMutexClaim TJobMutex::Claim() {
     if (owned_) return TMutexClaim::Owned;
-    if (!EnsureFolder(folder_)) return TMutexClaim::Failed;
+    if (!EnsureFolder(folder_)) {
+        failure_ = "Der Ordner " + folder_ + " kann nicht angelegt werden.";
+        return TMutexClaim::Failed;
+    }
     int fd = open(ToNativePath(LockFile()).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return TMutexClaim::Failed;
+    if (fd < 0) {
+        failure_ = SystemErrorText(errno);
+        return TMutexClaim::Failed;
+    }
     int locked;
     do {
         locked = flock(fd, LOCK_EX | LOCK_NB);
@@ -128,7 +135,9 @@ TMutexClaim TJobMutex::Claim() {
     if (locked != 0) {
         int error = errno;
         close(fd);
-        return error == EWOULDBLOCK ? TMutexClaim::AlreadyExists : TMutexClaim::Failed;
+        if (error == EWOULDBLOCK) return TMutexClaim::AlreadyExists;
+        failure_ = SystemErrorText(error);
+        return TMutexClaim::Failed;
     }
     fd_ = fd;
     owned_ = true;
@@ -139,7 +148,47 @@ std::string WindowChannelName(const std::string& windowClass, uint32_t pid) {
     return windowClass + "." + std::to_string(pid);
 }
 
-TWindowChannel::TWindowChannel(const std::string& folder, const std::string& windowClass) {
+// One sender whose message is arriving: 8 bytes dwData, 4 bytes cbData, then cbData bytes.
+struct TWindowChannel::TSender {
+    std::unique_ptr<IPipeConnection> connection;
+    int64_t deadline = 0;
+    std::string bytes;
+};
+
+namespace {
+
+constexpr size_t kHeaderSize = 12;
+
+int64_t SteadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+enum class TSenderState { Incomplete, Complete, Dropped };
+
+// Takes what has arrived from the sender without waiting for more.
+TSenderState Collect(IPipeConnection& connection, std::string& bytes) {
+    char buffer[4096];
+    for (;;) {
+        size_t wanted = kHeaderSize;
+        if (bytes.size() >= kHeaderSize) {
+            const uint64_t cbData = GetLE(bytes, 8, 4);
+            if (cbData > kMaxCopyData) return TSenderState::Dropped;
+            wanted += static_cast<size_t>(cbData);
+            if (bytes.size() >= wanted) return TSenderState::Complete;
+        }
+        size_t got = 0;
+        uint32_t error = 0;
+        if (!connection.Read(buffer, std::min(sizeof buffer, wanted - bytes.size()), got, error) && got == 0)
+            return error == kPipeErrTimeout ? TSenderState::Incomplete : TSenderState::Dropped;
+        bytes.append(buffer, got);
+    }
+}
+
+}  // namespace
+
+TWindowChannel::TWindowChannel(const std::string& folder, const std::string& windowClass, TClock clock)
+    : clock_(clock ? std::move(clock) : TClock(SteadyMs)) {
     if (!EnsureFolder(folder)) throw EOSError("Der Ordner " + folder + " kann nicht angelegt werden.");
     RemoveSocketsOfEndedWindows(WithDelim(folder), windowClass);
     listener_ = std::make_unique<TPipeListener>(WithDelim(folder), WindowChannelName(windowClass, CurrentProcessId()));
@@ -151,24 +200,62 @@ int TWindowChannel::Handle() const { return listener_->Handle(); }
 
 const std::string& TWindowChannel::SocketPath() const { return listener_->SocketPath(); }
 
+bool TWindowChannel::Accepting() const { return senders_.size() < kMaxWindowChannelSenders; }
+
+std::vector<int> TWindowChannel::SenderHandles() const {
+    std::vector<int> handles;
+    for (const auto& sender : senders_) handles.push_back(sender->connection->Handle());
+    return handles;
+}
+
+int64_t TWindowChannel::MsUntilNextDeadline() const {
+    if (senders_.empty()) return -1;
+    int64_t earliest = senders_.front()->deadline;
+    for (const auto& sender : senders_) earliest = std::min(earliest, sender->deadline);
+    return std::max<int64_t>(0, earliest - clock_());
+}
+
 int TWindowChannel::ServePending(const THandler& handler) {
-    int served = 0;
-    while (auto connection = listener_->Accept(kMessageTimeoutMs)) {
-        std::string header;
-        if (!ReadExactly(*connection, header, 12)) continue;
-        uint64_t dwData = GetLE(header, 0, 8);
-        uint32_t cbData = static_cast<uint32_t>(GetLE(header, 8, 4));
-        if (cbData > kMaxCopyData) continue;
-        std::string data;
-        if (cbData > 0 && !ReadExactly(*connection, data, cbData)) continue;
-        uint32_t result = handler(dwData, data);
-        std::string answer;
-        PutLE(answer, result, 4);
-        uint32_t error = 0;
-        connection->Write(answer.data(), answer.size(), error);
-        ++served;
+    const int64_t now = clock_();
+    // One deadline for the whole message: a byte now and then does not keep a sender's place.
+    std::erase_if(senders_, [now](const auto& sender) { return now >= sender->deadline; });
+    while (Accepting()) {
+        auto connection = listener_->Accept(kPipeNoWait);
+        if (!connection) break;
+        auto sender = std::make_unique<TSender>();
+        sender->connection = std::move(connection);
+        sender->deadline = now + kWindowChannelMessageMs;
+        senders_.push_back(std::move(sender));
     }
+    int served = 0;
+    std::erase_if(senders_, [&](const auto& sender) {
+        const TSenderState state = Collect(*sender->connection, sender->bytes);
+        if (state == TSenderState::Incomplete) return false;
+        if (state == TSenderState::Dropped) return true;
+        const uint64_t dwData = GetLE(sender->bytes, 0, 8);
+        const std::string data = sender->bytes.substr(kHeaderSize);
+        std::string answer;
+        PutLE(answer, handler(dwData, data), 4);
+        uint32_t error = 0;
+        sender->connection->Write(answer.data(), answer.size(), error);
+        ++served;
+        return true;
+    });
     return served;
+}
+
+bool TWindowChannel::WaitForActivity(int timeoutMs) const {
+    std::vector<pollfd> entries;
+    if (Accepting()) entries.push_back({Handle(), POLLIN, 0});
+    for (int handle : SenderHandles()) entries.push_back({handle, POLLIN, 0});
+    int64_t wait = timeoutMs;
+    const int64_t deadline = MsUntilNextDeadline();
+    if (deadline >= 0 && (wait < 0 || deadline < wait)) wait = deadline;
+    int ready;
+    do {
+        ready = poll(entries.data(), entries.size(), static_cast<int>(wait));
+    } while (ready < 0 && errno == EINTR);
+    return ready > 0;
 }
 
 int BroadcastCopyData(const std::string& folder, const std::string& windowClass, uint64_t dwData,

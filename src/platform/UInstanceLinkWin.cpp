@@ -43,7 +43,10 @@ std::string TJobMutex::LockFile() const { return {}; }
 TMutexClaim TJobMutex::Claim() {
     if (owned_) return TMutexClaim::Owned;
     HANDLE handle = CreateMutexW(nullptr, TRUE, Cp1252ToWide(identity_).c_str());
-    if (handle == nullptr) return TMutexClaim::Failed;
+    if (handle == nullptr) {
+        failure_ = "Fehler " + std::to_string(GetLastError());
+        return TMutexClaim::Failed;
+    }
     if (GetLastError() != 0) {
         CloseHandle(handle);
         return TMutexClaim::AlreadyExists;

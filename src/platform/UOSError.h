@@ -6,6 +6,9 @@
 
 namespace zr {
 
+// How a failure of the system starts its message to the user; the reason follows.
+constexpr const char* kSystemErrorPrefix = "Systemfehler:\r\n";
+
 // The message is shown to the user as it is ("Systemfehler:" + line break + reason).
 class EOSError : public std::runtime_error {
 public:

@@ -27,10 +27,16 @@ constexpr uint32_t kPipeErrTimeout = 1460;        // the peer stayed silent long
 // A POSIX errno without a Windows counterpart is reported with the customer bit set: 0x20000000 | errno.
 constexpr uint32_t kPipeErrPosixBase = 0x20000000;
 
+// The I/O bound of a connection that never waits: a read or write that the peer is not ready for fails at
+// once with kPipeErrTimeout, nothing lost.
+constexpr int kPipeNoWait = -1;
+
 // One open connection. Owned by one thread at a time; closing happens in the destructor.
 class IPipeConnection {
 public:
     virtual ~IPipeConnection() = default;
+    // The descriptor to watch for readiness (POSIX); -1 where there is none.
+    virtual int Handle() const { return -1; }
     // Writes all `size` bytes; false and the error code when the peer is gone or stayed silent too long.
     virtual bool Write(const void* data, size_t size, uint32_t& error) = 0;
     // One read of at most `size` bytes; `got` is how many arrived. False and the error code on failure
@@ -42,8 +48,9 @@ public:
 class IPipeTransport {
 public:
     virtual ~IPipeTransport() = default;
-    // Opens the pipe for reading and writing; every later read or write waits at most `ioTimeoutMs` for
-    // the peer (0: no bound). Null and the error code on failure: kPipeErrFileNotFound when no instance
+    // Opens the pipe for reading and writing; all later reads and writes together end `ioTimeoutMs` after
+    // the open (0: no bound; kPipeNoWait: they never wait), so a peer that trickles its bytes cannot hold
+    // the caller longer than a silent one. Null and the error code on failure: kPipeErrFileNotFound when no instance
     // exists, kPipeErrBusy when all are busy, kPipeErrAccessDenied for a peer of another user.
     virtual std::unique_ptr<IPipeConnection> Open(const std::string& pipeName, int ioTimeoutMs,
                                                   uint32_t& error) = 0;
@@ -57,6 +64,10 @@ public:
 std::unique_ptr<IPipeTransport> CreatePipeTransport(const std::string& socketFolder);
 
 #ifndef _WIN32
+// A descriptor (-1: none) that, once readable, ends every wait of the connections opened from then on as if
+// the peer had gone: the program's end was asked for (SIGTERM) and must not wait for a slow host.
+void SetPipeStopHandle(int fd);
+
 // The socket path standing in for `pipeName` in `socketFolder`; empty with the error code when the name
 // has no stand-in (another computer, an empty name, "." or "..", a "/", or a path too long for a socket).
 std::string PipeSocketPath(const std::string& socketFolder, const std::string& pipeName, uint32_t& error);

@@ -4,10 +4,13 @@
 
 #include "UPipeTransport.h"
 
+#include "UClock.h"
 #include "UOSError.h"
 #include "UPlatformFiles.h"
 #include "UPlatformFolders.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -70,24 +73,57 @@ std::string ServerPartOf(const std::string& pipeName, uint32_t& error) {
     return server;
 }
 
-bool FillAddress(const std::string& path, sockaddr_un& address, uint32_t& error) {
-    std::string native = ToNativePath(path);
-    std::memset(&address, 0, sizeof address);
-    address.sun_family = AF_UNIX;
-    if (native.size() >= sizeof address.sun_path) {
-        error = kPipeErrFilenameTooLong;
-        return false;
+// A socket's address. sun_path holds 107 bytes, less than a deep temporary folder needs: a longer path is
+// reached through a descriptor of its folder ("/proc/self/fd/N/name"), held while the address is in use.
+class TSocketAddress {
+public:
+    TSocketAddress() = default;
+    ~TSocketAddress() {
+        if (folderFd_ >= 0) close(folderFd_);
     }
-    std::memcpy(address.sun_path, native.data(), native.size());
-    return true;
-}
+    TSocketAddress(const TSocketAddress&) = delete;
+    TSocketAddress& operator=(const TSocketAddress&) = delete;
+
+    bool Fill(const std::string& path, uint32_t& error) {
+        std::string native = ToNativePath(path);
+        std::memset(&address_, 0, sizeof address_);
+        address_.sun_family = AF_UNIX;
+        if (native.size() >= sizeof address_.sun_path) {
+            const size_t slash = native.rfind('/');
+            if (slash == std::string::npos || slash + 1 == native.size()) {
+                error = kPipeErrFilenameTooLong;
+                return false;
+            }
+            if (folderFd_ >= 0) close(folderFd_);
+            folderFd_ = open(slash == 0 ? "/" : native.substr(0, slash).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (folderFd_ < 0) {
+                error = PipeErrorFromErrno(errno);
+                return false;
+            }
+            native = "/proc/self/fd/" + std::to_string(folderFd_) + native.substr(slash);
+            if (native.size() >= sizeof address_.sun_path) {
+                error = kPipeErrFilenameTooLong;
+                return false;
+            }
+        }
+        std::memcpy(address_.sun_path, native.data(), native.size());
+        return true;
+    }
+    const sockaddr* Get() const { return reinterpret_cast<const sockaddr*>(&address_); }
+    socklen_t Size() const { return sizeof address_; }
+
+private:
+    sockaddr_un address_{};
+    int folderFd_ = -1;
+};
 
 // Waits until `fd` is ready for `events`; false with kPipeErrTimeout when the bound passes first. A stop
 // descriptor (-1: none) that becomes readable cuts the wait as if the peer had gone.
 bool WaitReady(int fd, short events, int timeoutMs, int stopFd, uint32_t& error) {
     pollfd entries[2] = {{fd, events, 0}, {stopFd, POLLIN, 0}};
     for (;;) {
-        int ready = poll(entries, stopFd >= 0 ? 2 : 1, timeoutMs > 0 ? timeoutMs : -1);
+        const int wait = timeoutMs > 0 ? timeoutMs : (timeoutMs == kPipeNoWait ? 0 : -1);
+        int ready = poll(entries, stopFd >= 0 ? 2 : 1, wait);
         if (ready > 0 && stopFd >= 0 && entries[1].revents != 0) {
             error = kPipeErrBrokenPipe;
             return false;
@@ -104,12 +140,18 @@ bool WaitReady(int fd, short events, int timeoutMs, int stopFd, uint32_t& error)
     }
 }
 
+std::atomic<int> gStopFd{-1};
+
 class TSocketConnection final : public IPipeConnection {
 public:
-    TSocketConnection(int fd, int ioTimeoutMs, int stopFd = -1) : fd_(fd), ioTimeoutMs_(ioTimeoutMs), stopFd_(stopFd) {}
+    // `deadline` (MonotonicMs, 0: none) ends all waits together; `ioTimeoutMs` bounds each one.
+    TSocketConnection(int fd, int ioTimeoutMs, int stopFd = -1, int64_t deadline = 0)
+        : fd_(fd), ioTimeoutMs_(ioTimeoutMs), stopFd_(stopFd), deadline_(deadline) {}
     ~TSocketConnection() override { close(fd_); }
     TSocketConnection(const TSocketConnection&) = delete;
     TSocketConnection& operator=(const TSocketConnection&) = delete;
+
+    int Handle() const override { return fd_; }
 
     bool Write(const void* data, size_t size, uint32_t& error) override {
         const char* bytes = static_cast<const char*>(data);
@@ -122,7 +164,7 @@ public:
             }
             if (sent < 0 && errno == EINTR) continue;
             if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-                if (!WaitReady(fd_, POLLOUT, ioTimeoutMs_, stopFd_, error)) return false;
+                if (!WaitReady(fd_, POLLOUT, WaitMs(), stopFd_, error)) return false;
                 continue;
             }
             error = PipeErrorFromErrno(sent < 0 ? errno : EPIPE);
@@ -145,7 +187,7 @@ public:
             }
             if (errno == EINTR) continue;
             if (errno == EAGAIN || errno == EWOULDBLOCK) {
-                if (!WaitReady(fd_, POLLIN, ioTimeoutMs_, stopFd_, error)) return false;
+                if (!WaitReady(fd_, POLLIN, WaitMs(), stopFd_, error)) return false;
                 continue;
             }
             error = PipeErrorFromErrno(errno);
@@ -154,9 +196,18 @@ public:
     }
 
 private:
+    // The bound of the next wait: the I/O bound, cut to what is left before the deadline.
+    int WaitMs() const {
+        if (deadline_ == 0 || ioTimeoutMs_ == kPipeNoWait) return ioTimeoutMs_;
+        const int64_t left = deadline_ - MonotonicMs();
+        if (left <= 0) return kPipeNoWait;
+        return ioTimeoutMs_ > 0 ? static_cast<int>(std::min<int64_t>(ioTimeoutMs_, left)) : static_cast<int>(left);
+    }
+
     int fd_;
     int ioTimeoutMs_;
     int stopFd_;
+    int64_t deadline_;
 };
 
 // The peer must run as the user this process runs as; any other peer counts as a failed open.
@@ -169,8 +220,8 @@ bool PeerIsSameUser(int fd) {
 
 // One non-blocking connect attempt; the descriptor, or -1 and the error code.
 int ConnectOnce(const std::string& path, uint32_t& error) {
-    sockaddr_un address{};
-    if (!FillAddress(path, address, error)) return -1;
+    TSocketAddress address;
+    if (!address.Fill(path, error)) return -1;
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) {
         error = PipeErrorFromErrno(errno);
@@ -178,7 +229,7 @@ int ConnectOnce(const std::string& path, uint32_t& error) {
     }
     int result;
     do {
-        result = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        result = connect(fd, address.Get(), address.Size());
     } while (result != 0 && errno == EINTR);
     if (result != 0) {
         error = PipeErrorFromErrno(errno);
@@ -215,7 +266,8 @@ public:
             error = kPipeErrAccessDenied;
             return nullptr;
         }
-        return std::make_unique<TSocketConnection>(fd, ioTimeoutMs);
+        const int64_t deadline = ioTimeoutMs > 0 ? MonotonicMs() + ioTimeoutMs : 0;
+        return std::make_unique<TSocketConnection>(fd, ioTimeoutMs, gStopFd.load(), deadline);
     }
 
     bool Wait(const std::string& pipeName, int timeoutMs, uint32_t& error) override {
@@ -249,14 +301,16 @@ private:
 
 }  // namespace
 
+void SetPipeStopHandle(int fd) { gStopFd.store(fd); }
+
 std::string PipeSocketPath(const std::string& socketFolder, const std::string& pipeName, uint32_t& error) {
     std::string server = ServerPartOf(pipeName, error);
     if (server.empty()) return {};
     std::string path = socketFolder;
     if (!path.empty() && path.back() != kPathDelim) path += kPathDelim;
     path += server;
-    sockaddr_un address{};
-    if (!FillAddress(path, address, error)) return {};
+    TSocketAddress address;
+    if (!address.Fill(path, error)) return {};
     return path;
 }
 
@@ -268,8 +322,8 @@ TPipeListener::TPipeListener(const std::string& socketFolder, const std::string&
     uint32_t error = 0;
     path_ = PipeSocketPath(socketFolder, kLocalPipePrefix + serverName, error);
     if (path_.empty()) throw EOSError("Kein g\xFCltiger Servername: " + serverName);
-    sockaddr_un address{};
-    FillAddress(path_, address, error);
+    TSocketAddress address;
+    address.Fill(path_, error);
     // A socket file may be left over from a server that was killed; one that still answers is in use.
     int probe = ConnectOnce(path_, error);
     if (probe >= 0) {
@@ -286,7 +340,7 @@ TPipeListener::TPipeListener(const std::string& socketFolder, const std::string&
     if (fd_ < 0) throw EOSError("socket: " + SystemErrorText(errno));
     // Only the owner may connect; the peer check on both ends stays the real guard.
     mode_t previous = umask(0077);
-    int bound = bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    int bound = bind(fd_, address.Get(), address.Size());
     int bindError = errno;
     umask(previous);
     if (bound != 0 || listen(fd_, SOMAXCONN) != 0) {

@@ -148,9 +148,10 @@ begin
   end;
   Row := '<tr>';
   if PosCol then
-    Row := Row + Cell(JSONDataAsString('Pos', 1, Index), 1, False, False, False);
-  Row := Row + Cell(JSONDataAsString('LineNumber', 1, Index), 1, False, False, False)
-             + Cell(FormatDateEx(JSONDataAsString('Date', 1, Index)), 1, False, False, False)
+    Row := Row + Cell(HtmlText(JSONDataAsString('Pos', 1, Index)), 1, False, False, False);
+  // Texte aus Brelmo immer mit HtmlText einsetzen: so bleiben sie Text und werden nie zu HTML.
+  Row := Row + Cell(HtmlText(JSONDataAsString('LineNumber', 1, Index)), 1, False, False, False)
+             + Cell(HtmlText(FormatDateEx(JSONDataAsString('Date', 1, Index))), 1, False, False, False)
              + Cell(Money(JSONDataAsDouble('SummeNetto', 1, Index)), 1, False, True, False)
              + Cell(TaxLines, 1, False, True, False)
              + Cell(RateLines, 1, False, True, False)

@@ -2,6 +2,7 @@
 
 #include "data/files/UFileNames.h"
 #include "data/files/UFileServices.h"
+#include "platform/UPlatformFiles.h"
 #include "report/UReportMessages.h"
 #include "script/UScriptEngine.h"
 #include "script/UScriptStdClasses.h"
@@ -48,6 +49,22 @@ void RunScript(const std::string& script, TScriptRunRecord& record, std::vector<
             return true;
         } catch (const std::exception&) {
             return false;
+        }
+    });
+    // A file a template reads goes through the checks of every input: a regular file only, opened without
+    // waiting (a FIFO or a device would hold the run beyond its limits), read in pieces that the run counts
+    // against its memory and between which it asks for "Abbrechen" and its time limit.
+    SetScriptFileReader([](const std::string& path, const std::function<bool(std::string_view)>& take) {
+        const TNativeFile file = TNativeFile::OpenForReading(path);
+        if (!file.IsOpen()) return false;
+        constexpr size_t kPiece = 1 << 20;
+        std::string piece(kPiece, '\0');
+        for (int64_t offset = 0;;) {
+            const int64_t got = file.ReadAt(piece.data(), kPiece, offset);
+            if (got < 0) return false;
+            if (got == 0) return true;
+            if (!take(std::string_view(piece.data(), static_cast<size_t>(got)))) return true;
+            offset += got;
         }
     });
     TScriptEngine engine;

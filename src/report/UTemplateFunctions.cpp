@@ -164,6 +164,9 @@ constexpr TTemplateFunction kFunctions[] = {
          const std::string a = TextArg(args, 0), b = TextArg(args, 1);
          return V::Bool(!a.empty() && !b.empty() && SameText(a, b));
      }},
+    // The listing is HTML: a host's text put in as it is could lay out markup and load pictures.
+    {"HtmlText", "function HtmlText(const Value: string): string;", "(const Value: string)",
+     [](A args) { return V::Str(HtmlEscaped(TextArg(args, 0))); }},
 };
 
 }  // namespace

@@ -8,6 +8,12 @@
 namespace zr {
 
 namespace {
+// The outermost run of this thread, for CheckCurrentRun.
+thread_local TScriptRuntime* tCurrentRun = nullptr;
+}  // namespace
+
+
+namespace {
 
 // The frame address marks how deep the machine stack is now.
 uintptr_t StackPosition() { return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)); }
@@ -37,11 +43,19 @@ void TScriptRuntime::BeginRun() {
         StartSlice();
         savedMemoryBudget_ = tScriptMemory.budget;
         tScriptMemory.budget = memoryBudget;
+        tCurrentRun = this;
     }
 }
 
 void TScriptRuntime::EndRun() {
-    if (--runDepth_ == 0) tScriptMemory.budget = savedMemoryBudget_;
+    if (--runDepth_ == 0) {
+        tScriptMemory.budget = savedMemoryBudget_;
+        if (tCurrentRun == this) tCurrentRun = nullptr;
+    }
+}
+
+void TScriptRuntime::CheckCurrentRun() {
+    if (tCurrentRun != nullptr) tCurrentRun->CheckCancel();
 }
 
 void TScriptRuntime::StartSlice() {

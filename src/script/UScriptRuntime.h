@@ -53,6 +53,9 @@ public:
     // Marks the start of the outermost run on this thread's stack.
     void BeginRun();
     void EndRun();
+    // Asks what may end the run of this thread (poll hook, cancel flag, deadline, step budget), for library
+    // code that works long without script steps (reading a file); nothing when no run is going on.
+    static void CheckCurrentRun();
     bool Running() const { return runDepth_ > 0; }
 
     // Every script-level call passes here: ends a runaway recursion as "Stack overflow" before the

@@ -5,6 +5,7 @@
 #include "UScriptError.h"
 #include "UScriptMessages.h"
 #include "UScriptOperators.h"
+#include "UScriptRuntime.h"
 
 #include <algorithm>
 #include <fstream>
@@ -22,6 +23,18 @@ TScriptFileWriter& FileWriter() {
         return out && out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     };
     return writer;
+}
+
+TScriptFileReader& FileReader() {
+    static TScriptFileReader reader = [](const std::string& path, const std::function<bool(std::string_view)>& take) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return false;
+        char buffer[1 << 16];
+        while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+            if (!take(std::string_view(buffer, static_cast<size_t>(in.gcount())))) break;
+        return true;
+    };
+    return reader;
 }
 
 template <class T>
@@ -294,11 +307,26 @@ void RegisterStringList(TScriptClass& strings, TScriptClass& stringList) {
 #ifdef ZR_FUZZING
         ThrowRuntime("EFOpenError", msg::CannotOpenFile(name));  // fuzzed scripts never touch files
 #endif
-        std::ifstream in(name, std::ios::binary);
-        if (!in) ThrowRuntime("EFOpenError", msg::CannotOpenFile(name));
-        std::ostringstream text;
-        text << in.rdbuf();
-        Self<SL>(o).SetText(text.str());
+        // The text counts against the run's memory as it arrives, and the run's limits are asked between
+        // pieces: a huge file ends the run as any other value that outgrows the budget would.
+        std::string text;
+        int64_t counted = 0;
+        bool opened = false;
+        try {
+            opened = FileReader()(name, [&](std::string_view piece) {
+                ScriptMemoryGrow(static_cast<int64_t>(piece.size()));
+                counted += static_cast<int64_t>(piece.size());
+                text.append(piece);
+                TScriptRuntime::CheckCurrentRun();
+                return true;
+            });
+        } catch (...) {
+            ScriptMemoryShrink(counted);
+            throw;
+        }
+        ScriptMemoryShrink(counted);
+        if (!opened) ThrowRuntime("EFOpenError", msg::CannotOpenFile(name));
+        Self<SL>(o).SetText(text);
         return V();
     });
     strings.AddMethod("procedure SaveToFile(const FileName: string)", [](TScriptObject& o, TScriptArgs& a) {
@@ -469,6 +497,8 @@ void RegisterCollection(TScriptClass& item, TScriptClass& collection) {
 }  // namespace
 
 void SetScriptFileWriter(TScriptFileWriter writer) { FileWriter() = std::move(writer); }
+
+void SetScriptFileReader(TScriptFileReader reader) { FileReader() = std::move(reader); }
 
 void RegisterStandardClasses(const std::function<TScriptClass&(const std::string&, const std::string&)>& registerClass) {
     TScriptClass& object = registerClass("TObject", "");

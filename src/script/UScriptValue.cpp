@@ -59,6 +59,10 @@ void ScriptMemoryExceeded(int64_t bytes) {
 
 void CheckStringLength(size_t length) {
     if (length > kScriptMaxString) ThrowRuntime("EOutOfMemory", msg::kOutOfMemory);
+    // The new text must fit the run's memory before it is made: counted only afterwards, a doubling
+    // string would hold twice the budget for a moment.
+    if (static_cast<int64_t>(length) > tScriptMemory.budget - tScriptMemory.used)
+        throw EScriptAbort("EOutOfMemory", msg::kOutOfMemory);
 }
 
 TScriptValue& TScriptValue::AssignSlow(const TScriptValue& other) {

@@ -23,7 +23,8 @@ inline constexpr size_t kScriptMaxArray = size_t{1} << 18;
 inline constexpr size_t kScriptMaxString = size_t{1} << 30;
 inline constexpr size_t kScriptMaxArray = size_t{1} << 27;
 #endif
-// Throws "out of memory" (EOutOfMemory) when a string of `length` bytes would pass the limit.
+// Throws "out of memory" (EOutOfMemory) when a string of `length` bytes would pass the limit, or when a new
+// buffer of that size would not fit what is left of the run's memory budget.
 void CheckStringLength(size_t length);
 
 // What script values of this thread hold (string and array buffers, list items), and the budget of the

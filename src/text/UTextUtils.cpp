@@ -108,6 +108,22 @@ std::vector<std::string> SplitLines(std::string_view text) {
     return lines;
 }
 
+std::string HtmlEscaped(std::string_view text) {
+    std::string html;
+    html.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '&': html += "&amp;"; break;
+            case '<': html += "&lt;"; break;
+            case '>': html += "&gt;"; break;
+            case '"': html += "&quot;"; break;
+            case '\'': html += "&#39;"; break;
+            default: html += c;
+        }
+    }
+    return html;
+}
+
 std::string EscapePercentCodes(std::string_view text) {
     std::string out;
     out.reserve(text.size() + text.size() / 8);

@@ -26,6 +26,9 @@ std::string_view Trim(std::string_view text);
 std::string_view TrimLeft(std::string_view text);
 std::string_view TrimRight(std::string_view text);
 
+// `text` for HTML: & < > " and ' as entities, so that a host's text shows as it is and never becomes markup
+// (a picture or a background that the document would load).
+std::string HtmlEscaped(std::string_view text);
 // The host's escapes for texts that travel in one line (script lists, linked-document records): "%" -> "%%",
 // NUL -> "%0", CR -> "%c", LF -> "%n"; every other byte stays.
 std::string EscapePercentCodes(std::string_view text);

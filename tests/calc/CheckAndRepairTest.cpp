@@ -1,7 +1,10 @@
 #include "CalcFixtures.h"
 
 #include "calc/UCalcMessages.h"
+#include "calc/UCalcError.h"
 #include "calc/UCheckAndRepair.h"
+#include "calc/UInvoiceQueries.h"
+#include "support/TestExpect.h"
 #include "text/UFormatSettings.h"
 
 #include <gtest/gtest.h>
@@ -256,14 +259,40 @@ TEST_F(DetectTest, NothingWhenTheConditionsFail) {
     EXPECT_FALSE(DetectCumulativeInvoices(runner, g, job, {40, 50}));     // nothing older
     EXPECT_FALSE(DetectCumulativeInvoices(runner, g, job, {11}));         // the last one has no Akonto entry
     EXPECT_FALSE(DetectCumulativeInvoices(runner, g, job, {30}));         // not an invoice in state 2 or 4
-    runner.failWith = "Error: x";
-    EXPECT_FALSE(DetectCumulativeInvoices(runner, g, job, {11, 12}));     // a failed query finds nothing
-    runner.failWith.clear();
     Job offer;
     offer.docType = "Offer";
     LoadJob(job, offer);
     EXPECT_FALSE(DetectCumulativeInvoices(runner, g, job, {11, 12}));
     EXPECT_EQ(g.Cell("ID", 1), "");
+}
+
+TEST_F(DetectTest, AFailedQueryIsReportedNotTakenForNothingFound) {
+    TDataGrid g = MakeGrid({});
+    runner.failWith = "Error: Expression tree is too large (maximum depth 1000)";
+    EXPECT_THROW_MSG(DetectCumulativeInvoices(runner, g, job, {11, 12}), ECalcError,
+                     std::string(kMsgDetectionFailed) + "Error: Expression tree is too large (maximum depth 1000)");
+    EXPECT_EQ(g.Cell("ID", 1), "");
+}
+
+TEST_F(DetectTest, ManyLinkedDocumentsGoOutInChunksAndTheSeriesIsFoundAcrossThem) {
+    // 6,003 linked documents, the series among the last ones.
+    std::vector<int32_t> linked;
+    for (int32_t id = 1000; id < 7001; ++id) linked.push_back(id);
+    linked.insert(linked.end(), {12, 30, 11});
+    Job j;
+    j.id = 100000;  // newer than all of them
+    j.akontoUsed = true;
+    LoadJob(job, j);
+    TDataGrid all = MakeGrid({});
+    EXPECT_TRUE(DetectCumulativeInvoices(runner, all, job, linked));
+    ASSERT_EQ(runner.statements.size(), (linked.size() + kMaxIdTermsPerQuery - 1) / kMaxIdTermsPerQuery);
+    for (const std::string& sql : runner.statements) {
+        size_t terms = 0;
+        for (size_t at = sql.find("ID="); at != std::string::npos; at = sql.find("ID=", at + 1)) ++terms;
+        EXPECT_LE(terms, kMaxIdTermsPerQuery);
+        EXPECT_NE(sql.find(" and POT=1 and STATUS in (2,4)"), std::string::npos) << sql.substr(0, 200);
+    }
+    EXPECT_EQ(Column(all, "ID"), (std::vector<std::string>{"11", "12"}));
 }
 
 TEST_F(DetectTest, UnsavedCurrentInvoiceIsNewerThanEverything) {

@@ -234,5 +234,23 @@ TEST_F(ContentsValidatorTest, ReportTextOfOneMissingPosition) {
     EXPECT_EQ(report.Html, want);
 }
 
+TEST_F(ContentsValidatorTest, HostTextsInTheReportStayText) {
+    List({"12"});
+    TFastJSON older;
+    older.Parse(OrderJson(12, "7<img src=/dev/zero>", {{"x"}}));
+    TJsonObject& part = older.Values("Order").AsArray().Elements(0).AsObject().Values("Parts").AsArray().Elements(0).AsObject();
+    part.Values("Position").SetAsString("<table background=\"/dev/zero\">");
+    part.Values("Description1").SetAsString("Fliesen <img src=\"FIFO\"> & Bad");
+    host[12] = older.ToText(true);
+    Job(25, "0", {{"Estrich"}});
+    TContentsReport report = BuildContentsReport(grid, job, 70, Request());
+    EXPECT_EQ(report.Missing, 1);
+    EXPECT_EQ(report.Html.find("<img"), std::string::npos) << report.Html;
+    EXPECT_EQ(report.Html.find("<table background"), std::string::npos) << report.Html;
+    EXPECT_NE(report.Html.find("<a href=\"12\">7&lt;img src=/dev/zero&gt;</a>"), std::string::npos) << report.Html;
+    EXPECT_NE(report.Html.find("&lt;table background=&quot;/dev/zero&quot;&gt;"), std::string::npos) << report.Html;
+    EXPECT_NE(report.Html.find("Fliesen &lt;img src=&quot;FIFO&quot;&gt; &amp; Bad"), std::string::npos) << report.Html;
+}
+
 }  // namespace
 }  // namespace zr

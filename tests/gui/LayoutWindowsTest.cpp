@@ -14,8 +14,11 @@
 #include <QFontMetrics>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTextBlock>
+#include <QImage>
 #include <QTextBrowser>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -173,6 +176,26 @@ TEST_F(OutputPreviewTest, PanelTakesHalfItsParentsHeightNowAndOnEveryResize) {
     QWidget orphan;
     ShowOutputPreview(scratch / "missing.rvf", &orphan);
     EXPECT_EQ(orphan.height(), kOutputPreviewHeight);
+}
+
+TEST_F(OutputPreviewTest, ThePreviewLoadsNoPictureFromAFile) {
+    const std::string picture = scratch / "picture.png";
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(QString::fromStdString(picture)));
+    const std::string file = scratch / "v1.rvf";
+    // An ".rvf" file is the listing's own; a hostile one may name any file.
+    test::WriteTestFile(file, "<html><body>RE-<img src=\"" + picture + "\"><table background=\"" + picture +
+                                  "\"><tr><td>x</td></tr></table></body></html>");
+    QTextBrowser* view = ShowOutputPreview(file, panel);
+    parent.show();
+    QTest::qWait(50);
+    for (const QUrl& url : {QUrl::fromLocalFile(QString::fromStdString(picture)), QUrl(QString::fromStdString(picture))}) {
+        const QImage shown = view->document()->resource(QTextDocument::ImageResource, url).value<QImage>();
+        EXPECT_NE(shown.size(), QSize(4, 4)) << picture;
+    }
+    EXPECT_FALSE(view->loadResource(QTextDocument::ImageResource, QUrl::fromLocalFile(QString::fromStdString(picture))).isValid());
+    EXPECT_FALSE(view->loadResource(QTextDocument::ImageResource, QUrl(QString::fromStdString(picture))).isValid());
 }
 
 TEST_F(OutputPreviewTest, MissingOrUnreadableFileLeavesTheViewEmpty) {

@@ -16,6 +16,8 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QImage>
+#include <QTextDocument>
 #include <QTest>
 #include <QTextBrowser>
 #include <QUrl>
@@ -128,6 +130,16 @@ TEST_F(QueryContentsValidatorVisualTest, TheReportFollowsTheShowingAndEveryNewAc
     Q_EMIT form.RV->anchorClicked(QUrl("12"));
     EXPECT_EQ(form.jumps, (std::vector<std::string>{"12"}));
     form.close();
+}
+
+TEST_F(QueryContentsValidatorVisualTest, TheReportViewLoadsNoPictureFromAFile) {
+    const std::string picture = temp_ / "picture.png";
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(QString::fromStdString(picture)));
+    TQueryContentsValidatorVisual form(grid_, job_, Request());
+    for (const QUrl& url : {QUrl::fromLocalFile(QString::fromStdString(picture)), QUrl(QString::fromStdString(picture))})
+        EXPECT_FALSE(form.RV->loadResource(QTextDocument::ImageResource, url).isValid()) << picture;
 }
 
 TEST_F(QueryContentsValidatorVisualTest, AStoredAccuracyOutOfRangeReadsAsTheFirst) {

@@ -4,6 +4,7 @@
 #include "hostlink/UExchangeClient.h"
 #include "hostlink/UHostLinkErrors.h"
 #include "hostlink/UHostPath.h"
+#include "hostlink/UIPCFrame.h"
 #include "platform/UClock.h"
 #include "platform/UProcessInfo.h"
 
@@ -13,6 +14,8 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <thread>
+#include <unistd.h>
 
 namespace zr {
 namespace {
@@ -123,9 +126,105 @@ TEST_F(ExchangeClientTest, AHostThatTakesTheRequestAndNeverAnswersIsAskedOnce) {
         if (std::string(c.what).rfind("Read", 0) == 0) {
             EXPECT_FALSE(result.Succeeded) << c.what;
             EXPECT_TRUE(result.NoAnswer) << c.what;
-            EXPECT_EQ(result.ErrorText, kMsgReadIdLength) << c.what;
+            EXPECT_EQ(result.ErrorText, kMsgServerNoAnswer) << c.what;
         }
     }
+    SetPipeIoTimeoutMs(kPipeIoTimeoutMs);
+}
+
+// The bytes of the answer frame carrying `text` as "DATA".
+std::string AnswerFrameBytes(const std::string& text) {
+    class TCapture final : public IPipeConnection {
+    public:
+        bool Write(const void* data, size_t size, uint32_t&) override {
+            bytes.append(static_cast<const char*>(data), size);
+            return true;
+        }
+        bool Read(void*, size_t, size_t& got, uint32_t& error) override {
+            got = 0;
+            error = kPipeErrBrokenPipe;
+            return false;
+        }
+        std::string bytes;
+    } capture;
+    TMessageData answer;
+    answer.Data.WriteText(kValueData, text);
+    TPipeFailure failure;
+    EXPECT_TRUE(WriteFrame(&capture, answer, failure));
+    return capture.bytes;
+}
+
+// A host that reads the request and then sends the first `upTo` bytes of its answer, one every `pauseMs`,
+// and holds the connection until the client lets go. `sent` counts the bytes it got out.
+TFakePeer::Handler Trickling(std::string frame, size_t upTo, int pauseMs, std::atomic<size_t>* sent) {
+    return [frame = std::move(frame), upTo, pauseMs, sent](IPipeConnection& connection) {
+        TMessageData request;
+        TPipeFailure failure;
+        if (ReadFrame(&connection, request, failure, true) != TFrameRead::Complete) return;
+        for (size_t i = 0; i < upTo; ++i) {
+            uint32_t error = 0;
+            if (!connection.Write(&frame[i], 1, error)) return;
+            ++*sent;
+            std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+        }
+        char byte;
+        size_t got = 0;
+        uint32_t error = 0;
+        while (connection.Read(&byte, 1, got, error) || error == kPipeErrTimeout) {
+        }
+    };
+}
+
+TEST_F(ExchangeClientTest, OneDeadlineHoldsForTheWholeAnswerAndItsEndIsTheNoAnswerText) {
+    constexpr int kIoTimeoutMs = 400;
+    SetPipeIoTimeoutMs(kIoTimeoutMs);
+    const std::string frame = AnswerFrameBytes(std::string(200, 'x'));
+    const struct {
+        const char* what;
+        size_t upTo;
+        int pauseMs;
+    } cases[] = {
+        // Half a frame, then silence.
+        {"half a frame", frame.size() / 2, 0},
+        // The whole frame, but a byte now and then: each byte comes well within the bound, the whole never.
+        {"trickle", frame.size(), 40},
+    };
+    for (const auto& c : cases) {
+        std::atomic<size_t> sent{0};
+        TIPCResult result;
+        {
+            TFakePeer peer("SLOW", Trickling(frame, c.upTo, c.pauseMs, &sent));
+            EXPECT_EQ(ReadIPCValueFrom(kCmdVersion, "SLOW", {}, &result), "") << c.what;
+        }
+        EXPECT_FALSE(result.Succeeded) << c.what;
+        EXPECT_TRUE(result.NoAnswer) << c.what;
+        EXPECT_EQ(result.ErrorText, kMsgServerNoAnswer) << c.what;
+        EXPECT_LT(sent.load(), frame.size()) << c.what << ": the client let go before the answer was complete";
+    }
+    SetPipeIoTimeoutMs(kPipeIoTimeoutMs);
+}
+
+TEST_F(ExchangeClientTest, AnEndAskedForCutsTheWaitForTheHost) {
+    // No bound of its own would end this wait.
+    SetPipeIoTimeoutMs(0);
+    int stop[2];
+    ASSERT_EQ(0, pipe(stop));
+    SetPipeStopHandle(stop[0]);
+    std::atomic<int> requests{0};
+    TIPCResult result;
+    {
+        TFakePeer peer("HANGS", test::Silent(&requests));
+        std::thread signal([&] {
+            while (requests.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            ASSERT_EQ(1, write(stop[1], "x", 1));
+        });
+        EXPECT_EQ(ReadIPCValueFrom(kCmdVersion, "HANGS", {}, &result), "");
+        signal.join();
+    }
+    EXPECT_FALSE(result.Succeeded);
+    SetPipeStopHandle(-1);
+    close(stop[0]);
+    close(stop[1]);
     SetPipeIoTimeoutMs(kPipeIoTimeoutMs);
 }
 

@@ -1,4 +1,5 @@
 #include "platform/UInstanceLink.h"
+#include "platform/UOSError.h"
 #include "platform/UPlatformFiles.h"
 #include "platform/UPlatformFolders.h"
 #include "support/TestFiles.h"
@@ -111,8 +112,7 @@ TEST(JobMutexTest, AFolderThatCannotBeMadeGivesNoHandle) {
 // Serves the window's socket until one message was handled.
 void ServeOne(TWindowChannel& channel, const TWindowChannel::THandler& handler) {
     for (;;) {
-        pollfd entry{channel.Handle(), POLLIN, 0};
-        ASSERT_GT(poll(&entry, 1, -1), 0);
+        channel.WaitForActivity(-1);
         if (channel.ServePending(handler) > 0) return;
     }
 }
@@ -189,8 +189,7 @@ TEST(WindowChannelTest, EveryWindowOfTheClassIsAskedAndOtherNamesAreLeftAlone) {
             char one = 1;
             if (write(ready[1], &one, 1) != 1) _exit(2);
             for (;;) {
-                pollfd entry{window.Handle(), POLLIN, 0};
-                if (poll(&entry, 1, -1) <= 0) break;
+                window.WaitForActivity(-1);
                 answered += window.ServePending([](uint64_t, const std::string&) { return 1u; });
                 if (answered > 0) break;
             }
@@ -278,6 +277,151 @@ TEST(WindowChannelTest, PeersOfAnotherUserAreNotAsked) {
     EXPECT_EQ(0, calls);
     // The refused window keeps its socket: it belongs to a live process.
     EXPECT_TRUE(std::filesystem::exists(channel.SocketPath()));
+}
+
+// A peer on the window's socket, connected by hand so the test decides when each byte goes.
+class TRawPeer {
+public:
+    explicit TRawPeer(const std::string& socketPath) {
+        fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+        connected_ = connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~TRawPeer() { close(fd_); }
+    bool Connected() const { return connected_; }
+    void Send(const std::string& bytes) { ASSERT_EQ(static_cast<ssize_t>(bytes.size()), write(fd_, bytes.data(), bytes.size())); }
+    // What the window answered, after it closed the connection ("" when it closed without an answer); gives
+    // up after a few seconds so a broken window cannot hold the test.
+    std::string AnswerWhenClosed() {
+        std::string answer;
+        for (;;) {
+            pollfd entry{fd_, POLLIN, 0};
+            if (poll(&entry, 1, 5000) <= 0) return "(still open)";
+            char buffer[16];
+            ssize_t got = read(fd_, buffer, sizeof buffer);
+            if (got <= 0) return answer;
+            answer.append(buffer, static_cast<size_t>(got));
+        }
+    }
+    // Whether the window has closed the connection by now, without waiting.
+    bool ClosedByWindow() {
+        pollfd entry{fd_, POLLIN, 0};
+        if (poll(&entry, 1, 0) <= 0) return false;
+        char byte;
+        return recv(fd_, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+    }
+
+private:
+    int fd_ = -1;
+    bool connected_ = false;
+};
+
+const std::string kReactivateFrame("\x5E\x87\0\0\0\0\0\0\0\0\0\0", 12);
+
+// The window's clock, moved by the test.
+struct TTestClock {
+    int64_t now = 1000;
+    TWindowChannel::TClock Clock() {
+        return [this] { return now; };
+    }
+};
+
+TEST(WindowChannelTest, ASilentSenderNeverHoldsTheWindowAndItsMessageCountsOnceComplete) {
+    ScratchFolder scratch;
+    TTestClock clock;
+    TWindowChannel channel(scratch / "windows", kFinalInvoiceWindowClass, clock.Clock());
+    TRawPeer slow(channel.SocketPath());
+    ASSERT_TRUE(slow.Connected());
+    int calls = 0;
+    auto handler = [&](uint64_t dwData, const std::string&) { return ++calls, dwData == kReactivateCopyData ? 1u : 0u; };
+    // Nothing has arrived: the window goes on at once and keeps the sender.
+    EXPECT_EQ(0, channel.ServePending(handler));
+    EXPECT_EQ(1u, channel.SenderHandles().size());
+    slow.Send(kReactivateFrame.substr(0, 5));
+    EXPECT_EQ(0, channel.ServePending(handler));
+    slow.Send(kReactivateFrame.substr(5));
+    EXPECT_EQ(1, channel.ServePending(handler));
+    EXPECT_EQ(1, calls);
+    EXPECT_EQ(std::string("\x01\0\0\0", 4), slow.AnswerWhenClosed());
+    EXPECT_TRUE(channel.SenderHandles().empty());
+}
+
+TEST(WindowChannelTest, OneDeadlineHoldsForTheWholeMessage) {
+    ScratchFolder scratch;
+    TTestClock clock;
+    TWindowChannel channel(scratch / "windows", kFinalInvoiceWindowClass, clock.Clock());
+    TRawPeer trickle(channel.SocketPath());
+    int calls = 0;
+    auto handler = [&](uint64_t, const std::string&) { return ++calls, 1u; };
+    EXPECT_EQ(0, channel.ServePending(handler));
+    EXPECT_EQ(5000, channel.MsUntilNextDeadline());
+    // A byte now and then does not buy the sender more time.
+    for (int i = 0; i < 4; ++i) {
+        trickle.Send(kReactivateFrame.substr(static_cast<size_t>(i), 1));
+        clock.now += 1200;
+        EXPECT_EQ(0, channel.ServePending(handler));
+    }
+    EXPECT_EQ(200, channel.MsUntilNextDeadline());
+    clock.now += 200;
+    EXPECT_EQ(0, channel.ServePending(handler));
+    EXPECT_EQ("", trickle.AnswerWhenClosed());
+    EXPECT_EQ(0, calls);
+    EXPECT_EQ(-1, channel.MsUntilNextDeadline());
+}
+
+TEST(WindowChannelTest, OnlyAFewSendersAreReadAtOnceTheOthersWaitTheirTurn) {
+    ScratchFolder scratch;
+    TTestClock clock;
+    TWindowChannel channel(scratch / "windows", kFinalInvoiceWindowClass, clock.Clock());
+    std::vector<std::unique_ptr<TRawPeer>> silent;
+    for (int i = 0; i < 8; ++i) silent.push_back(std::make_unique<TRawPeer>(channel.SocketPath()));
+    int calls = 0;
+    auto handler = [&](uint64_t, const std::string&) { return ++calls, 1u; };
+    EXPECT_EQ(0, channel.ServePending(handler));
+    EXPECT_EQ(kMaxWindowChannelSenders, channel.SenderHandles().size());
+    EXPECT_FALSE(channel.Accepting());
+    // The later ones are not turned away: their turn comes when the silent ones have had their time.
+    silent.back()->Send(kReactivateFrame);
+    clock.now += 5000;
+    while (channel.ServePending(handler) == 0 && !channel.SenderHandles().empty()) clock.now += 5000;
+    EXPECT_EQ(1, calls);
+    EXPECT_EQ(std::string("\x01\0\0\0", 4), silent.back()->AnswerWhenClosed());
+    EXPECT_TRUE(channel.Accepting());
+}
+
+TEST(WindowChannelTest, AnAnnouncedSizeBeyondTheLimitIsDroppedAtOnce) {
+    ScratchFolder scratch;
+    TTestClock clock;
+    TWindowChannel channel(scratch / "windows", kFinalInvoiceWindowClass, clock.Clock());
+    TRawPeer peer(channel.SocketPath());
+    std::string frame = kReactivateFrame;
+    frame[11] = 0x7F;  // cbData near 2 GB
+    peer.Send(frame);
+    int calls = 0;
+    EXPECT_EQ(0, channel.ServePending([&](uint64_t, const std::string&) { return ++calls, 1u; }));
+    EXPECT_EQ("", peer.AnswerWhenClosed());
+    EXPECT_EQ(0, calls);
+}
+
+TEST(WindowChannelTest, AFolderTooDeepForASocketAddressStillWorks) {
+    ScratchFolder scratch;
+    // sun_path holds 107 bytes; this folder alone is longer.
+    std::string folder = scratch / (std::string(60, 'a') + "/" + std::string(60, 'b') + "/windows/");
+    TWindowChannel channel(folder, kFinalInvoiceWindowClass);
+    EXPECT_EQ(folder + WindowChannelName(kFinalInvoiceWindowClass, static_cast<uint32_t>(getpid())), channel.SocketPath());
+    EXPECT_TRUE(std::filesystem::exists(channel.SocketPath()));
+    auto sent = std::async(std::launch::async,
+                           [&] { return BroadcastCopyData(folder, kFinalInvoiceWindowClass, kReactivateCopyData); });
+    ServeOne(channel, [](uint64_t, const std::string&) { return 1u; });
+    EXPECT_EQ(1, sent.get());
+}
+
+TEST(WindowChannelTest, AFileInPlaceOfTheFolderIsAnOSErrorNotACrash) {
+    ScratchFolder scratch;
+    test::WriteTestFile(scratch / "windows", "x");
+    EXPECT_THROW(TWindowChannel(scratch / "windows", kFinalInvoiceWindowClass), EOSError);
 }
 
 TEST(WindowChannelTest, TheSocketGoesWithTheWindow) {

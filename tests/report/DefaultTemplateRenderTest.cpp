@@ -80,6 +80,30 @@ protected:
     TBLJSONObject job;
 };
 
+TEST_F(DefaultTemplateRenderTest, HostTextsBecomeTextNeverMarkup) {
+    TJsonObject& item = result.Values("Items").AsArray().Elements(0).AsObject();
+    item.Values("LineNumber").SetAsString("RE-<img src=/dev/zero>");
+    item.Values("Pos").SetAsString("<table background=\"FIFO\">");
+    item.Values("Date").SetAsString("<img src=\"x\"> & so");
+    const std::string html = Render(test::DefaultTemplateWithStyle(3));
+    EXPECT_EQ(html.find("<img"), std::string::npos) << html;
+    EXPECT_EQ(html.find("background"), html.find("background=&quot;FIFO&quot;")) << html;
+    EXPECT_NE(html.find("RE-&lt;img src=/dev/zero&gt;"), std::string::npos) << html;
+    EXPECT_NE(html.find("&lt;img src=&quot;x&quot;&gt; &amp; so"), std::string::npos) << html;
+}
+
+TEST(HtmlTextFunctionTest, TemplatesEscapeWhatTheyPutIntoTheListing) {
+    TRecordingWriter writer;
+    TTemplateHost host;
+    host.writer = &writer;
+    TFastJSON result;
+    TBLJSONObject job;
+    const TTemplateRunResult run =
+        RunTemplateText("begin AddResult(HtmlText('<b>\"A\" & ''B''</b>')); end.", "", host, "v1.rvf", result, job);
+    EXPECT_EQ(run.errorText, "");
+    EXPECT_EQ(writer.html.find("&lt;b&gt;&quot;A&quot; &amp; &#39;B&#39;&lt;/b&gt;"), 0u) << writer.html;
+}
+
 // The reference outputs were produced by compiling the same template with Free Pascal against stand-ins
 // of the library functions (tests/golden/report/oracle), so they check our engine and library together.
 TEST_F(DefaultTemplateRenderTest, EachStyleMatchesTheReferenceOutput) {

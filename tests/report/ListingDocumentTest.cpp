@@ -3,7 +3,10 @@
 
 #include "report/render/UListingDocument.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QImage>
 #include <QTextBlock>
+#include <QUrl>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -136,6 +139,39 @@ TEST_F(ListingDocumentTest, TheWriterSavesTheLaidOutDocumentAndKeepsIt) {
     ASSERT_NE(writer.LastDocument(), nullptr);
     EXPECT_EQ(writer.LastDocument()->toPlainText(), QString("fett"));
     EXPECT_EQ(ReadTestFile(path), ListingDocumentToRvf(*writer.LastDocument()));
+}
+
+// A picture on disk that a document could load if it loaded files.
+std::string PictureFile(const std::string& folder) {
+    const std::string file = folder + "picture.png";
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    EXPECT_TRUE(image.save(QString::fromStdString(file)));
+    return file;
+}
+
+// Whether `resource` is the 4x4 picture PictureFile wrote.
+bool IsThePictureOnDisk(const QVariant& resource) {
+    const QImage image = resource.value<QImage>();
+    return !image.isNull() && image.size() == QSize(4, 4);
+}
+
+TEST_F(ListingDocumentTest, TheListingLoadsNoPictureOrBackgroundFromFilesOrTheNetwork) {
+    const std::string picture = PictureFile(Folder());
+    const std::string sources[] = {picture, "file://" + picture, "http://127.0.0.1:9/x.png"};
+    for (const std::string& source : sources) {
+        const std::string html = "RE-<img src=\"" + source + "\"><table background=\"" + source +
+                                 "\"><tr><td background=\"" + source + "\">x</td></tr></table>";
+        const auto built = BuildListingDocument(html, "", 0);
+        EXPECT_FALSE(IsThePictureOnDisk(built->resource(QTextDocument::ImageResource, QUrl(QString::fromStdString(source)))))
+            << source;
+        const std::string rvf = Folder() + "v1.rvf";
+        SaveListingDocument(*built, rvf);
+        const auto loaded = LoadListingDocument(rvf);
+        (void)loaded->documentLayout()->documentSize();
+        EXPECT_FALSE(IsThePictureOnDisk(loaded->resource(QTextDocument::ImageResource, QUrl(QString::fromStdString(source)))))
+            << source;
+    }
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include <unistd.h>
@@ -71,6 +73,51 @@ TEST(RunScript, AFileATemplateSavesIsReplacedWholeAndAMissingFolderStaysAnError)
     const std::vector<std::string> errors = save(dir / "fehlt/notiz.txt");
     ASSERT_FALSE(errors.empty());
     EXPECT_FALSE(std::filesystem::exists(dir / "fehlt"));
+}
+
+// Runs a script that loads `path` into a list and saves it to `copy`; answers the run's errors.
+std::vector<std::string> LoadAndCopy(const std::string& path, const std::string& copy, const TScriptPrepare& prepare,
+                                     TScriptRunRecord& record) {
+    std::vector<std::string> errors;
+    TScriptErrorPos pos;
+    RunScript("var s: TStringList;\r\nbegin\r\n  s := TStringList.Create;\r\n  s.LoadFromFile('" + path +
+                  "');\r\n  s.SaveToFile('" + copy + "');\r\nend.\r\n",
+              record, errors, pos, prepare);
+    return errors;
+}
+
+TEST(RunScript, ATemplateReadsOnlyRegularFilesAndNeverWaitsOnOne) {
+    test::ScratchFolder dir;
+    const std::string fifo = dir / "fifo";
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    for (const std::string& path : {fifo, std::string("/dev/zero"), dir.Path(), dir / "missing.txt"}) {
+        TScriptRunRecord record;
+        EXPECT_FALSE(LoadAndCopy(path, dir / "copy.txt", nullptr, record).empty()) << path;
+        EXPECT_FALSE(std::filesystem::exists(dir / "copy.txt")) << path;
+    }
+    test::WriteTestFile(dir / "list.txt", "eins\r\nzwei\r\n");
+    TScriptRunRecord record;
+    EXPECT_TRUE(LoadAndCopy(dir / "list.txt", dir / "copy.txt", nullptr, record).empty());
+    EXPECT_EQ("eins\r\nzwei\r\n", test::ReadTestFile(dir / "copy.txt"));
+}
+
+TEST(RunScript, AFileATemplateReadsCountsAgainstItsMemoryAndTheRunIsAskedWhileReading) {
+    test::ScratchFolder dir;
+    const std::string big = dir / "big.txt";
+    test::WriteTestFile(big, std::string(3u << 20, 'x'));
+    TScriptRunRecord record;
+    const auto smallBudget = [](TScriptEngine& engine) { engine.SetMemoryBudget(1 << 20); };
+    const std::vector<std::string> errors = LoadAndCopy(big, dir / "copy.txt", smallBudget, record);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.front().find("Zu wenig Arbeitsspeicher"), std::string::npos) << errors.front();
+    EXPECT_FALSE(std::filesystem::exists(dir / "copy.txt"));
+
+    // With room enough it loads, and "Abbrechen" and the time limit are asked between the pieces.
+    int polls = 0;
+    TScriptRunRecord counted;
+    counted.stop.poll = [&polls] { ++polls; };
+    EXPECT_TRUE(LoadAndCopy(big, dir / "copy.txt", nullptr, counted).empty());
+    EXPECT_GE(polls, 3);
 }
 
 TEST(RunScript, ASyntaxErrorGivesTwoEntriesAndItsPosition) {

@@ -232,7 +232,7 @@ TEST_F(TemplateFunctionsTest, ScriptDataIsReachableOnlyDuringARun) {
 
 TEST(TemplateFunctionTable, DeclarationsAndHintsAreTheOnesTemplatesKnow) {
     const auto& functions = TemplateFunctions();
-    ASSERT_EQ(functions.size(), 21u);
+    ASSERT_EQ(functions.size(), 22u);
     EXPECT_STREQ(functions[0].declaration, "procedure AddResult(const Value:string)");
     EXPECT_STREQ(functions[6].declaration,
                  "function FormatDateEx(const Value: string; const Format: string = 'dd.mm.yy'): string;");
@@ -240,6 +240,7 @@ TEST(TemplateFunctionTable, DeclarationsAndHintsAreTheOnesTemplatesKnow) {
     EXPECT_STREQ(functions[9].hint, "(const Key: string; const Range: Integer = 0 ; const Index: Integer = -1)");
     EXPECT_STREQ(functions[16].declaration, "procedure DefaultFontSize (Value:Integer)");
     EXPECT_STREQ(functions[20].declaration, "function AnsiFastSameText(const AText, ASubText: string): Integer;");
+    EXPECT_STREQ(functions[21].declaration, "function HtmlText(const Value: string): string;");
     for (const auto& f : functions) EXPECT_NE(f.handler, nullptr) << f.name;
     // Every declaration is accepted by the engine (RegisterTemplateFunctions throws otherwise) and the
     // editor's list shows them with their hints.
@@ -255,7 +256,7 @@ TEST(TemplateFunctionTable, DeclarationsAndHintsAreTheOnesTemplatesKnow) {
             }
         }
     }
-    EXPECT_EQ(found, 21);
+    EXPECT_EQ(found, 22);
 }
 
 }  // namespace

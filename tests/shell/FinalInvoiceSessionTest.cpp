@@ -469,8 +469,7 @@ TEST_F(FinalInvoiceSessionTest, StartUpFindsTheJobAndASecondStartWakesTheFirst) 
     auto decided = std::async(std::launch::async, [&] { return ClaimJobOrActivate(second); });
     std::vector<uint64_t> received;
     while (received.empty()) {
-        pollfd entry{window.Handle(), POLLIN, 0};
-        ASSERT_GT(poll(&entry, 1, -1), 0);
+        window.WaitForActivity(-1);
         window.ServePending([&](uint64_t dwData, const std::string&) {
             received.push_back(dwData);
             return 1u;
@@ -502,8 +501,7 @@ TEST_F(FinalInvoiceSessionTest, TheEntrySequenceOfTwoProcessesForOneJob) {
     }
     int woken = 0;
     while (woken == 0) {
-        pollfd entry{window.Handle(), POLLIN, 0};
-        ASSERT_GT(poll(&entry, 1, -1), 0);
+        window.WaitForActivity(-1);
         woken += window.ServePending([](uint64_t dwData, const std::string&) { return dwData == kReactivateCopyData ? 1u : 0u; });
     }
     int status = 0;

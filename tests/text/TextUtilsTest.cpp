@@ -8,6 +8,22 @@
 namespace zr {
 namespace {
 
+TEST(TextUtils, HtmlEscapedTextNeverBecomesMarkup) {
+    const struct {
+        std::string text;
+        std::string html;
+    } cases[] = {
+        {"RE-1", "RE-1"},
+        {"RE-<img src=/dev/zero>", "RE-&lt;img src=/dev/zero&gt;"},
+        {"a & b", "a &amp; b"},
+        {"\"x\" 'y'", "&quot;x&quot; &#39;y&#39;"},
+        {"&amp;", "&amp;amp;"},
+        {"Gr\xFC\xDF", "Gr\xFC\xDF"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.html, HtmlEscaped(c.text)) << c.text;
+}
+
 TEST(TextUtils, ShortenText) {
     struct Case { const char* text; size_t n; const char* expected; };
     const Case cases[] = {

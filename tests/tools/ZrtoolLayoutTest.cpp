@@ -144,5 +144,16 @@ TEST_F(ZrtoolLayoutTest, MainLayoutThatCannotBeInstalledExitsOneWithTheReason) {
     }
 }
 
+TEST_F(ZrtoolLayoutTest, ANameThatIsNoPlainFileNameIsRefused) {
+    // A pair in the folder above, which "../x" would reach.
+    const std::string parent = std::filesystem::path(dir_).parent_path().parent_path().string() + "/";
+    for (const char* name : {"../x", "..", "a/b", "x."}) {
+        test::TToolRun run = Run({kZrtool, "layout", "install", "--db", dir_, "--name", name});
+        EXPECT_EQ(run.exitCode, 1) << name;
+        EXPECT_NE(run.err.find("Kein g\xC3\xBCltiger Layoutname"), std::string::npos) << name << run.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(parent + "x_automatisch_erstellt_superlayout.da1"));
+}
+
 }  // namespace
 }  // namespace zr

@@ -35,6 +35,12 @@ int RunLayoutInstall(const Args& args) {
     if (dbPath.empty() || main == !name.empty()) return UsageError("layout install", kInstallUsage);
     dbPath = zr::EnsureTrailingBackslash(dbPath);
 
+    // The name becomes part of file names in the database folder: a path would lead out of it.
+    if (!main && !zr::IsFileNameKey(name)) {
+        PrintError("Kein g\xFCltiger Layoutname: " + name);
+        return kExitFailure;
+    }
+
     zr::TLayoutInstallResult result;
     if (main) {
         result = zr::InstallMainSpecialLayout(dbPath);

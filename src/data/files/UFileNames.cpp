@@ -41,13 +41,34 @@ std::string SanitizeKey(std::string_view text) {
     result.reserve(text.size());
     for (char c : text) {
         unsigned char code = static_cast<unsigned char>(c);
-        if (code >= 1 && code <= 31) continue;
+        // NUL as well: the system call would end the name there.
+        if (code <= 31) continue;
         if (c == ' ') continue;
         if (kForbidden.find(c) != std::string_view::npos) continue;
         result += c;
     }
     return std::string(Trim(result));
 }
+
+std::string FileNameKey(std::string_view text) {
+    // Room for the folder's files and their work copies within the 255 bytes of a name.
+    constexpr size_t kMaxKey = 100;
+    constexpr size_t kKeptOfLongKey = kMaxKey - 9;
+    std::string key = SanitizeKey(text);
+    while (!key.empty() && key.back() == '.') key.pop_back();
+    key = std::string(Trim(key));
+    if (key.empty()) return "_";
+    if (key.size() <= kMaxKey) return key;
+    // Two long keys that share their start must still name two folders (and two locks).
+    uint32_t hash = 2166136261u;
+    for (char c : key) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string cut = key.substr(0, kKeptOfLongKey) + "~";
+    for (int shift = 28; shift >= 0; shift -= 4) cut += kHex[(hash >> shift) & 0xF];
+    return cut;
+}
+
+bool IsFileNameKey(std::string_view name) { return !name.empty() && FileNameKey(name) == name; }
 
 uint32_t ElfHash(std::string_view bytes) {
     uint32_t h = 0;

@@ -20,8 +20,15 @@ std::string ExtractFilePath(std::string_view path);
 // The part after the last separator.
 std::string ExtractFileName(std::string_view path);
 
-// Removes every character 1 to 31, every blank and every one of \ ? | > < : / * " and trims the rest.
+// Removes every character 0 to 31, every blank and every one of \ ? | > < : / * " and trims the rest.
 std::string SanitizeKey(std::string_view text);
+// The one maker of a file or folder name from a key of the host (job folder, notes folder, job lock): the
+// SanitizeKey text without trailing points (Windows drops them, and "." and ".." go with them), cut to at
+// most 100 bytes with a hash of the whole key at its end; "_" when nothing is left. Never ".", ".." or a
+// path.
+std::string FileNameKey(std::string_view text);
+// Whether `name` is already a file-name key (FileNameKey leaves it as it is and it is not empty).
+bool IsFileNameKey(std::string_view name);
 // The ELF hash of the 36 characters inside a fresh GUID's braces, in decimal.
 std::string NewTempNumber();
 // ELF hash (h = h*16 + byte, folding the top four bits back in) of `bytes`.

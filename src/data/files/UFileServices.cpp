@@ -161,6 +161,16 @@ bool FolderExistsEx(const std::string& path) {
 }
 
 void DeleteFolderTree(const std::string& path, bool removeFolder) {
+    // A link in place of the folder is taken away, not followed: emptying a work folder that someone
+    // turned into a link must never empty the folder it points at. Where the folder is to stay, a real one
+    // takes the link's place.
+    std::string linkPath = path;
+    while (linkPath.size() > 1 && linkPath.back() == kPathDelim) linkPath.pop_back();
+    if (ReadPathAttributes(linkPath).link) {
+        RemoveFile(linkPath);
+        if (!removeFolder) MakeFolder(linkPath);
+        return;
+    }
     std::string folder = EnsureTrailingBackslash(path);
     std::vector<TFolderEntry> entries = ListFolder(folder);
     // Links count as files here: removing one must never reach into the folder it points at.

@@ -10,7 +10,6 @@
 namespace zr {
 namespace {
 
-constexpr const char* kSystemErrorPrefix = "Systemfehler:\r\n";
 constexpr const char* kNoDocumentsFolder =
     "Der Ordner f\xFCr gemeinsame Dokumente ist unbekannt (weder XDG_DATA_HOME noch HOME sind gesetzt).";
 
@@ -35,7 +34,7 @@ std::string StorageRootName(std::string_view dbPath) {
 }
 
 std::string JobFolderName(std::string_view dbPath, std::string_view luid) {
-    return WithDelim(WithDelim(StorageRootName(dbPath) + "Data") + SanitizeKey(luid));
+    return WithDelim(WithDelim(StorageRootName(dbPath) + "Data") + FileNameKey(luid));
 }
 
 }  // namespace
@@ -63,7 +62,11 @@ std::string TempRootFolder() {
 std::string TempFolder(std::string_view name) {
     std::string root = TempRootFolder();
     if (name.empty()) return root;
-    return Created(WithDelim(root + std::string(name)));
+    // The work folders belong to this program alone; a link in place of one would send its files (and the
+    // emptying of the folder) elsewhere.
+    const std::string folder = root + std::string(name);
+    if (ReadPathAttributes(folder).link) RemoveFile(folder);
+    return Created(WithDelim(folder));
 }
 
 std::string StorageRootFolder(std::string_view dbPath) { return Created(StorageRootName(dbPath)); }
@@ -94,7 +97,7 @@ std::string JobResultFile(std::string_view dbPath, std::string_view luid) {
 }
 
 std::string NotesFile(std::string_view dbPath, std::string_view linkUid) {
-    std::string folder = WithDelim(WithDelim(StorageRootName(dbPath) + "Data.Linked") + SanitizeKey(linkUid));
+    std::string folder = WithDelim(WithDelim(StorageRootName(dbPath) + "Data.Linked") + FileNameKey(linkUid));
     return Created(folder) + "note.txt";
 }
 

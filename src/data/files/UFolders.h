@@ -32,8 +32,8 @@ std::string StorageTemplatesFolder(std::string_view dbPath);
 
 // --- The job's files ---
 
-// Job storage root + "Data/" + SanitizeKey(luid) + separator; created unless `create` is false. An empty
-// key gives "Data/" followed by a second separator, which names the "Data" folder itself.
+// Job storage root + "Data/" + FileNameKey(luid) + separator; created unless `create` is false. A LUID
+// without a usable key gets the folder "_", never "Data" itself.
 std::string JobFolder(std::string_view dbPath, std::string_view luid, bool create = true);
 // Job folder + "v1.file" (the grid rows of the last transfer); the folder is created.
 std::string JobGridFile(std::string_view dbPath, std::string_view luid);
@@ -41,7 +41,7 @@ std::string JobGridFile(std::string_view dbPath, std::string_view luid);
 std::string JobReportFile(std::string_view dbPath, std::string_view luid);
 // Job folder + "j1.json" (the last result document); the folder is created.
 std::string JobResultFile(std::string_view dbPath, std::string_view luid);
-// Job storage root + "Data.Linked/" + SanitizeKey(linkUid) + "/note.txt"; its folder is created.
+// Job storage root + "Data.Linked/" + FileNameKey(linkUid) + "/note.txt"; its folder is created.
 std::string NotesFile(std::string_view dbPath, std::string_view linkUid);
 
 // --- Settings files in the client root's "partpayments.root" (folder not created) ---

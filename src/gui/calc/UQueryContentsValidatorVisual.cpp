@@ -1,10 +1,12 @@
 #include "gui/calc/UQueryContentsValidatorVisual.h"
 
+#include "gui/common/UClosedTextBrowser.h"
 #include "gui/common/UBusyCursor.h"
 #include "gui/common/UFormNames.h"
 #include "gui/common/UHtmlLabel.h"
 #include "gui/common/ULookAndFeel.h"
 #include "gui/common/UQtText.h"
+#include "report/render/UListingDocument.h"
 #include "gui/common/UWindowMetricsQt.h"
 #include "gui/dialogs/UQuestionDlg.h"
 #include "hostlink/UExchangeClient.h"
@@ -148,7 +150,7 @@ void TQueryContentsValidatorVisual::FormCreate() {
     ComboBox1->setGeometry(12, 24, 145, ComboBox1->sizeHint().height());
     outer->addWidget(Panel1);
 
-    RV = new QTextBrowser(this);
+    RV = new TClosedTextBrowser(this);
     NameControl(RV, "RV");
     RV->setReadOnly(true);
     RV->setOpenLinks(false);
@@ -193,6 +195,7 @@ void TQueryContentsValidatorVisual::BuildReport() {
         return;
     }
     RV->setHtml(ToQString(ReportHtmlForImport(reportHtml_)));
+    BlankForeignPictures(*RV->document());
 }
 
 void TQueryContentsValidatorVisual::ComboBox1Change(int index) {

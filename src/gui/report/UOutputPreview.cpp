@@ -1,5 +1,6 @@
 #include "gui/report/UOutputPreview.h"
 
+#include "gui/common/UClosedTextBrowser.h"
 #include "data/files/UFileServices.h"
 #include "gui/common/UFormNames.h"
 #include "gui/common/UQtText.h"
@@ -58,7 +59,7 @@ void FillPreview(QTextDocument& target, const QTextDocument& listing) {
 QTextBrowser* ShowOutputPreview(const std::string& outputFile, QWidget* panel) {
     auto* view = panel->findChild<QTextBrowser*>(QStringLiteral("RichViewPreview"), Qt::FindDirectChildrenOnly);
     if (!view) {
-        view = new QTextBrowser(panel);
+        view = new TClosedTextBrowser(panel);
         NameControl(view, "RichViewPreview");
         view->setReadOnly(true);
         view->setOpenLinks(false);
@@ -78,7 +79,10 @@ QTextBrowser* ShowOutputPreview(const std::string& outputFile, QWidget* panel) {
     }
     if (readable) {
         const std::unique_ptr<QTextDocument> listing = LoadListingDocument(outputFile);
-        if (listing && !listing->isEmpty()) FillPreview(*view->document(), *listing);
+        if (listing && !listing->isEmpty()) {
+            BlankForeignPictures(*view->document(), listing.get());
+            FillPreview(*view->document(), *listing);
+        }
     }
     if (auto* sizer = panel->findChild<TOutputPreviewSizer*>(QString(), Qt::FindDirectChildrenOnly)) sizer->Apply();
     return view;

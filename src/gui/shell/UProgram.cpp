@@ -7,6 +7,7 @@
 #include "gui/report/UTemplateRunWindow.h"
 #include "gui/shell/UPartPayMents.h"
 #include "gui/shell/UTerminationSignals.h"
+#include "gui/shell/UWindowChannelWatch.h"
 #include "platform/UInstanceLink.h"
 #include "report/UReportRun.h"
 #include "report/render/UListingDocument.h"
@@ -38,13 +39,16 @@ void TProgramServices::AttachWindow(QWidget* window) {
 int RunFinalInvoiceProgram(QApplication& app, const std::function<void(TPartPayMentsFrm&)>& prepare) {
     TBLJSONObject job;
     TStartup startup;
+    std::unique_ptr<TWindowChannel> channel;
     try {
         startup = RunStartup(job);
         // The user's settings live in the client root (which fails without a documents folder).
         SetSettingsFolder(SettingsFolder());
+        // A second start for a job asks every window to reload; this window answers through its own socket.
+        if (startup.decision == TStartDecision::FirstInstance) channel = OpenWindowChannel();
     } catch (const std::exception& e) {
-        // A temporary root or a client root that cannot be used leaves nothing to start on; say why
-        // instead of vanishing.
+        // A temporary root, client root, job lock or window socket that cannot be made leaves nothing to
+        // start on; say why instead of vanishing.
         ShowMessageBox(e.what(), true);
         return 1;
     }
@@ -56,13 +60,8 @@ int RunFinalInvoiceProgram(QApplication& app, const std::function<void(TPartPayM
     SetMainWindow(&window);
     window.PlaceInHostWindow();
 
-    // A second start for a job asks every window to reload; this window answers through its own socket.
-    TWindowChannel channel(WindowChannelFolder(), kFinalInvoiceWindowClass);
-    QSocketNotifier copyData(channel.Handle(), QSocketNotifier::Read);
-    QObject::connect(&copyData, &QSocketNotifier::activated, &window, [&channel, &window] {
-        channel.ServePending([&window](uint64_t dwData, const std::string&) {
-            return window.Session().HandleCopyData(dwData);
-        });
+    TWindowChannelWatch copyData(*channel, [&window](uint64_t dwData, const std::string&) {
+        return window.Session().HandleCopyData(dwData);
     });
 
     // Ended from outside (the session ends, the host goes away): leave like a close without transfer, so

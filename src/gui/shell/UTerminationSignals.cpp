@@ -1,5 +1,7 @@
 #include "gui/shell/UTerminationSignals.h"
 
+#include "platform/UPipeTransport.h"
+
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -27,11 +29,10 @@ TTerminationSignals::TTerminationSignals(QObject* parent) : QObject(parent) {
 #ifndef _WIN32
     if (gSignalPipe[0] < 0 && socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, gSignalPipe) != 0) return;
     notifier_ = std::make_unique<QSocketNotifier>(gSignalPipe[1], QSocketNotifier::Read);
-    connect(notifier_.get(), &QSocketNotifier::activated, this, [this] {
-        char byte = 0;
-        [[maybe_unused]] const ssize_t read = ::read(gSignalPipe[1], &byte, 1);
-        Q_EMIT Terminated();
-    });
+    // The byte stays: the pair stays readable, so a request waiting for a slow host ends too, and every
+    // later one at once, while the loop winds down.
+    connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { Q_EMIT Terminated(); });
+    SetPipeStopHandle(gSignalPipe[1]);
     std::signal(SIGTERM, OnTerminate);
     std::signal(SIGINT, OnTerminate);
 #endif
@@ -40,6 +41,7 @@ TTerminationSignals::TTerminationSignals(QObject* parent) : QObject(parent) {
 TTerminationSignals::~TTerminationSignals() {
 #ifndef _WIN32
     if (notifier_) {
+        SetPipeStopHandle(-1);
         std::signal(SIGTERM, SIG_DFL);
         std::signal(SIGINT, SIG_DFL);
     }

@@ -6,9 +6,12 @@
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QFont>
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QTextBlock>
+#include <QUrl>
 
 #include <algorithm>
 #include <vector>
@@ -147,7 +150,7 @@ std::string WithAbsoluteFontSizes(std::string_view html) {
 }
 
 std::unique_ptr<QTextDocument> NewListingDocument(const std::string& fontName, int fontSize) {
-    auto document = std::make_unique<QTextDocument>();
+    auto document = std::make_unique<TClosedTextDocument>();
     QFont font(ToQString(fontName.empty() ? std::string(kListingNormalFontName) : fontName));
     font.setPointSize(fontSize > 0 ? fontSize : kListingNormalFontSize);
     document->setDefaultFont(font);
@@ -157,10 +160,28 @@ std::unique_ptr<QTextDocument> NewListingDocument(const std::string& fontName, i
 
 }  // namespace
 
+QVariant TClosedTextDocument::loadResource(int, const QUrl&) { return {}; }
+
+void BlankForeignPictures(QTextDocument& document, const QTextDocument* namesFrom) {
+    QImage blank(1, 1, QImage::Format_ARGB32);
+    blank.fill(Qt::transparent);
+    const QTextDocument& source = namesFrom ? *namesFrom : document;
+    for (QTextBlock block = source.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.isImageFormat()) continue;
+            const QUrl name(format.toImageFormat().name());
+            if (!document.resource(QTextDocument::ImageResource, name).isValid())
+                document.addResource(QTextDocument::ImageResource, name, blank);
+        }
+    }
+}
+
 std::unique_ptr<QTextDocument> BuildListingDocument(std::string_view html, const std::string& fontName,
                                                     int fontSize) {
     auto document = NewListingDocument(fontName, fontSize);
     document->setHtml(ToQString(WithAbsoluteFontSizes(html)));
+    BlankForeignPictures(*document);
     // Asking for the size lays the whole document out now rather than at its first use.
     (void)document->documentLayout()->documentSize();
     return document;
@@ -178,6 +199,7 @@ std::unique_ptr<QTextDocument> LoadListingDocument(const std::string& path) {
     auto document = NewListingDocument(std::string(), 0);
     try {
         if (FileExistsEx(path)) document->setHtml(QString::fromStdString(ReadFileBytes(path)));
+        BlankForeignPictures(*document);
     } catch (const std::exception&) {
         document->clear();
     }

@@ -17,10 +17,27 @@ namespace zr {
 constexpr const char* kListingNormalFontName = "Tahoma";
 constexpr int kListingNormalFontSize = 9;
 
+// A rich-text document built from the host's texts and a template's HTML: it has no resources of its own
+// and loads none, no picture or background from a file or the network (a hostile "<img src>" could name a
+// device or a FIFO and stall or exhaust the program). Qt's own document would read a local file itself when
+// nothing else gives it the resource.
+class TClosedTextDocument : public QTextDocument {
+public:
+    using QTextDocument::QTextDocument;
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override;
+};
+
 // Needs a QGuiApplication. A document with the listing's text and paragraph styles and the default font
 // (empty name or size below 1: the "Normal text" font), holding `html` (Windows-1252 bytes) laid out.
 std::unique_ptr<QTextDocument> BuildListingDocument(std::string_view html, const std::string& fontName,
                                                     int fontSize);
+// Gives every picture that `namesFrom` (null: `document` itself) names a blank stand-in in `document`,
+// unless `document` has the picture already. Qt's layout loads a picture it cannot get as a resource
+// straight from the file its name gives (a device, a FIFO, a huge file); a document built from the host's
+// or a template's data must never do that. A live view lays out at once: blank before inserting there.
+void BlankForeignPictures(QTextDocument& document, const QTextDocument* namesFrom = nullptr);
 // The ".rvf" form of a document: its Qt rich-text HTML in UTF-8.
 std::string ListingDocumentToRvf(const QTextDocument& document);
 // Writes the ".rvf" form to `path`, replacing an existing file (retrying as every save does).

@@ -471,6 +471,24 @@ TEST(DeleteFolderTreeTest, LinksAreRemovedNotFollowed) {
     EXPECT_EQ("x", ReadTestFile(dir / "outside/precious.txt"));
 }
 
+TEST(DeleteFolderTreeTest, ALinkAtTheTopIsNeverFollowed) {
+    for (bool removeFolder : {false, true}) {
+        for (const char* name : {"work", "work/"}) {
+            ScratchFolder dir;
+            fs::create_directories(dir / "outside/sub");
+            WriteTestFile(dir / "outside/precious.txt", "x");
+            WriteTestFile(dir / "outside/sub/deep.txt", "y");
+            fs::create_directory_symlink(dir / "outside", dir / "work");
+            DeleteFolderTree(dir / name, removeFolder);
+            EXPECT_EQ("x", ReadTestFile(dir / "outside/precious.txt")) << name << removeFolder;
+            EXPECT_EQ("y", ReadTestFile(dir / "outside/sub/deep.txt")) << name << removeFolder;
+            EXPECT_FALSE(fs::is_symlink(dir / "work")) << name << removeFolder;
+            // Emptied, the link gives way to a real empty folder; removed, it is gone.
+            EXPECT_EQ(!removeFolder, IsFolder(dir / "work")) << name << removeFolder;
+        }
+    }
+}
+
 // --- TBetterFileStream ---
 
 std::string ReadUpTo(TStream& stream, size_t count) {

@@ -37,10 +37,55 @@ TEST(SanitizeKeyTest, RemovesControlsBlanksAndForbiddenCharacters) {
         {"", ""},
         {"\xE4-\xF6_\x7F", "\xE4-\xF6_\x7F"},
         {std::string("\0a\0", 3), "a"},
-        {std::string("a\0b", 3), std::string("a\0b", 3)},
+        // A NUL ends a name at the system call: kept, "a\0b" would name the folder "a".
+        {std::string("a\0b", 3), "ab"},
     };
     for (const TextCase& c : cases)
         EXPECT_EQ(c.expected, SanitizeKey(c.input)) << testing::PrintToString(c.input);
+}
+
+TEST(FileNameKeyTest, NoKeyNamesTheFolderItselfItsParentOrAPath) {
+    const TextCase cases[] = {
+        {"{6F9619FF-8B86-D011-B42D-00C04FC964FF}", "{6F9619FF-8B86-D011-B42D-00C04FC964FF}"},
+        {".", "_"},
+        {"..", "_"},
+        {"...", "_"},
+        {" . . ", "_"},
+        {"", "_"},
+        {" \t/", "_"},
+        {"../x", "..x"},
+        {"..\\..\\x", "....x"},
+        {"a.", "a"},
+        {"a..", "a"},
+        {".a", ".a"},
+        {"{A}.", "{A}"},
+        // Control characters go from every name alike: the job folder and the lock of one job agree.
+        {"{A\x01" "B}", "{AB}"},
+        {std::string("{A\0B}", 5), "{AB}"},
+    };
+    for (const TextCase& c : cases)
+        EXPECT_EQ(c.expected, FileNameKey(c.input)) << testing::PrintToString(c.input);
+}
+
+TEST(FileNameKeyTest, ALongKeyIsCutToAFileNameAndStaysDistinct) {
+    const std::string longA(300, 'A');
+    std::string longB = longA;
+    longB.back() = 'B';
+    const std::string keyA = FileNameKey(longA);
+    const std::string keyB = FileNameKey(longB);
+    EXPECT_LE(keyA.size(), 100u);
+    EXPECT_NE(keyA, keyB);
+    EXPECT_EQ(keyA, FileNameKey(longA));
+    EXPECT_EQ(0u, keyA.rfind(std::string(80, 'A'), 0)) << keyA;
+    // A key that fits is left as it is.
+    EXPECT_EQ(std::string(100, 'A'), FileNameKey(std::string(100, 'A')));
+}
+
+TEST(FileNameKeyTest, IsFileNameKeyAcceptsOnlyWhatFileNameKeyKeeps) {
+    for (const char* name : {"endrechnung", "Lieferschein", "a.b", "{A-B}", "_"})
+        EXPECT_TRUE(IsFileNameKey(name)) << name;
+    for (const char* name : {"", ".", "..", "../x", "a/b", "a\\b", " a", "a\tb", "x."})
+        EXPECT_FALSE(IsFileNameKey(name)) << name;
 }
 
 TEST(EnsureTrailingDelimiterTest, WindowsRules) {
@@ -161,6 +206,19 @@ TEST_F(TempRootTest, RefusesALinkOrFileInItsPlace) {
     }
 }
 
+TEST_F(TempRootTest, ALinkInPlaceOfAWorkFolderIsReplacedByARealFolder) {
+    ScratchFolder elsewhere;
+    WriteTestFile(elsewhere / "precious.txt", "x");
+    ASSERT_EQ(Root(), TempRootFolder());
+    for (const char* name : {"partpayments.report", "json.query"}) {
+        fs::create_directory_symlink(elsewhere.Path(), Root() + name);
+        EXPECT_EQ(Root() + name + "/", TempFolder(name));
+        EXPECT_FALSE(fs::is_symlink(Root() + name)) << name;
+        EXPECT_TRUE(fs::is_directory(Root() + name)) << name;
+    }
+    EXPECT_EQ("x", ReadTestFile(elsewhere / "precious.txt"));
+}
+
 TEST_F(TempRootTest, NamedFoldersBelowIt) {
     EXPECT_EQ(Root(), TempFolder(""));
     EXPECT_EQ(Root() + "json.query/", TempFolder("json.query"));
@@ -252,13 +310,17 @@ TEST(StorageTest, JobFolderAndItsFiles) {
     EXPECT_EQ(job + "j1.json", JobResultFile(db, luid));
 }
 
-TEST(StorageTest, EmptyKeyNamesTheDataFolderItself) {
+TEST(StorageTest, NoKeyNamesTheDataFolderOrItsParent) {
     ScratchFolder scratch;
     std::string data = scratch / "PartPayMents/Data/";
-    EXPECT_EQ(data + "/", JobFolder(scratch.Path(), ""));
-    EXPECT_EQ(data + "/", JobFolder(scratch.Path(), " \t/"));
-    EXPECT_TRUE(fs::is_directory(data));
-    EXPECT_EQ(data + "/v1.file", JobGridFile(scratch.Path(), ""));
+    // A job without a usable key keeps its files in a folder of their own, never in "Data" beside every job
+    // folder nor above it.
+    EXPECT_EQ(data + "_/", JobFolder(scratch.Path(), ""));
+    EXPECT_EQ(data + "_/", JobFolder(scratch.Path(), " \t/"));
+    EXPECT_EQ(data + "_/", JobFolder(scratch.Path(), ".."));
+    EXPECT_TRUE(fs::is_directory(data + "_"));
+    EXPECT_EQ(data + "_/v1.file", JobGridFile(scratch.Path(), ""));
+    EXPECT_EQ(scratch / "PartPayMents/Data.Linked/_/note.txt", NotesFile(scratch.Path(), "/../"));
 }
 
 TEST(StorageTest, NotesFileCreatesItsFolder) {

@@ -9,6 +9,7 @@ function JSONCountOrders: Integer;
 function JSONDataAsString(const Key: string; const Range: Integer = 0; const Index: Integer = -1): string;
 function JSONDataAsDouble(const Key: string; const Range: Integer = 0; const Index: Integer = -1): Double;
 function FormatDateEx(const Value: string; const Format: string = 'dd.mm.yy'): string;
+function HtmlText(const Value: string): string;
 var Fixture: Integer;
 implementation
 procedure AddResult(const Value: string); begin Write(Value); end;
@@ -64,6 +65,14 @@ function FormatDateEx(const Value: string; const Format: string): string;
 var D: TDateTime;
 begin
   if TryStrToDate(Value, D) then Result := FormatDateTime(Format, D) else Result := Value;
+end;
+function HtmlText(const Value: string): string;
+begin
+  Result := StringReplace(Value, '&', '&amp;', [rfReplaceAll]);
+  Result := StringReplace(Result, '<', '&lt;', [rfReplaceAll]);
+  Result := StringReplace(Result, '>', '&gt;', [rfReplaceAll]);
+  Result := StringReplace(Result, '"', '&quot;', [rfReplaceAll]);
+  Result := StringReplace(Result, '''', '&#39;', [rfReplaceAll]);
 end;
 initialization
   DefaultFormatSettings.DecimalSeparator := ',';
