@@ -236,7 +236,8 @@ TEST_F(FinalInvoiceSessionTableTest, ASecondStartReloadsTheJobFromOneJobFileAndR
     } cases[] = {{"this job", "{job-1}", true}, {"another job", "{job-2}", false}};
     for (const Case& c : cases) {
         ui_.calls.clear();
-        const std::string file = scratch_ / "job.json";
+        // Where the host writes its job files.
+        const std::string file = TempRootFolder() + "job.json";
         test::WriteTestFile(file, JobText(c.luid));
         host_.answers[kCmdGetJson] = file;
         EXPECT_EQ(1u, session->HandleCopyData(kReactivateCopyData)) << c.name;
