@@ -31,21 +31,29 @@ bool ApplyListAction(TDataGrid& grid, TListAction action, int row) {
     switch (action) {
     case TListAction::InsertRow:
         grid.InsertRow(row);
-        return true;
+        break;
     case TListAction::RemoveRow:
         grid.DeleteRow(row);
-        grid.SetCurrentCell(grid.CurrentCol(), std::min(row, grid.RowCount() - 1));
-        return true;
-    case TListAction::AddRowBelow: {
+        break;
+    case TListAction::AddRowBelow:
         // A new row only below a last row that holds something, so the list never ends in a trail of
         // empty rows.
         if (row != grid.RowCount() - 1 || !RowHoldsSomething(grid, row)) return false;
-        const int added = grid.AppendRow();
-        grid.SetCell("Pos", added, std::to_string(added));
-        return true;
+        row = grid.AppendRow();
+        break;
     }
+    NumberPositions(grid);
+    grid.SetCurrentCell(grid.CurrentCol(), std::min(row, grid.RowCount() - 1));
+    return true;
+}
+
+void NumberPositions(TDataGrid& grid) {
+    // The only row emptied by a removal stays empty: it holds no position.
+    if (grid.RowCount() == 2 && !RowHoldsSomething(grid, 1)) return;
+    for (int row = 1; row < grid.RowCount(); ++row) {
+        std::string pos = std::to_string(row);
+        if (grid.Cell("Pos", row) != pos) grid.SetCell("Pos", row, std::move(pos));
     }
-    return false;
 }
 
 int TakeOverLookedUpInvoice(TDataGrid& grid, int gridRow, const std::string& number, TVirtualDataSet& result,
@@ -56,6 +64,7 @@ int TakeOverLookedUpInvoice(TDataGrid& grid, int gridRow, const std::string& num
     const int rowsBefore = grid.RowCount();
     const int outcome = AddRecordToGrid(grid, &result, id);
     if (outcome == kBindAdded && typedRowUnchanged && grid.RowCount() > rowsBefore) grid.DeleteRow(gridRow);
+    if (outcome != kBindNothing) NumberPositions(grid);
     return outcome;
 }
 
@@ -79,6 +88,9 @@ TTypedReading ReadTypedCell(const TDataGrid& grid, int col, std::string_view typ
 }
 
 std::string RunningSumText(const TDataGrid& grid) {
+    bool anyAmount = false;
+    for (int row = 1; row < grid.RowCount() && !anyAmount; ++row) anyAmount = !grid.Cell("Brutto", row).empty();
+    if (!anyAmount) return "Noch keine Summe";
     return "Summe: " + FormatFloat(AmountDisplayFormat, GridGrossSum(grid));
 }
 

@@ -21,12 +21,13 @@ enum class TListAction {
 };
 
 // Applies the action at data row `row`; true when the list changed. The grid's current row is then the row
-// the cursor belongs on.
+// the cursor belongs on, and "Pos" numbers the rows 1..n.
 bool ApplyListAction(TDataGrid& grid, TListAction action, int row);
 
 // The lookup's take-over: adds the invoice `id` of the finder's result like any other; when that added a
 // row and the typed row `gridRow` still holds the looked-up `number` and no ID, the typed row goes (the
-// invoice takes its place). Answers the binding's outcome (kBindAdded, kBindUpdated, kBindNothing).
+// invoice takes its place). "Pos" numbers the rows 1..n afterwards. Answers the binding's outcome
+// (kBindAdded, kBindUpdated, kBindNothing).
 int TakeOverLookedUpInvoice(TDataGrid& grid, int gridRow, const std::string& number, TVirtualDataSet& result,
                             const std::string& id);
 
@@ -35,8 +36,11 @@ int TakeOverLookedUpInvoice(TDataGrid& grid, int gridRow, const std::string& num
 // is this year), any other column the text as it is.
 TTypedReading ReadTypedCell(const TDataGrid& grid, int col, std::string_view typed, int thisYear);
 
+// "Pos" of every data row: its place, 1..n (after every add, insert, removal and move).
+void NumberPositions(TDataGrid& grid);
+
 // The running sum of the "Brutto" column as the window shows it ("Summe: 1.234,56"); a cell that is no
-// number counts as 0.
+// number counts as 0. "Noch keine Summe" while no row holds an amount.
 std::string RunningSumText(const TDataGrid& grid);
 
 }  // namespace zr

@@ -48,6 +48,8 @@ const char* const kSaveChanges = "</b>Der Inhalt wurde ge\xE4ndert.<b><br>Jetzt 
 const char* const kGoToOrderNeedsSearch =
     "<b>Das funktioniert nur, wenn die Rechnung \xFC" "ber \"Suchen\" hinzugef\xFCgt wurde.";
 const char* const kCaption = "Schlussrechnung";
+const char* const kInvoiceListedAlready =
+    "</b>Diese Rechnung steht schon in der Liste.<br>Die eingegebene Zeile bleibt, bis Sie sie \xE4ndern.";
 const char* const kPaymentsExceedInvoice =
     "</b>Die Zahlungen \xFC" "bersteigen den Betrag dieser Rechnung.<b><br>Trotzdem \xFC" "bernehmen?";
 }  // namespace session_text
@@ -421,7 +423,10 @@ bool TFinalInvoiceSession::TransferSteps() {
         rendered = RenderListing();
     }
     // The amounts are in the host already; the user may render again with a mended template.
-    if (!rendered) return false;
+    if (!rendered) {
+        ui_.FocusGrid();
+        return false;
+    }
     fingerprint_ = GridFingerprint();
     if (!resultDoc_.SaveToFile(JobResultFile(dbPath_, jobLuid_)))
         throw std::runtime_error("Das Ergebnis konnte nicht gespeichert werden: " + JobResultFile(dbPath_, jobLuid_));
@@ -540,7 +545,10 @@ void TFinalInvoiceSession::ShowFinderFor(const std::string& text, TFinderAdd add
 
 int TFinalInvoiceSession::AddFromDataSet(TVirtualDataSet& result, const std::string& id) {
     const int outcome = AddRecordToGrid(grid_, &result, id);
-    if (outcome != kBindNothing) ui_.PlayRowSound(outcome);
+    if (outcome != kBindNothing) {
+        NumberPositions(grid_);
+        ui_.PlayRowSound(outcome);
+    }
     return outcome;
 }
 
@@ -556,6 +564,9 @@ int TFinalInvoiceSession::TakeOverLookup(int gridRow, const std::string& number,
                                          const std::string& id) {
     const int outcome = TakeOverLookedUpInvoice(grid_, gridRow, number, result, id);
     if (outcome != kBindNothing) ui_.PlayRowSound(outcome);
+    // The invoice was listed already: its row is brought up to date, and the typed row stays for the user
+    // to change, who should know why it did not go.
+    if (outcome == kBindUpdated) ui_.ShowMessage(kInvoiceListedAlready, false);
     return outcome;
 }
 

@@ -119,6 +119,7 @@ extern const char* const kAmountsDiffer;
 extern const char* const kSaveChanges;
 extern const char* const kGoToOrderNeedsSearch;
 extern const char* const kPaymentsExceedInvoice;
+extern const char* const kInvoiceListedAlready;
 extern const char* const kCaption;
 }  // namespace session_text
 

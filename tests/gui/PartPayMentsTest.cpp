@@ -14,6 +14,7 @@
 #include "gui/finder/UFindBox.h"
 #include "gui/finder/UVSTHelpers.h"
 #include "shell/USettingsStore.h"
+#include "shell/UWindowStore.h"
 #include "gui/common/UHtmlLabel.h"
 #include "gui/common/UQtText.h"
 #include "gui/dialogs/UQuestionDlg.h"
@@ -549,6 +550,19 @@ TEST_F(PartPayMentsTest, TheRowMenuOpensFromTheKeyboardAndARightClick) {
         poll->stop();
         EXPECT_TRUE(opened) << static_cast<int>(reason);
     }
+}
+
+TEST_F(PartPayMentsTest, TheColumnWidthsStayAsTheyAreOverManyRuns) {
+    for (int run = 0; run < 3; ++run) {
+        OpenLoadedWindow(true);
+        window_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+        window_->Session().Grid().SetRows({});
+        ASSERT_TRUE(window_->close()) << run;
+    }
+    TDataGrid restored(FinalInvoiceGridColumns());
+    LoadColumnLayout(restored);
+    EXPECT_EQ(FinalInvoiceGridColumns()[0].Width, restored.Column(0).Width) << "the row button column";
 }
 
 TEST_F(PartPayMentsTest, RowKeysInsertDeleteAndAppendOnlyWhileEditable) {

@@ -62,12 +62,14 @@ TEST_F(FinalInvoiceListTest, RowActionsChangeTheListAndPlaceTheCursor) {
         const char* sum;
     } cases[] = {
         {"insert before a row", kTwoRows, 2, A::InsertRow, true,
-         {{"1", "RE-1", "100", "11"}, {}, {"2", "AR 2", "50,5", ""}}, 2, "Summe: 150,50"},
+         {{"1", "RE-1", "100", "11"}, {"2", "", "", ""}, {"3", "AR 2", "50,5", ""}}, 2, "Summe: 150,50"},
         {"insert before the first row", kTwoRows, 1, A::InsertRow, true,
-         {{}, {"1", "RE-1", "100", "11"}, {"2", "AR 2", "50,5", ""}}, 1, "Summe: 150,50"},
-        {"remove the first row", kTwoRows, 1, A::RemoveRow, true, {{"2", "AR 2", "50,5", ""}}, 1, "Summe: 50,50"},
+         {{"1", "", "", ""}, {"2", "RE-1", "100", "11"}, {"3", "AR 2", "50,5", ""}}, 1, "Summe: 150,50"},
+        {"remove the first row", kTwoRows, 1, A::RemoveRow, true, {{"1", "AR 2", "50,5", ""}}, 1, "Summe: 50,50"},
         {"remove the last row", kTwoRows, 2, A::RemoveRow, true, {{"1", "RE-1", "100", "11"}}, 1, "Summe: 100,00"},
-        {"remove the only row", {{"1", "RE-1", "100", "11"}}, 1, A::RemoveRow, true, {{}}, 1, "Summe: 0,00"},
+        {"remove the only row", {{"1", "RE-1", "100", "11"}}, 1, A::RemoveRow, true, {{}}, 1, "Noch keine Summe"},
+        {"numbers mended", {{"1", "A", "1", ""}, {"3", "B", "2", ""}, {"3", "C", "3", ""}}, 1, A::RemoveRow, true,
+         {{"1", "B", "2", ""}, {"2", "C", "3", ""}}, 1, "Summe: 5,00"},
         {"down on the last row", kTwoRows, 2, A::AddRowBelow, true,
          {{"1", "RE-1", "100", "11"}, {"2", "AR 2", "50,5", ""}, {"3", "", "", ""}}, 3, "Summe: 150,50"},
         {"down above the last row", kTwoRows, 1, A::AddRowBelow, false, kTwoRows, 1, "Summe: 150,50"},
@@ -91,7 +93,9 @@ TEST_F(FinalInvoiceListTest, TheSumCountsWhatIsNoNumberAsZero) {
         std::vector<Row> grid;
         const char* sum;
     } cases[] = {
-        {{}, "Summe: 0,00"},
+        {{}, "Noch keine Summe"},
+        {{{"1", "AR 1", "", ""}}, "Noch keine Summe"},
+        {{{"1", "AR 1", "0", ""}}, "Summe: 0,00"},
         {kTwoRows, "Summe: 150,50"},
         {{{"1", "", "1000", ""}, {"2", "", "kein Betrag", ""}}, "Summe: 1.000,00"},
         {{{"1", "", "-250", ""}, {"2", "", "1234567,89", ""}}, "Summe: 1.234.317,89"},

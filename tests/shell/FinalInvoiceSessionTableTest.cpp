@@ -186,6 +186,21 @@ TEST_F(FinalInvoiceSessionTableTest, TheNumberLookupReplacesTheTypedRow) {
     EXPECT_EQ("RE-1", session->Grid().Cell("Number", 1));
     EXPECT_EQ(found->FieldByName("ID").AsString(), session->Grid().Cell("ID", 2));
     EXPECT_TRUE(ui_.Called("Sound 1"));
+    EXPECT_TRUE(ui_.messages.empty());
+
+    // The same invoice looked up again from a new typed row: it is listed already, and the user hears so.
+    ASSERT_EQ(3, session->Grid().AppendRow());
+    session->Grid().SetCell("Number", 3, "AR 9");
+    session->Grid().SetCell("Brutto", 3, "10");
+    session->NumberLookup(3);
+    ui_.finderAdd(*found, found->FieldByName("ID").AsString());
+    EXPECT_EQ((std::vector<std::string>{"</b>Diese Rechnung steht schon in der Liste.<br>Die eingegebene Zeile "
+                                        "bleibt, bis Sie sie \xE4ndern."}),
+              ui_.messages);
+    EXPECT_EQ("AR 9", session->Grid().Cell("Number", 3));
+    EXPECT_EQ((std::vector<std::string>{"1", "2", "3"}),
+              (std::vector<std::string>{session->Grid().Cell("Pos", 1), session->Grid().Cell("Pos", 2),
+                                        session->Grid().Cell("Pos", 3)}));
 }
 
 TEST_F(FinalInvoiceSessionTableTest, ThePrintNameGoesToTheHostAndARefusalIsSaid) {

@@ -43,6 +43,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <cmath>
 
 namespace zr {
 
@@ -414,8 +415,13 @@ TWindowState TPartPayMentsFrm::WindowState() const {
     TWindowState state;
     state.window = WindowInfoOf(this);
     state.desktop = DesktopFromScreens();
-    for (int col = 0; col < model_->columnCount(); ++col)
-        state.columnWidths.push_back(DG->isColumnHidden(col) ? -1 : DG->columnWidth(col));
+    for (int col = 0; col < model_->columnCount(); ++col) {
+        int width = DG->isColumnHidden(col) ? -1 : DG->columnWidth(col);
+        // The row button column is shown scaled: what is kept is its unscaled width, or it would grow at
+        // every run.
+        if (col == 0 && width > 0) width = static_cast<int>(std::lround(width / kGridScale));
+        state.columnWidths.push_back(width);
+    }
     state.searchText = FromQString(DCFilter->currentText());
     return state;
 }
