@@ -213,7 +213,12 @@ TFinalInvoiceSession::~TFinalInvoiceSession() = default;
 std::unique_ptr<TQueryRunner> TFinalInvoiceSession::QueryRunner() const { return host_.Queries(dbPath_); }
 
 bool TFinalInvoiceSession::JobIsInvoice() const {
-    return job_.IsValid() && OrderText(job_, "DocType") == kInvoiceDocType;
+    try {
+        return job_.IsValid() && OrderText(job_, "DocType") == kInvoiceDocType;
+    } catch (const std::exception&) {
+        // A document type that is no text names no invoice (job loading said so).
+        return false;
+    }
 }
 
 std::string TFinalInvoiceSession::GridFingerprint() const { return Md5Hex(grid_.SaveRows()); }
@@ -237,7 +242,6 @@ void TFinalInvoiceSession::LoadJob() {
         ui_.RequestClose();
         return;
     }
-    linkedDocs_.Load(OrderText(job_, "InfoLines"));
     LoadColumnLayout(grid_);
     bool helpOpened = false;
     std::string stop;
@@ -270,6 +274,8 @@ void TFinalInvoiceSession::LoadJob() {
 }
 
 void TFinalInvoiceSession::LoadJobSteps(bool& helpOpened) {
+    // Inside the steps: a job field of the wrong kind ends loading with its message, as every step does.
+    linkedDocs_.Load(OrderText(job_, "InfoLines"));
     if (HostVersionNumber(host_.Read(kCmdVersion)) < kMinHostVersion) throw TLoadStop{kVersionTooOld};
     jobLuid_ = OrderText(job_, "LUID");
     linkUid_ = OrderText(job_, "LINKUID");
@@ -532,13 +538,16 @@ void TFinalInvoiceSession::Search(const std::string& text) {
 
 void TFinalInvoiceSession::ShowFinderFor(const std::string& text, TFinderAdd add) {
     auto result = std::make_unique<TVirtualDataSet>();
-    {
+    try {
         TBusyScope busy(ui_);
         // A query the host cannot run leaves the result closed: the finder then says that nothing was found.
         std::string error;
         std::unique_ptr<TQueryRunner> runner = QueryRunner();
         QueryFinderCandidates(*runner, job_, linkedDocs_.OrderIds(), *result, std::string(Trim(text)),
                               numberPrefixSetting_, error);
+    } catch (const std::exception& e) {
+        ui_.ShowMessage(e.what(), true);
+        return;
     }
     ui_.ShowFinder(std::move(result), text, std::move(add));
 }
@@ -609,7 +618,12 @@ void TFinalInvoiceSession::GoToOrder(int gridRow) {
 }
 
 void TFinalInvoiceSession::GoToJobOrder() {
-    if (job_.IsValid()) host_.WriteAsync(kCmdGotoOrder, "OrderID=" + OrderText(job_, "ID"));
+    if (!job_.IsValid()) return;
+    try {
+        host_.WriteAsync(kCmdGotoOrder, "OrderID=" + OrderText(job_, "ID"));
+    } catch (const std::exception& e) {
+        ui_.ShowMessage(e.what(), true);
+    }
 }
 
 std::string TFinalInvoiceSession::HostWindowMetrics() { return host_.Read(kCmdMetrics); }

@@ -116,6 +116,24 @@ TEST_F(FinalInvoiceSessionTableTest, JobLoadingStopsWithItsMessageAndClosesTheWi
     }
 }
 
+TEST_F(FinalInvoiceSessionTableTest, AJobFieldOfTheWrongKindIsNamedInGermanAndNothingAborts) {
+    for (const char* field : {"InfoLines", "LUID", "LINKUID", "DocType", "Info3"}) {
+        std::string job = "{\"Order\":[{\"ID\":210,\"LUID\":\"{job-1}\",\"DocType\":\"Invoice\",\"Adress\":[{\"ID\":17}],"
+                          "\"Parts\":[]}]}";
+        job.insert(job.find("\"ID\":210"), std::string("\"") + field + "\":{\"a\":[1]},");
+        job_.Load(job, true);
+        ASSERT_TRUE(job_.IsValid()) << field;
+        ui_ = TFakeUI();
+        TFinalInvoiceSession session(job_, ui_, services_);
+        session.LoadJob();
+        EXPECT_EQ(std::vector<std::string>{"!Das Feld \"" + std::string(field) + "\" des Auftrags ist kein Text."},
+                  ui_.messages)
+            << field;
+        EXPECT_EQ(0, ui_.busy) << field;
+        EXPECT_TRUE(session.CloseQuery()) << field;
+    }
+}
+
 TEST_F(FinalInvoiceSessionTableTest, ASpecialLayoutThatCannotBeMadeIsSaidAndLoadingGoesOn) {
     services_.installSpecialLayout = [](const std::string&) {
         return TLayoutInstallResult{"", "Im Hauptlayout fehlt der Summenabschnitt."};

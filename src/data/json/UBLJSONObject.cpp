@@ -1,5 +1,7 @@
 #include "data/json/UBLJSONObject.h"
 
+#include "data/json/UJsonErrors.h"
+
 namespace zr {
 namespace {
 
@@ -13,7 +15,11 @@ const TJsonValue* MemberOf(const TJsonValue* holder, std::string_view key) {
 
 std::string MemberText(const TJsonValue* holder, std::string_view key) {
     const TJsonValue* v = MemberOf(holder, key);
-    return v ? v->AsString() : std::string();
+    if (v == nullptr) return {};
+    // A job from a host that went wrong: the user learns which field, in German, instead of a type error.
+    if (v->ObjectOrNull() != nullptr || v->ArrayOrNull() != nullptr)
+        throw EJsonError("Das Feld \"" + std::string(key) + "\" des Auftrags ist kein Text.");
+    return v->AsString();
 }
 
 }  // namespace
