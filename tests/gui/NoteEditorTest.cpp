@@ -3,10 +3,12 @@
 
 #include "data/files/UFileErrors.h"
 #include "gui/dialogs/UNoteEditor.h"
+#include "gui/dialogs/UQuestionDlg.h"
 #include "platform/UPlatformFiles.h"
 #include "support/TestFiles.h"
 
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -31,11 +33,12 @@ protected:
 
     // Where ShowNotes keeps the notes of a link key.
     std::string NotesOf(const std::string& key) const { return scratch_ / ("PartPayMents/Data.Linked/" + key + "/note.txt"); }
-    // ShowNotes with `work` done in the open window, which is closed afterwards.
+    // ShowNotes with `work` done in the open window, which is closed afterwards; changes are kept ("Ja").
     void ShowNotesDoing(const std::string& linkUid, std::function<void(TNoteEditor*)> work) {
         test::WhenModalOpens<TNoteEditor>([work](TNoteEditor& window) {
             TNoteEditor* editor = &window;
             work(editor);
+            if (editor->Modified()) test::WhenModalOpens<TQuestionDlg>([](TQuestionDlg& question) { question.FOK->click(); });
             editor->close();
         });
         ShowNotes(scratch_.Path(), linkUid);
@@ -70,6 +73,39 @@ TEST_F(NoteEditorTest, TypingAndDeletingACharacterStillSaves) {
         EXPECT_TRUE(editor->Modified());
     });
     EXPECT_EQ("Notiz\r\n", ReadTestFile(NotesOf("L1")));
+}
+
+TEST_F(NoteEditorTest, ClosingChangedNotesAsksAndEscapeKeepsTheWindow) {
+    struct Case {
+        const char* name;
+        int key;  // on the question: Return on "Ja", Left then Return for "Nein", Escape
+        bool saved;
+    } cases[] = {{"Ja", Qt::Key_Return, true}, {"Nein", Qt::Key_Left, false}, {"Escape", Qt::Key_Escape, false}};
+    for (const Case& c : cases) {
+        fs::create_directories(scratch_ / "PartPayMents/Data.Linked/L3");
+        WriteTestFile(NotesOf("L3"), "alt\r\n");
+        bool askedTwice = false;
+        test::WhenModalOpens<TNoteEditor>([&](TNoteEditor& editor) {
+            QTest::keyClicks(editor.RE, "neu");
+            test::WhenModalOpens<TQuestionDlg>([&](TQuestionDlg& question) {
+                test::SendKey(question, c.key);
+                if (c.key == Qt::Key_Left) test::SendKey(question, Qt::Key_Return);
+            });
+            test::SendKey(editor, Qt::Key_Escape);
+            if (c.key != Qt::Key_Escape) return;
+            // The question left alone: the notes are still open with the user's text; now "Nein".
+            EXPECT_TRUE(editor.isVisible()) << c.name;
+            askedTwice = true;
+            test::WhenModalOpens<TQuestionDlg>([](TQuestionDlg& question) {
+                test::SendKey(question, Qt::Key_Left);
+                test::SendKey(question, Qt::Key_Return);
+            });
+            editor.close();
+        });
+        ShowNotes(scratch_.Path(), "L3");
+        EXPECT_EQ(c.saved ? "neualt\r\n" : "alt\r\n", ReadTestFile(NotesOf("L3"))) << c.name;
+        EXPECT_EQ(c.key == Qt::Key_Escape, askedTwice) << c.name;
+    }
 }
 
 TEST_F(NoteEditorTest, NewNotesAreSavedAsWindows1252LinesWithCrLf) {

@@ -4,6 +4,7 @@
 #include "gui/common/UFormNames.h"
 #include "gui/common/ULookAndFeel.h"
 #include "gui/common/UQtText.h"
+#include "gui/dialogs/UQuestionDlg.h"
 #include "gui/dialogs/UTextContextMenu.h"
 #include "shell/UNotes.h"
 
@@ -67,12 +68,27 @@ void TNoteEditor::showEvent(QShowEvent* e) {
     }
 }
 
+void TNoteEditor::reject() {
+    if (modified_) {
+        switch (AskQuestionAnswer(kSaveChangesQuestion, false, "Nein", "Ja")) {
+        case TAnswer::Yes:
+            break;
+        case TAnswer::No:
+            discarded_ = true;
+            break;
+        case TAnswer::Dismissed:
+            return;
+        }
+    }
+    QDialog::reject();
+}
+
 void ShowNotes(const std::string& dbPath, const std::string& linkUid) {
     const std::string file = NotesFile(dbPath, linkUid);
     TNoteEditor editor(QApplication::activeWindow());
     if (std::optional<std::string> text = LoadNotesText(file)) editor.LoadText(*text);
     editor.exec();
-    if (editor.Modified()) SaveNotesText(editor.Text(), file);
+    if (editor.ToBeSaved()) SaveNotesText(editor.Text(), file);
 }
 
 }  // namespace zr

@@ -34,6 +34,9 @@ bool AskQuestion(std::string_view text, bool important, std::string_view cancelC
 // The same, telling the other button (TAnswer::No) from Escape or the close box (TAnswer::Dismissed).
 TAnswer AskQuestionAnswer(std::string_view text, bool important, std::string_view cancelCaption = {},
                           std::string_view okCaption = {});
+// The question of every editor that closes with changes not yet saved ("Nein" / "Ja").
+inline constexpr const char* kSaveChangesQuestion = "</b>Der Inhalt wurde ge\xE4ndert.<b><br>Jetzt speichern?";
+
 // The result of a question window whose other button ("Abbrechen", "Nein") was pressed; Escape and the
 // close box reject it.
 constexpr int kQuestionRefused = 2;

@@ -2,6 +2,8 @@
 // completion menu "Auswahl" (Ctrl+Space), the formatter, the latest data and the way back to the default.
 #pragma once
 
+#include "gui/dialogs/UQuestionDlg.h"
+
 #include <QDialog>
 
 #include <string>
@@ -69,7 +71,7 @@ inline constexpr const char* kEditorLastData =
     "die Feldnamen erkennen.";
 inline constexpr const char* kEditorDeleteQuestion =
     "Script l\xF6schen?<br></b>Damit wird der Standardscript wiederhergestellt. Ihre \xC4nderungen gehen verloren!";
-inline constexpr const char* kEditorSaveQuestion = "</b>Der Inhalt wurde ge\xE4ndert.<b><br>Jetzt speichern?";
+inline constexpr const char* kEditorSaveQuestion = kSaveChangesQuestion;
 
 // Makes sure the template files exist and edits "defaulttemplate.pas" of the database folder in a modal
 // window placed by the owner, the caret at the error position (0, 0: none). Throws the file error.
