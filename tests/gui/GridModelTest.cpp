@@ -110,7 +110,9 @@ TEST_F(GridModelTest, HostRowsAreReadOnlyAndLightBlueExceptTheirPosition) {
     };
     for (const auto& c : cases) {
         const QModelIndex index = At(c.modelRow, c.field);
-        EXPECT_EQ(c.editable, model_.flags(index).testFlag(Qt::ItemIsEditable)) << c.modelRow << " " << c.field;
+        EXPECT_EQ(c.editable, model_.CellEditable(index.column(), TGridModel::GridRow(c.modelRow))) << c.modelRow << " " << c.field;
+        // Every cell but the row button opens an editor: the host's a read-only one.
+        EXPECT_EQ(std::string(c.field) != "TColumn-1", model_.flags(index).testFlag(Qt::ItemIsEditable)) << c.field;
         const QVariant background = model_.data(index, Qt::BackgroundRole);
         EXPECT_EQ(c.blue, background.isValid() && background.value<QBrush>().color() == QColor(143, 183, 207))
             << c.modelRow << " " << c.field;
@@ -169,6 +171,21 @@ TEST_F(GridModelTest, DatesAreEditedAsTextWithACalendarButton) {
     // Other columns have no calendar.
     std::unique_ptr<QWidget> plain(delegate.createEditor(&parent, {}, At(0, "Number")));
     EXPECT_EQ(nullptr, plain->findChild<QAction*>("calendar"));
+}
+
+TEST_F(GridModelTest, AHostCellsEditorIsReadOnlyInLightBlueAndWritesNothing) {
+    TGridDelegate delegate(grid_);
+    QWidget parent;
+    std::unique_ptr<QWidget> editor(delegate.createEditor(&parent, {}, At(1, "Brutto")));
+    auto* line = qobject_cast<QLineEdit*>(editor.get());
+    ASSERT_NE(nullptr, line);
+    EXPECT_TRUE(line->isReadOnly());
+    EXPECT_EQ(kHostRowColour, line->palette().color(QPalette::Base));
+    delegate.setEditorData(line, At(1, "Brutto"));
+    EXPECT_EQ("238,5", line->text()) << "to select and copy";
+    line->setText("1");
+    delegate.setModelData(line, &model_, At(1, "Brutto"));
+    EXPECT_EQ("238,5", grid_.Cell("Brutto", 2));
 }
 
 TEST_F(GridModelTest, ADateCellGetsOnlyADateTheUserTypedOrChose) {

@@ -3,6 +3,7 @@
 #include "data/grid/UDataGrid.h"
 #include "gui/common/UQtText.h"
 #include "gui/dialogs/UTextContextMenu.h"
+#include "gui/shell/UGridModel.h"
 #include "shell/UFinalInvoiceList.h"
 
 #include <QAction>
@@ -49,6 +50,15 @@ QWidget* TGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
     if (!line || index.column() < 0 || index.column() >= grid_.ColCount()) return editor;
     AttachTextContextMenu(line);
     line->setProperty(kColumnProperty, index.column());
+    const auto* model = qobject_cast<const TGridModel*>(index.model());
+    if (model != nullptr && !model->CellEditable(index.column(), TGridModel::GridRow(index.row()))) {
+        // A cell the host filled: its text can be selected and copied, in the row's light blue, not changed.
+        line->setReadOnly(true);
+        QPalette palette = line->palette();
+        palette.setColor(QPalette::Base, kHostRowColour);
+        line->setPalette(palette);
+        return line;
+    }
     // A mark goes as soon as the user mends the text.
     connect(line, &QLineEdit::textEdited, line, [line] {
         if (!Refusal(line).isEmpty()) ShowRefusal(line, {});
@@ -149,6 +159,7 @@ void TGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, con
         QStyledItemDelegate::setModelData(editor, model, index);
         return;
     }
+    if (line->isReadOnly()) return;
     const TTypedReading reading =
         ReadTypedCell(grid_, index.column(), FromQString(line->text()), QDate::currentDate().year());
     // Nothing that does not read goes into the cell, whichever way the editor closes.

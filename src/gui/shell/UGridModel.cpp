@@ -103,7 +103,10 @@ bool TGridModel::setData(const QModelIndex& index, const QVariant& value, int ro
 Qt::ItemFlags TGridModel::flags(const QModelIndex& index) const {
     if (!Holds(index)) return Qt::NoItemFlags;
     Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (CellEditable(index.column(), GridRow(index.row()))) result |= Qt::ItemIsEditable;
+    // A host row's cells open an editor too, a read-only one, so that their text can be selected and copied;
+    // CellEditable says what may be written.
+    const bool rowButton = grid_.Column(index.column()).Kind == TGridColumnKind::RowButton;
+    if (editable_ && !rowButton) result |= Qt::ItemIsEditable;
     return result;
 }
 

@@ -40,7 +40,8 @@ public:
     bool Editable() const { return editable_; }
     void SetEditable(bool editable);
     // Whether a cell's editor may change it: not the row button, not a host row's cells other than "Pos",
-    // nothing while the window is not editable.
+    // nothing while the window is not editable. (Every other cell opens an editor while the window is
+    // editable: a read-only one for the host's cells, to select and copy from.)
     bool CellEditable(int col, int gridRow) const;
 
 private:

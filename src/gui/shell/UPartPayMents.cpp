@@ -602,7 +602,7 @@ bool TPartPayMentsFrm::eventFilter(QObject* watched, QEvent* event) {
         if (LeavesGrid(*key)) return true;
         // Delete and Backspace on a cell that is not being edited empty it, as in a spreadsheet.
         if ((key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace) && key->modifiers() == Qt::NoModifier &&
-            current.isValid() && (model_->flags(current) & Qt::ItemIsEditable)) {
+            current.isValid() && model_->CellEditable(current.column(), TGridModel::GridRow(current.row()))) {
             model_->setData(current, QString(), Qt::EditRole);
             return true;
         }
