@@ -206,7 +206,9 @@ protected:
     TFindBox* Search(const char* text) {
         auto* box = Control<QComboBox>("DCFilter");
         box->setEditText(text);
-        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+        // Enter as the window system delivers it: to the combo box, which has the keyboard.
+        box->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(box, Qt::Key_Return);
         TFindBox* finder = OpenFinder();
         EXPECT_NE(nullptr, finder) << text;
         if (finder != nullptr) {
@@ -345,6 +347,12 @@ TEST_F(FinalInvoiceWindowEndToEndTest, TheDemoJobFromItsSeriesThroughSearchAndDr
     EXPECT_NEAR(119, ParseAmount(Grid().Cell("Brutto", typedRow)), 0.001) << Grid().Cell("Brutto", typedRow);
     const double listSum = kGrossThird + 119;
     EXPECT_EQ(ToQString("Summe: " + FormatFloat(AmountDisplayFormat, listSum)), Control<QLabel>("PS_RB_VALUE")->text());
+    // Tab after the list's last cell goes on to the job's link below it, not round to the first cell.
+    QApplication::setActiveWindow(window_.get());
+    grid->setFocus(Qt::TabFocusReason);
+    grid->setCurrentIndex(grid->model()->index(typed, Grid().ColumnByFieldName("Brutto")));
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_EQ(Control<QWidget>("HLINFO"), QApplication::focusWidget());
 
     // The check finds nothing to mend.
     messages_.seen.clear();
@@ -653,6 +661,18 @@ TEST_F(FinalInvoiceWindowEndToEndTest, ClosingTheDetectedListAsksAndJaTransfersI
         OpenWindow();
         ASSERT_FALSE(HasFatalFailure());
         Control<QCheckBox>("sCheckBox_TypeNameChange")->setChecked(false);
+        // Escape on the question first: the window stays with the list, nothing went to the host.
+        messages_.seen.clear();
+        messages_.act = [&](TQuestionDlg& dialog) {
+            if (dialog.HLSK->HtmlText() != question) return false;
+            test::SendKey(dialog, Qt::Key_Escape);
+            return true;
+        };
+        EXPECT_FALSE(window_->close()) << save;
+        QApplication::processEvents();
+        EXPECT_TRUE(window_->isVisible()) << save;
+        EXPECT_EQ((std::vector<std::string>{"201", "202", "203"}), GridIds()) << save;
+        EXPECT_TRUE(demo_.Logged("PARTPAYMENTS").empty()) << save;
         messages_.seen.clear();
         messages_.act = [&](TQuestionDlg& dialog) {
             if (dialog.HLSK->HtmlText() != question) return false;
