@@ -32,6 +32,7 @@ namespace {
 constexpr char kRowsSignature[4] = {'Z', 'R', 'G', 'R'};
 constexpr char kLayoutSignature[4] = {'Z', 'R', 'C', 'L'};
 constexpr uint16_t kStreamVersion = 1;
+constexpr int kMaxColumnWidth = 10000;
 
 const std::string kEmptyText;
 
@@ -328,7 +329,9 @@ void TDataGrid::LoadColumnLayout(std::string_view bytes) {
         if (col < 0 || std::find(order.begin(), order.end(), static_cast<size_t>(col)) != order.end()) continue;
         auto& c = columns_[static_cast<size_t>(col)];
         c.Title = e.title;
-        c.Width = std::max(0, e.width);
+        // A damaged file may say anything; a column wider than any screen only crowds out the others (and
+        // the view's arithmetic with it would overflow).
+        c.Width = std::clamp(e.width, 0, kMaxColumnWidth);
         c.Visible = e.visible;
         order.push_back(static_cast<size_t>(col));
     }

@@ -222,6 +222,23 @@ TEST(DataGrid, ColumnLayoutRestoresOrderWidthAndVisibilityByFieldName) {
     EXPECT_THROW(g.LoadColumnLayout("ZRCL"), EGridStreamError);
 }
 
+TEST(DataGrid, ColumnWidthsFromALayoutStayWithinAScreensReach) {
+    for (int width : {0x7FFFFFFF, -5, -2147483647 - 1, 250}) {
+        TDataGrid source = MakeGrid();
+        TGridColumn number = source.Column(2);
+        number.Width = width;
+        source.SetColumn(2, number);
+        TDataGrid g = MakeGrid();
+        g.LoadColumnLayout(source.SaveColumnLayout());
+        const int loaded = g.Column(g.ColumnByFieldName("Number")).Width;
+        EXPECT_GE(loaded, 0) << width;
+        EXPECT_LE(loaded, 10000) << width;
+        if (width == 250) {
+            EXPECT_EQ(250, loaded);
+        }
+    }
+}
+
 // Records what a grid tells its listeners, one word each.
 class TRecordingListener : public TGridListener {
 public:
