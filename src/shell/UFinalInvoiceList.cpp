@@ -56,15 +56,23 @@ void NumberPositions(TDataGrid& grid) {
     }
 }
 
+int AddInvoice(TDataGrid& grid, TVirtualDataSet& result, const std::string& id) {
+    const int outcome = AddRecordToGrid(grid, &result, id);
+    if (outcome != kBindNothing) NumberPositions(grid);
+    return outcome;
+}
+
 int TakeOverLookedUpInvoice(TDataGrid& grid, int gridRow, const std::string& number, TVirtualDataSet& result,
                             const std::string& id) {
     // Only the row as it was looked up is replaced: a row the user changed or removed meanwhile stays.
     const bool typedRowUnchanged =
         gridRow < grid.RowCount() && grid.Cell("ID", gridRow).empty() && grid.Cell("Number", gridRow) == number;
     const int rowsBefore = grid.RowCount();
-    const int outcome = AddRecordToGrid(grid, &result, id);
-    if (outcome == kBindAdded && typedRowUnchanged && grid.RowCount() > rowsBefore) grid.DeleteRow(gridRow);
-    if (outcome != kBindNothing) NumberPositions(grid);
+    const int outcome = AddInvoice(grid, result, id);
+    if (outcome == kBindAdded && typedRowUnchanged && grid.RowCount() > rowsBefore) {
+        grid.DeleteRow(gridRow);
+        NumberPositions(grid);
+    }
     return outcome;
 }
 

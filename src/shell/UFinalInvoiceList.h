@@ -24,6 +24,10 @@ enum class TListAction {
 // the cursor belongs on, and "Pos" numbers the rows 1..n.
 bool ApplyListAction(TDataGrid& grid, TListAction action, int row);
 
+// Takes the invoice `id` of a finder result over (the finder's add, a drop): its row is updated or added
+// (AddRecordToGrid), and "Pos" numbers the rows 1..n. Answers the binding's outcome.
+int AddInvoice(TDataGrid& grid, TVirtualDataSet& result, const std::string& id);
+
 // The lookup's take-over: adds the invoice `id` of the finder's result like any other; when that added a
 // row and the typed row `gridRow` still holds the looked-up `number` and no ID, the typed row goes (the
 // invoice takes its place). "Pos" numbers the rows 1..n afterwards. Answers the binding's outcome

@@ -553,11 +553,8 @@ void TFinalInvoiceSession::ShowFinderFor(const std::string& text, TFinderAdd add
 }
 
 int TFinalInvoiceSession::AddFromDataSet(TVirtualDataSet& result, const std::string& id) {
-    const int outcome = AddRecordToGrid(grid_, &result, id);
-    if (outcome != kBindNothing) {
-        NumberPositions(grid_);
-        ui_.PlayRowSound(outcome);
-    }
+    const int outcome = AddInvoice(grid_, result, id);
+    if (outcome != kBindNothing) ui_.PlayRowSound(outcome);
     return outcome;
 }
 

@@ -430,10 +430,8 @@ TWindowState TPartPayMentsFrm::WindowState() const {
 
 void TPartPayMentsFrm::flongClick() { session_->Search(FromQString(DCFilter->currentText())); }
 
-void TPartPayMentsFrm::UpdateSum() {
-    if (session_->Grid().InUpdate()) return;
-    PS_RB_VALUE->setText(ToQString(session_->SumText()));
-}
+// The grid tells its model only outside a bulk update, so the sum is never read half-way.
+void TPartPayMentsFrm::UpdateSum() { PS_RB_VALUE->setText(ToQString(session_->SumText())); }
 
 bool TPartPayMentsFrm::BannerVisible() const { return FlatPanelWarn->isVisible(); }
 
