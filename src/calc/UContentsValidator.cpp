@@ -218,7 +218,8 @@ int AccuracyIndexOfSetting(int64_t setting) {
 
 std::string PrintNumberText(std::string_view printUid) {
     int32_t number = 0;
-    return TryStrToInt(printUid, number) && number > 0 ? std::string(printUid) : std::string("Neu");
+    const bool unnumbered = Trim(printUid).empty() || (TryStrToInt(printUid, number) && number <= 0);
+    return unnumbered ? std::string("Neu") : HtmlEscaped(printUid);
 }
 
 std::string GotoOrderText(std::string_view target) { return "OrderID=" + std::string(target) + "\r\n"; }

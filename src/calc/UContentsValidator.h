@@ -50,7 +50,8 @@ int ThresholdOfItem(std::string_view itemText);
 // The item index a stored setting selects: out of range reads as 0 (70 %).
 int AccuracyIndexOfSetting(int64_t setting);
 
-// A print number as the report names the newer invoice: "Neu" unless it is a positive integer.
+// A print number as the report names the newer invoice, as HTML text: "Neu" for one that has no number
+// yet (empty, or an integer of 0 or below), else the number as the user sees it, prefix and all.
 std::string PrintNumberText(std::string_view printUid);
 
 // What a click on the report's link `target` sends to the host with GOTOORDER: "OrderID=" + target + CR LF.

@@ -99,10 +99,11 @@ bool RunFinderQuery(TQueryRunner& runner, const std::string& condition, TVirtual
     error = runner.Run(kFinderSelect + condition, query);
     if (!error.empty() || !query.Active() || query.IsEmpty()) return false;
 
-    result.SetStructureText(query.StructureText() +
-                            FormatStructureText({{"Group", ftString, 50}, {"Image", ftInteger, 0}}));
+    result.SetStructureText(query.StructureText() + FormatStructureText({{"Group", ftString, 50},
+                                                                         {"Image", ftInteger, 0},
+                                                                         {kShortNumberField, ftString, 30}}));
     query.Sort("ID", sd_asc);
-    TField& order = result.FieldByName("ID_ORDER");
+    TField& shortNumber = result.FieldByName(kShortNumberField);
     TField& group = result.FieldByName("Group");
     TField& image = result.FieldByName("Image");
     bool added = false;
@@ -118,7 +119,7 @@ bool RunFinderQuery(TQueryRunner& runner, const std::string& condition, TVirtual
                 kind = &kFinderGroups[1];
             result.Edit();
             TVirtualDataSet::TLoadingScope loading(result);
-            order.SetAsString(CutOrderNumberPrefix(FieldText(query, "ID_ORDER"), prefixLength));
+            shortNumber.SetAsString(CutOrderNumberPrefix(FieldText(query, "ID_ORDER"), prefixLength));
             group.SetAsString(kind->GroupKey);
             image.SetAsInteger(kind->ImageIndex);
             result.Post();

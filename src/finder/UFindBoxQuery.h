@@ -55,9 +55,13 @@ bool MatchesSearchWords(const TVirtualDataSet& row, const std::vector<std::strin
 // Decides for the current row of a query result whether it goes into the finder's result.
 using TFinderRowFilter = std::function<bool(const TVirtualDataSet&)>;
 
+// The field of a finder result with the order number without its prefix, as the finder's captions show it;
+// "ID_ORDER" keeps the number as the customer received it, which the list shows.
+inline constexpr const char* kShortNumberField = "ShortNumber";
+
 // Runs kFinderSelect + `condition` and fills `result` (created empty by the caller) with the rows that
-// pass `filter` (absent: all), in ascending "ID" order, each with the order-number prefix cut, its "Group"
-// and "Image". True when at least one row was added. A query the host cannot run leaves `result` closed
+// pass `filter` (absent: all), in ascending "ID" order, each with its "Group", "Image" and the order number
+// with its prefix cut (kShortNumberField). True when at least one row was added. A query the host cannot run leaves `result` closed
 // and sets `error`; no rows leave it closed, no passing rows leave it open and empty.
 bool RunFinderQuery(TQueryRunner& runner, const std::string& condition, TVirtualDataSet& result,
                     const TFinderRowFilter& filter, std::string_view prefixLength, const TFinderIds& ids,

@@ -64,6 +64,11 @@ std::string NewGroupKey(std::set<std::string>& used) {
     }
 }
 
+// The number the finder shows: without the prefix where the query cut it, else as stored.
+std::string ShortNumber(const TVirtualDataSet& row) {
+    return row.FindField(kShortNumberField) ? FieldText(row, kShortNumberField) : FieldText(row, "ID_ORDER");
+}
+
 }  // namespace
 
 TNodeData InvoiceNodeData(const TVirtualDataSet& row, const std::vector<std::string>& highlightWords) {
@@ -72,13 +77,14 @@ TNodeData InvoiceNodeData(const TVirtualDataSet& row, const std::vector<std::str
         const std::string line = InfoLine(FieldText(row, "Info" + std::to_string(n)), highlightWords);
         if (!line.empty()) info += "<br>" + line;
     }
+    const std::string number = ShortNumber(row);
     std::string caption = "<IMG src=\"idx:" + FieldText(row, "Image") + "\" align=\"top\"><b>" +
-                          FieldText(row, "Printname") + " " + FieldText(row, "ID_ORDER") + "</b>" + " vom <b>" +
+                          FieldText(row, "Printname") + " " + number + "</b>" + " vom <b>" +
                           FormatDateTime("dd.mm.yyyy", FieldNumber(row, "DATE")) + "</b>" + " Brutto <b>" +
                           FormatFloat(",#0.00", FieldNumber(row, "WW_BRUTTO")) + "</b>" + info;
     caption = ReplaceTextIgnoreCase(caption, "\r\n", " ");
     std::replace(caption.begin(), caption.end(), '\xAC', ' ');
-    return {std::string(Trim(caption)), FieldText(row, "ID"), FieldText(row, "ID_ORDER")};
+    return {std::string(Trim(caption)), FieldText(row, "ID"), number};
 }
 
 std::vector<TFinderGroup> BuildFinderGroups(TVirtualDataSet& result, const std::vector<std::string>& highlightWords,
@@ -115,14 +121,13 @@ std::vector<TFinderGroup> BuildFinderGroups(TVirtualDataSet& result, const std::
         group.Invoices.reserve(days.size());
         group.Rows.reserve(days.size());
         const TField* id = result.FindField("ID");
-        const TField* order = result.FindField("ID_ORDER");
         for (const auto& day : days) {
             result.SetRecNo(day.second);
             group.Rows.push_back(day.second);
             if (captions)
                 group.Invoices.push_back(InvoiceNodeData(result, highlightWords));
             else
-                group.Invoices.push_back({{}, id ? id->AsString() : std::string(), order ? order->AsString() : std::string()});
+                group.Invoices.push_back({{}, id ? id->AsString() : std::string(), ShortNumber(result)});
         }
         groups.push_back(std::move(group));
     }

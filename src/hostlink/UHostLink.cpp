@@ -9,6 +9,12 @@ namespace {
 class TProcessHostLink final : public THostLink {
 public:
     std::string Read(const std::string& command) override { return ReadIPCValueSync(command); }
+    std::optional<std::string> ReadAnswer(const std::string& command) override {
+        TIPCResult result;
+        std::string answer = ReadIPCValueSync(command, false, {}, &result);
+        if (!result.Succeeded) return std::nullopt;
+        return answer;
+    }
     std::string Write(const std::string& command, const std::string& data) override {
         return WriteIPCValueSync(data, -1, false, command);
     }

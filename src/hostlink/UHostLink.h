@@ -6,6 +6,7 @@
 #include "hostlink/UQueryRunner.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace zr {
@@ -15,6 +16,9 @@ public:
     virtual ~THostLink() = default;
     // A synchronous request without data; the host's answer, or empty when it gave none.
     virtual std::string Read(const std::string& command) = 0;
+    // As Read, but tells a host that gave no answer (none, or not all of it, within the request's bound)
+    // from one that answered an empty text.
+    virtual std::optional<std::string> ReadAnswer(const std::string& command) = 0;
     // A synchronous request with `data`; the host's answer, or empty.
     virtual std::string Write(const std::string& command, const std::string& data) = 0;
     // A request whose answer is not waited for (the host acts on it: "GOTOORDER").

@@ -35,6 +35,10 @@ bool ApplyListAction(TDataGrid& grid, TListAction action, int row) {
     case TListAction::RemoveRow:
         grid.DeleteRow(row);
         break;
+    case TListAction::MoveRowUp:
+        return MoveListRow(grid, row, row - 1);
+    case TListAction::MoveRowDown:
+        return MoveListRow(grid, row, row + 1);
     case TListAction::AddRowBelow:
         // A new row only below a last row that holds something, so the list never ends in a trail of
         // empty rows.
@@ -44,6 +48,15 @@ bool ApplyListAction(TDataGrid& grid, TListAction action, int row) {
     }
     NumberPositions(grid);
     grid.SetCurrentCell(grid.CurrentCol(), std::min(row, grid.RowCount() - 1));
+    return true;
+}
+
+bool MoveListRow(TDataGrid& grid, int from, int to) {
+    const int rows = grid.RowCount();
+    if (from < 1 || from >= rows || to < 1 || to >= rows || from == to) return false;
+    grid.MoveRow(from, to);
+    NumberPositions(grid);
+    grid.SetCurrentCell(grid.CurrentCol(), to);
     return true;
 }
 

@@ -18,11 +18,18 @@ enum class TListAction {
     InsertRow,    // Insert: an empty row before the row
     RemoveRow,    // Ctrl+Delete, "Zeile entfernen": the row goes (the only row is emptied)
     AddRowBelow,  // Down on the last row: a numbered empty row below it, when the row holds something
+    MoveRowUp,    // Ctrl+Shift+Up: the row changes place with the one above it
+    MoveRowDown,  // Ctrl+Shift+Down: the row changes place with the one below it
 };
 
 // Applies the action at data row `row`; true when the list changed. The grid's current row is then the row
 // the cursor belongs on, and "Pos" numbers the rows 1..n.
 bool ApplyListAction(TDataGrid& grid, TListAction action, int row);
+
+// Moves data row `from` to the place of row `to` (a row dragged by its row button): the rows between shift
+// by one, "Pos" numbers the rows 1..n, and the moved row becomes the current one. False (nothing changed)
+// when either row is not in the list or they are the same.
+bool MoveListRow(TDataGrid& grid, int from, int to);
 
 // Takes the invoice `id` of a finder result over (the finder's add, a drop): its row is updated or added
 // (AddRecordToGrid), and "Pos" numbers the rows 1..n. Answers the binding's outcome.

@@ -25,6 +25,7 @@
 #include "text/UTextUtils.h"
 
 #include <cmath>
+#include <string_view>
 #include <stdexcept>
 
 namespace zr {
@@ -32,6 +33,7 @@ namespace zr {
 namespace session_text {
 const char* const kNoHost = "<b>Brelmo</b> fehlt.";
 const char* const kVersionTooOld = "<b>Brelmo</b> Version zu klein.";
+const char* const kHostGivesNoAnswer = "<b>Brelmo</b>: Der IPC Server antwortet nicht.";
 const char* const kNoDatabase = "Datenbank fehlt.";
 const char* const kNotAnInvoice = "Das ist keine Rechnung!";
 const char* const kNoLuid = "LUID fehlt.";
@@ -105,6 +107,14 @@ std::string TransferFailedMessage(const std::string& error) {
            (error.empty() ? std::string(kTransferFailedUnknown) : error) + "</b>";
 }
 
+// Host texts reach labels cut and escaped: a name of a megabyte would make every repaint crawl, and markup in
+// it would be read as the label's own. Where the text is stored or sent, it stays whole.
+const size_t kDisplayTextLimit = 200;
+
+std::string JobLinkHtml(const std::string& description) {
+    return "<b><A href=\"x\">" + HtmlEscaped(ShortenText(description, kDisplayTextLimit)) + "</A>";
+}
+
 std::string ScriptErrorMessage(const std::string& errors) {
     return "</b>Leider ein Fehler:<b><br>" + ShortenText(errors, 300);
 }
@@ -120,36 +130,56 @@ int32_t HostVersionNumber(const std::string& versionAnswer) {
     return TryStrToInt(versionAnswer.substr(2, 20), number) ? number : 0;
 }
 
+// Gives way from the left: the first folder becomes "...", then the folders after it go one by one, then the
+// drive, then the "..." itself. Each step only moves an index, so a path of thousands of folders costs one pass.
 std::string ShortenFolderPath(const std::string& path, size_t limit, char separator) {
+    const std::string dots = "...";
     std::string drive = path.size() >= 2 && path[1] == ':' ? path.substr(0, 2) : std::string();
-    std::string rest = path.substr(drive.size());
+    std::string_view rest = std::string_view(path).substr(drive.size());
     size_t first = rest.find(separator);
     size_t last = rest.rfind(separator);
-    std::string folder = first == std::string::npos ? std::string() : rest.substr(first, last - first + 1);
-    std::string file = last == std::string::npos ? rest : rest.substr(last + 1);
-    const std::string sep(1, separator);
-    const std::string dots = "...";
-    std::string result = path;
-    while (drive.size() + folder.size() + file.size() > limit && (!drive.empty() || !folder.empty())) {
-        if (folder == sep + dots + sep) {
+    std::string_view file = last == std::string_view::npos ? rest : rest.substr(last + 1);
+    std::vector<std::string> names;
+    if (first != std::string_view::npos)
+        names = SplitText(rest.substr(first + 1, last - first == 0 ? 0 : last - first - 1), std::string(1, separator));
+    // The folder part is: [separator] head separator names[next..] each with its separator.
+    bool hasFolder = first != std::string_view::npos;
+    bool changed = false;
+    bool leading = true;
+    std::string head = hasFolder ? names[0] : std::string();
+    size_t next = 1;
+    size_t tailLength = 0;
+    for (size_t i = 1; i < names.size(); ++i) tailLength += names[i].size() + 1;
+    auto folderLength = [&] {
+        if (!changed) return hasFolder ? last - first + 1 : 0;
+        return hasFolder ? (leading ? 1 : 0) + head.size() + 1 + tailLength : 0; };
+    while (drive.size() + folderLength() + file.size() > limit && (!drive.empty() || hasFolder)) {
+        changed = true;
+        if (hasFolder && leading && head == dots && next == names.size()) {
             drive.clear();
-            folder = dots + sep;
-        } else if (!folder.empty()) {
-            bool leading = folder.front() == separator;
-            std::vector<std::string> names = SplitText(folder.substr(leading ? 1 : 0, folder.size() - (leading ? 2 : 1)), sep);
-            if (!leading && names.size() == 1 && names[0] == dots) {
-                folder.clear();
+            leading = false;
+        } else if (hasFolder) {
+            if (!leading && head == dots && next == names.size()) {
+                hasFolder = false;
+            } else if (head == dots && next < names.size()) {
+                tailLength -= names[next].size() + 1;
+                ++next;
             } else {
-                if (names[0] == dots && names.size() > 1) names.erase(names.begin() + 1);
-                else names[0] = dots;
-                folder = leading ? sep : std::string();
-                for (const std::string& name : names) folder += name + sep;
+                head = dots;
             }
         } else {
             drive.clear();
         }
-        result = drive + folder + file;
     }
+    if (!changed) return path;
+    std::string result = drive;
+    if (hasFolder) {
+        if (leading) result += separator;
+        result += head;
+        result += separator;
+        for (size_t i = next; i < names.size(); ++i) (result += names[i]) += separator;
+    }
+    result += file;
     return result;
 }
 
@@ -276,7 +306,9 @@ void TFinalInvoiceSession::LoadJob() {
 void TFinalInvoiceSession::LoadJobSteps(bool& helpOpened) {
     // Inside the steps: a job field of the wrong kind ends loading with its message, as every step does.
     linkedDocs_.Load(OrderText(job_, "InfoLines"));
-    if (HostVersionNumber(host_.Read(kCmdVersion)) < kMinHostVersion) throw TLoadStop{kVersionTooOld};
+    const std::optional<std::string> version = host_.ReadAnswer(kCmdVersion);
+    if (!version) throw TLoadStop{kHostGivesNoAnswer};
+    if (HostVersionNumber(*version) < kMinHostVersion) throw TLoadStop{kVersionTooOld};
     jobLuid_ = OrderText(job_, "LUID");
     linkUid_ = OrderText(job_, "LINKUID");
     dbPath_ = host_.Read(kCmdDBPath);
@@ -287,15 +319,15 @@ void TFinalInvoiceSession::LoadJobSteps(bool& helpOpened) {
     if (OrderText(job_, "DocType") != kInvoiceDocType) throw TLoadStop{kNotAnInvoice};
     const bool akontoUsed = OrderBoolean(job_, "Akonto.Used");
 
-    ui_.SetCaption(std::string(kCaption) + " [" + ShortenFolderPath(dbPath_, 30, kPathDelim) + "] [" + jobLuid_ +
-                   "]" + " [Version:" + ProgramVersionText() + "]");
+    ui_.SetCaption(std::string(kCaption) + " [" + ShortenFolderPath(dbPath_, 30, kPathDelim) + "] [" +
+                   ShortenText(jobLuid_, kDisplayTextLimit) + "]" + " [Version:" + ProgramVersionText() + "]");
     if (jobLuid_.empty()) {
         // Loading goes on; the window closes once the close request is processed.
         ui_.ShowMessage(kNoLuid, true);
         ui_.RequestClose();
     }
     if (OrderInteger(job_, "ID") < 1) ui_.SetStatusInfo(kNewInHost);
-    else ui_.SetStatusInfo("<b><A href=\"x\">" + job_.Description() + "</A>");
+    else ui_.SetStatusInfo(JobLinkHtml(job_.Description()));
 
     if (akontoUsed) {
         std::string gridFile = JobFolder(dbPath_, jobLuid_, false) + "v1.file";
@@ -578,6 +610,10 @@ int TFinalInvoiceSession::TakeOverLookup(int gridRow, const std::string& number,
 
 bool TFinalInvoiceSession::ListAction(TListAction action, int gridRow) {
     return editable_ && ApplyListAction(grid_, action, gridRow);
+}
+
+bool TFinalInvoiceSession::MoveRow(int fromGridRow, int toGridRow) {
+    return editable_ && MoveListRow(grid_, fromGridRow, toGridRow);
 }
 
 std::string TFinalInvoiceSession::SumText() const { return RunningSumText(grid_); }

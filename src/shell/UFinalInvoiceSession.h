@@ -107,6 +107,7 @@ struct TSessionServices {
 namespace session_text {
 extern const char* const kNoHost;
 extern const char* const kVersionTooOld;
+extern const char* const kHostGivesNoAnswer;
 extern const char* const kNoDatabase;
 extern const char* const kNotAnInvoice;
 extern const char* const kNoLuid;
@@ -181,6 +182,9 @@ public:
     // A row key or the row menu's "Zeile entfernen" at `gridRow`; true when the list changed, the grid's
     // current row then being where the cursor goes. Nothing while the list is not editable.
     bool ListAction(TListAction action, int gridRow);
+    // A row dragged by its row button onto another row's place (MoveListRow); nothing while the list is not
+    // editable.
+    bool MoveRow(int fromGridRow, int toGridRow);
     // "Summe: ..." for the list as it is.
     std::string SumText() const;
     // "Verlauf löschen": the search history's list empties (the text being typed stays).

@@ -7,6 +7,8 @@ namespace zr {
 namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
+constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
 
 // The name of a section header line ("[NAME]", blanks allowed around and inside the brackets; a header
 // without its closing bracket names the rest of the line, as Windows reads it).
@@ -35,20 +37,21 @@ std::string WithoutLineBreaks(std::string_view text) {
 }  // namespace
 
 TIniDocument::TIniDocument(std::string_view bytes) {
-    if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") {
-        foreign_ = true;
-        foreignBytes_ = bytes;
+    if (bytes.substr(0, 2) == kUtf16LeBom || bytes.substr(0, 2) == kUtf16BeBom) {
+        // The lines are held as UTF-8, which every UTF-16 text maps to and back without loss.
+        encoding_ = bytes.substr(0, 2) == kUtf16LeBom ? kUtf16Le : kUtf16Be;
+        lines_ = SplitLines(Utf16BytesToUtf8(bytes.substr(2), encoding_ == kUtf16Be));
         return;
     }
     if (bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
-        utf8_ = true;
+        encoding_ = kUtf8;
         bytes.remove_prefix(kUtf8Bom.size());
     }
     lines_ = SplitLines(bytes);
 }
 
 std::string TIniDocument::ToFile(std::string_view cp1252) const {
-    return utf8_ ? Cp1252ToUtf8(cp1252) : std::string(cp1252);
+    return encoding_ == kAnsi ? std::string(cp1252) : Cp1252ToUtf8(cp1252);
 }
 
 size_t TIniDocument::FindSection(std::string_view fileSection) const {
@@ -68,18 +71,18 @@ size_t TIniDocument::FindKey(size_t header, std::string_view fileKey) const {
 }
 
 std::optional<std::string> TIniDocument::Value(std::string_view section, std::string_view key) const {
-    if (foreign_ || !IsUsableIniKey(key)) return std::nullopt;
+    if (!IsUsableIniKey(key)) return std::nullopt;
     size_t header = FindSection(ToFile(Trim(section)));
     if (header == lines_.size()) return std::nullopt;
     size_t at = FindKey(header, ToFile(Trim(key)));
     if (at == lines_.size()) return std::nullopt;
     std::string_view line = lines_[at];
     std::string_view raw = line.substr(line.find('=') + 1);
-    return utf8_ ? Utf8ToCp1252(raw) : std::string(raw);
+    return encoding_ == kAnsi ? std::string(raw) : Utf8ToCp1252(raw);
 }
 
 bool TIniDocument::SetValue(std::string_view section, std::string_view key, std::string_view rawValue) {
-    if (foreign_ || !IsUsableIniKey(key)) return false;
+    if (!IsUsableIniKey(key)) return false;
     std::string fileKey = ToFile(Trim(key));
     std::string line = fileKey + "=" + ToFile(WithoutLineBreaks(rawValue));
     size_t header = FindSection(ToFile(Trim(section)));
@@ -104,10 +107,13 @@ bool TIniDocument::SetValue(std::string_view section, std::string_view key, std:
 }
 
 std::string TIniDocument::Bytes() const {
-    if (foreign_) return foreignBytes_;
-    std::string bytes = utf8_ ? std::string(kUtf8Bom) : std::string();
-    bytes += JoinLines(lines_);
-    return bytes;
+    switch (encoding_) {
+        case kUtf8: return std::string(kUtf8Bom) + JoinLines(lines_);
+        case kUtf16Le: return std::string(kUtf16LeBom) + Utf8ToUtf16Bytes(JoinLines(lines_), false);
+        case kUtf16Be: return std::string(kUtf16BeBom) + Utf8ToUtf16Bytes(JoinLines(lines_), true);
+        case kAnsi: break;
+    }
+    return JoinLines(lines_);
 }
 
 bool IsUsableIniKey(std::string_view key) {

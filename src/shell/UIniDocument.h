@@ -13,9 +13,9 @@ namespace zr {
 class TIniDocument {
 public:
     TIniDocument() = default;
-    // Any bytes. CR LF, LF and CR end a line. A UTF-8 byte-order mark makes the file UTF-8: its values are
-    // read and written as Windows-1252 but the other lines keep their UTF-8 bytes. A UTF-16 file is not
-    // understood: it reads as empty and refuses changes, so that it is never mixed with 8-bit lines.
+    // Any bytes. CR LF, LF and CR end a line. A byte-order mark of UTF-8 or UTF-16 (either byte order)
+    // makes the file that encoding: its values are read and written as Windows-1252, the other lines keep
+    // their characters, and the file is written back in its own encoding with its mark.
     explicit TIniDocument(std::string_view bytes);
 
     // The raw text after the first "=" of the key's line in the first section of that name (Windows-1252),
@@ -23,13 +23,11 @@ public:
     // the blanks around them.
     std::optional<std::string> Value(std::string_view section, std::string_view key) const;
     // Sets the key's line to key=value, replacing the first such line of the section; a new key goes after
-    // the section's last non-empty line, a new section to the end. False (and nothing changed) for a
-    // document that refuses changes or a key IsUsableIniKey refuses.
+    // the section's last non-empty line, a new section to the end. False (and nothing changed) for a key
+    // IsUsableIniKey refuses.
     bool SetValue(std::string_view section, std::string_view key, std::string_view rawValue);
 
-    // Whether SetValue may change this document.
-    bool Writable() const { return !foreign_; }
-    // The whole file again: every line followed by CR LF, a UTF-8 file with its byte-order mark.
+    // The whole file again: every line followed by CR LF, in the file's encoding with its byte-order mark.
     std::string Bytes() const;
     const std::vector<std::string>& Lines() const { return lines_; }
 
@@ -41,9 +39,8 @@ private:
     size_t FindKey(size_t header, std::string_view fileKey) const;
 
     std::vector<std::string> lines_;
-    bool utf8_ = false;
-    bool foreign_ = false;
-    std::string foreignBytes_;
+    enum TEncoding { kAnsi, kUtf8, kUtf16Le, kUtf16Be };
+    TEncoding encoding_ = kAnsi;
 };
 
 // A key can be stored when, without its surrounding blanks, it is not empty and holds no "=", CR or LF, and

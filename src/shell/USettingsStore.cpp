@@ -53,12 +53,7 @@ void WriteSettingValue(std::string_view key, std::string_view rawValue, const st
         std::optional<std::string> old = document.Value(kSettingsSection, key);
         if (old && *old == rawValue) return;
         if (!document.SetValue(kSettingsSection, key, rawValue)) return;
-        if (FileExistsEx(file)) {
-            // A file the user made read-only (or another process holds) keeps its values: the rename below
-            // would replace it regardless, and the retries would block the window for seconds.
-            TNativeFile probe = TNativeFile::OpenForWriting(file, false);
-            if (!probe.IsOpen()) return;
-        }
+        if (!MayReplaceUserFile(file)) return;
         SaveStreamRetry(document.Bytes(), file);
     } catch (...) {
         // A setting that cannot be saved is not worth interrupting the user's work for.

@@ -1,6 +1,8 @@
 #include "shell/UWindowMetrics.h"
 
 #include "shell/USettingsStore.h"
+#include "text/UTextConvert.h"
+#include "text/UTextUtils.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -243,6 +245,42 @@ void SaveWindowMetrics(const TWindowInfo& window, const TDesktopInfo& desktop, c
     WriteIntSetting(prefix + ".Left", left, folder);
     WriteIntSetting(prefix + ".Top", top, folder);
     if (extra != -1) WriteIntSetting(prefix + ".Add0", extra, folder);
+}
+
+bool PlaceInsideHostWindow(const std::string& answer, TScreenRect& window) {
+    const std::vector<std::string> parts = SplitText(answer, ",");
+    if (parts.size() != 4) return false;
+    // A desktop of a million pixels each way is beyond any real one and keeps every sum below within int.
+    constexpr int64_t kReach = 1000000;
+    auto value = [&](size_t i, int64_t low) {
+        int64_t number = 0;
+        if (!TryStrToInt64(Trim(parts[i]), number)) number = 0;
+        return static_cast<int>(std::clamp<int64_t>(number, low, kReach));
+    };
+    const int left = value(0, -kReach);
+    const int top = value(1, -kReach);
+    const int width = std::max(0, value(2, 0) - 40);
+    const int height = std::max(0, value(3, 0) - 40);
+    window = TScreenRect::FromSize(left + 20, top + 20, std::min(window.Width(), width),
+                                   std::min(window.Height(), height));
+    return true;
+}
+
+TScreenRect PlaceBesideOwner(const TScreenRect& window, const TScreenRect& owner, const TScreenRect& area, int gap) {
+    const int width = std::min(window.Width(), area.Width());
+    const int height = std::min(window.Height(), area.Height());
+    int left = window.left;
+    int top = window.top;
+    if (owner.right + gap + width <= area.right) {
+        left = owner.right + gap;
+        top = owner.top;
+    } else if (owner.left - gap - width >= area.left) {
+        left = owner.left - gap - width;
+        top = owner.top;
+    }
+    left = std::clamp(left, area.left, area.right - width);
+    top = std::clamp(top, area.top, area.bottom - height);
+    return TScreenRect::FromSize(left, top, width, height);
 }
 
 }  // namespace zr

@@ -93,6 +93,20 @@ struct TRestoredMetrics {
 TRestoredMetrics RestoreWindowMetrics(const TWindowInfo& window, const TDesktopInfo& desktop,
                                       const std::string& folder, const std::string& metricsName,
                                       int placementKind = kPlaceCentre, int extraDefault = -1);
+// Where a window that accompanies `owner` opens on `area` (the owner's monitor's work area), so that it
+// leaves the owner's controls in sight: beside the owner on the right when it fits there, else on the left,
+// else at `window`'s own place; level with the owner's top. In every case it lies fully on the area: moved
+// up and in as far as needed, and no higher or wider than the area.
+// `gap`: the room left between the two.
+TScreenRect PlaceBesideOwner(const TScreenRect& window, const TScreenRect& owner, const TScreenRect& area,
+                             int gap = 8);
+
+// The window inside the host's window: the host's "BRELMOMETRICS" answer "L,T,W,H" puts it 20 px in from
+// the host's top left and no larger than the host's window less 40 px each way. An answer that is not four
+// values leaves the window alone (false); a value that is no number counts as 0, and values beyond any
+// screen are held within one, so that no sum overflows.
+bool PlaceInsideHostWindow(const std::string& answer, TScreenRect& window);
+
 // Stores the window's monitor, size and position. A maximised window stores its size less four edges and
 // the position 0, 0; `cascade` stores the position 50 pixels further right and down, so that the next
 // window of its kind does not cover this one. Positions on a monitor other than monitor 0 are stored

@@ -40,6 +40,7 @@ void LoadColumnLayout(TDataGrid& grid) {
 void SaveColumnLayout(const TDataGrid& grid) {
     try {
         ForceFolders(SettingsFolder());
+        if (!MayReplaceUserFile(ColumnLayoutFile())) return;
         SaveStreamRetry(grid.SaveColumnLayout(), ColumnLayoutFile());
     } catch (const std::exception&) {
         // The next start shows the form's layout.
@@ -66,7 +67,7 @@ TSearchHistory LoadSearchHistory(const std::string& addressId) {
             start = end + 1;
         }
         result.text = MemberText(entry, "Items");
-        file.SaveToFile(SearchHistoryFile(), true);
+        if (MayReplaceUserFile(SearchHistoryFile())) file.SaveToFile(SearchHistoryFile(), true);
     } catch (const std::exception&) {
         // The history is a convenience: the window opens with an empty one.
     }
@@ -86,7 +87,7 @@ void SaveSearchHistory(const std::string& addressId, const TSearchHistory& histo
         TJsonObject& entry = value.AsObject();
         entry.Values("Text").SetAsString(Trim(lines));
         entry.Values("Items").SetAsString(history.text);
-        file.SaveToFile(SearchHistoryFile(), true);
+        if (MayReplaceUserFile(SearchHistoryFile())) file.SaveToFile(SearchHistoryFile(), true);
     } catch (const std::exception&) {
         // The history is a convenience: losing one save must not keep the window from closing.
     }

@@ -19,6 +19,11 @@ std::string Utf8ToCp1252(std::string_view text);
 // character and appends U+FFFD.
 void AppendUtf8(std::string& out, char32_t codePoint);
 
+// UTF-16 bytes (without byte-order mark) <-> UTF-8, for files that come in either: lossless for valid
+// text; a lone surrogate or a byte that is no UTF-8 becomes U+FFFD.
+std::string Utf16BytesToUtf8(std::string_view bytes, bool bigEndian);
+std::string Utf8ToUtf16Bytes(std::string_view text, bool bigEndian);
+
 // UTF-16LE bytes (as on the pipe) <-> Windows-1252.
 std::string Cp1252ToUtf16LeBytes(std::string_view text);
 std::string Utf16LeBytesToCp1252(std::string_view bytes);  // an odd trailing byte is ignored

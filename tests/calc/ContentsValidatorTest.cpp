@@ -178,9 +178,17 @@ TEST_F(ContentsValidatorTest, LongListsGoOutInSeveralRequests) {
     EXPECT_EQ(requestedIds.size(), 501u);
 }
 
-TEST(ContentsReportTest, PrintNumbersThatAreNoPositiveIntegersAreNew) {
-    for (const char* uid : {"0", "", "-3", "RE-2024-0103", "12a"}) EXPECT_EQ(PrintNumberText(uid), "Neu") << uid;
-    EXPECT_EQ(PrintNumberText("17"), "17");
+// Only an invoice without its number yet (the one being written) is "Neu"; every other is named by the
+// number the user sees on it, prefix and all, as text.
+TEST(ContentsReportTest, TheNewerInvoiceIsNamedByItsNumberUnlessItHasNone) {
+    const struct {
+        const char* uid;
+        const char* shown;
+    } cases[] = {
+        {"0", "Neu"},  {"", "Neu"}, {"  ", "Neu"}, {"-3", "Neu"}, {"17", "17"}, {"RE-2024-0103", "RE-2024-0103"},
+        {"12a", "12a"}, {"A<b>&", "A&lt;b&gt;&amp;"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.shown, PrintNumberText(c.uid)) << c.uid;
 }
 
 TEST(ContentsReportTest, ALinkAsksTheHostToOpenItsOrder) { EXPECT_EQ(GotoOrderText("202"), "OrderID=202\r\n"); }

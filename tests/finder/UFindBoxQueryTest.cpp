@@ -134,16 +134,20 @@ TEST_F(FinderQueryTest, ClassifiesSortsAndCutsThePrefix) {
     EXPECT_EQ(Column("ID"), (std::vector<std::string>{"3", "5", "6", "8"}));
     EXPECT_EQ(Column("Group"), (std::vector<std::string>{"2", "1", "3", "1"}));
     EXPECT_EQ(Column("Image"), (std::vector<std::string>{"2", "6", "7", "6"}));
-    EXPECT_EQ(Column("ID_ORDER"), (std::vector<std::string>(4, "2024-17")));
-    // Every column of the select, then the two added fields.
-    EXPECT_EQ(result_.StructureText(), testing::FinderSelectStructure() + "\"Group\",\"1\",\"50\"\r\n\"Image\",\"3\",\"0\"\r\n");
+    // The number as the customer received it stays whole: it is what the list shows, however the invoice
+    // came in; the finder's captions show it without the prefix.
+    EXPECT_EQ(Column("ID_ORDER"), (std::vector<std::string>(4, "RE-2024-17")));
+    EXPECT_EQ(Column("ShortNumber"), (std::vector<std::string>(4, "2024-17")));
+    // Every column of the select, then the three added fields.
+    EXPECT_EQ(result_.StructureText(), testing::FinderSelectStructure() +
+                                           "\"Group\",\"1\",\"50\"\r\n\"Image\",\"3\",\"0\"\r\n\"ShortNumber\",\"1\",\"30\"\r\n");
 }
 
 TEST_F(FinderQueryTest, SearchWordsSeeTheUncutOrderNumber) {
     FinderRow row;
     row.id = 3;
     ASSERT_TRUE(Query({row}, {}, "re-2024", "3"));
-    EXPECT_EQ(Column("ID_ORDER"), (std::vector<std::string>{"2024-17"}));
+    EXPECT_EQ(Column("ShortNumber"), (std::vector<std::string>{"2024-17"}));
 }
 
 TEST_F(FinderQueryTest, NoPassingRowLeavesAnOpenEmptyResult) {

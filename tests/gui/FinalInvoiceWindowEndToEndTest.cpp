@@ -289,8 +289,9 @@ TEST_F(FinalInvoiceWindowEndToEndTest, TheDemoJobFromItsSeriesThroughSearchAndDr
     finder->Tree->setCurrentIndex(second);
     QTest::mouseClick(finder->FlatButton1, Qt::LeftButton);
     ASSERT_EQ((std::vector<std::string>{"201", "202"}), GridIds());
-    // The host's order-number prefix setting (3) cuts "RE-" from the numbers the finder delivers.
-    EXPECT_EQ("2024-0102", Grid().Cell("Number", 2));
+    // The host's order-number prefix setting (3) cuts "RE-" in the finder's captions only: the list shows the
+    // number as the customer received it, as the detection enters it.
+    EXPECT_EQ("RE-2024-0102", Grid().Cell("Number", 2));
     EXPECT_NEAR(kGrossSecond - kGrossFirst, ParseAmount(Grid().Cell("Brutto", 2)), 0.005);
 
     finder = Search("3. Abschlagsrechnung");
@@ -312,7 +313,7 @@ TEST_F(FinalInvoiceWindowEndToEndTest, TheDemoJobFromItsSeriesThroughSearchAndDr
     ASSERT_EQ((std::vector<std::string>{"201", "202"}), GridIds());
     EXPECT_TRUE(DropAt(*window_, onGrid, *dragged)) << "the grid refused the finder's drop";
     ASSERT_EQ((std::vector<std::string>{"201", "202", "203"}), GridIds());
-    EXPECT_EQ("2024-0103", Grid().Cell("Number", 3));
+    EXPECT_EQ("RE-2024-0103", Grid().Cell("Number", 3));
     // Both searches are in the box's history, once each.
     auto* box = Control<QComboBox>("DCFilter");
     EXPECT_GE(box->findText("RE-2024-0102"), 0);

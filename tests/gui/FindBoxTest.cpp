@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -61,6 +62,37 @@ protected:
     QWidget* owner_ = nullptr;
     std::vector<std::string> added_;
 };
+
+// Where the monitor has little room (a large scale), the finder goes where there is some, narrower if need
+// be, but never over the window's list; a long filter ends in "..." with the whole text as the tooltip.
+TEST_F(FindBoxTest, FindsRoomBesideItsOwnerAndElidesALongFilter) {
+    const QRect area = owner_->screen()->availableGeometry();
+    const struct {
+        const char* name;
+        QRect owner;
+    } cases[] = {
+        {"room on the right", QRect(area.left() + 10, area.top() + 40, 300, 400)},
+        {"room on the left only", QRect(area.right() - 310, area.top() + 40, 300, 400)},
+        {"little room either side", QRect(area.left() + (area.width() - 300) / 2 - 60, area.top() + 40, 300, 400)},
+    };
+    const std::string filter = "Bau " + std::string(300, 'x') + " <Ende>";
+    for (const auto& c : cases) {
+        owner_->setGeometry(c.owner);
+        TFindBox* box = Open(12, filter);
+        const QRect placed = box->frameGeometry();
+        EXPECT_TRUE(area.contains(placed)) << c.name;
+        const bool room = area.right() - owner_->frameGeometry().right() >= TFindBox::kLeastWidth ||
+                          owner_->frameGeometry().left() - area.left() >= TFindBox::kLeastWidth;
+        if (room) {
+            EXPECT_FALSE(placed.intersects(owner_->frameGeometry())) << c.name;
+        }
+        EXPECT_EQ(ToQString(filter), box->HLF->toolTip()) << c.name;
+        EXPECT_LE(box->HLF->geometry().right(), box->width()) << c.name;
+        EXPECT_NE(std::string::npos, box->HLF->HtmlText().find("&lt;Ende&gt;")) << c.name;
+        box->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
 
 TEST_F(FindBoxTest, ShowsTheGroupsExpandedBesideItsOwner) {
     TFindBox* box = Open(12, "Bau");

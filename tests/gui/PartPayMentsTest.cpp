@@ -133,26 +133,6 @@ TEST_F(PartPayMentsTest, GridFitsItsWidthWithTheIdColumnHidden) {
     EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
 }
 
-TEST(PartPayMentsPlacementTest, OpensInsideTheHostsWindow) {
-    const struct {
-        const char* answer;
-        bool placed;
-        QRect expected;
-    } cases[] = {
-        {"100,50,800,600", true, QRect(120, 70, 760, 560)},
-        {"100,50,2000,1500", true, QRect(120, 70, 900, 700)},
-        {"x,50,800,600", true, QRect(20, 70, 760, 560)},
-        {"100,50,800", false, QRect(5, 6, 900, 700)},
-        {"", false, QRect(5, 6, 900, 700)},
-        {"1,2,3,4,5", false, QRect(5, 6, 900, 700)},
-    };
-    for (const auto& c : cases) {
-        QRect window(5, 6, 900, 700);
-        EXPECT_EQ(c.placed, PlaceInsideHostWindow(c.answer, window)) << c.answer;
-        EXPECT_EQ(c.expected, window) << c.answer;
-    }
-}
-
 TEST(PartPayMentsBannerTest, SlidesInWithAQuinticEaseOut) {
     const struct {
         int start, end, elapsed, top;
@@ -313,6 +293,30 @@ TEST_F(PartPayMentsTest, BannerHidesOnAClick) {
     ASSERT_TRUE(window_->BannerVisible());
     QTest::mouseClick(Control<QWidget>("FlatPanelWarn"), Qt::LeftButton);
     EXPECT_FALSE(window_->BannerVisible());
+}
+
+// However many rows the list holds, the banner sits beside them, never over them, nor over the sum and
+// "Übernehmen"; once it is gone, the grid has its room back.
+TEST_F(PartPayMentsTest, TheBannerNeverCoversRowsTheSumOrTheTransfer) {
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 1; i <= 40; ++i) rows.push_back({"", std::to_string(i), "AR " + std::to_string(i), "", "10", ""});
+    window_->Session().Grid().SetRows(rows);
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    auto* grid = Control<QTableView>("DG");
+    const int gridHeight = grid->height();
+    window_->ShowBanner(false);
+    QTest::qWait(kBannerSlideMs + 100);
+    ASSERT_TRUE(window_->BannerVisible());
+    auto inWindow = [&](QWidget* widget) { return QRect(widget->mapTo(window_.get(), QPoint(0, 0)), widget->size()); };
+    const QRect banner = inWindow(Control<QWidget>("FlatPanelWarn"));
+    EXPECT_FALSE(banner.intersects(inWindow(grid->viewport()))) << "rows reach down to where the banner is";
+    EXPECT_FALSE(banner.intersects(inWindow(Control<QWidget>("PS_RB_VALUE"))));
+    EXPECT_FALSE(banner.intersects(inWindow(Control<QWidget>("fok"))));
+    EXPECT_TRUE(window_->rect().contains(banner));
+    window_->HideBanner();
+    QApplication::processEvents();
+    EXPECT_EQ(gridHeight, grid->height());
 }
 
 // The grid's open in-place editor, or nullptr.
@@ -550,6 +554,47 @@ TEST_F(PartPayMentsTest, TheRowMenuOpensFromTheKeyboardAndARightClick) {
         poll->stop();
         EXPECT_TRUE(opened) << static_cast<int>(reason);
     }
+}
+
+// The row button is a handle: a click opens the row menu, a drag moves the row to where it is let go.
+TEST_F(PartPayMentsTest, ARowDraggedByItsButtonMovesAndIsNumberedAgain) {
+    QTableView* grid = ShowWithCurrentCell(0, "Number");
+    QWidget* viewport = grid->viewport();
+    auto send = [&](QEvent::Type type, const QPoint& at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          buttons, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    };
+    const QPoint handle = grid->visualRect(grid->model()->index(0, 0)).center();
+    const QPoint target = grid->visualRect(grid->model()->index(1, 2)).center();
+    bool menuOpened = false;
+    auto* poll = new QTimer(window_.get());
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [&menuOpened] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            menuOpened = true;
+            menu->close();
+        }
+    });
+    poll->start();
+    send(QEvent::MouseButtonPress, handle, Qt::LeftButton);
+    send(QEvent::MouseMove, handle + QPoint(0, QApplication::startDragDistance() + 1), Qt::LeftButton);
+    send(QEvent::MouseMove, target, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, target, Qt::NoButton);
+    QTest::qWait(20);
+    poll->stop();
+    EXPECT_FALSE(menuOpened) << "a drag is no click";
+    const TDataGrid& rows = window_->Session().Grid();
+    EXPECT_EQ("AR 2", rows.Cell("Number", 1));
+    EXPECT_EQ("RE-1", rows.Cell("Number", 2));
+    EXPECT_EQ("1", rows.Cell("Pos", 1));
+    EXPECT_EQ("2", rows.Cell("Pos", 2));
+    EXPECT_EQ(1, grid->currentIndex().row()) << "the moved row stays the current one";
+
+    // The keyboard moves it back.
+    QTest::keyClick(grid, Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ("RE-1", rows.Cell("Number", 1));
+    EXPECT_EQ(0, grid->currentIndex().row());
 }
 
 TEST_F(PartPayMentsTest, TheColumnWidthsStayAsTheyAreOverManyRuns) {

@@ -5,6 +5,7 @@
 #include "gui/common/UHtmlLabel.h"
 #include "gui/common/UHtmlMenu.h"
 #include "gui/dialogs/UQuestionDlg.h"
+#include "gui/report/UCompletionPopup.h"
 #include "gui/report/UScriptEditor.h"
 #include "report/UEditorWords.h"
 #include "report/UTemplateFiles.h"
@@ -13,10 +14,17 @@
 
 #include "gui/report/UQsci.h"
 
+#include <QLineEdit>
+#include <QListView>
 #include <QMainWindow>
+#include <QPointer>
+#include <QScreen>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace zr {
 namespace {
@@ -48,6 +56,16 @@ protected:
     std::string db = scratch.Path();
     std::unique_ptr<TScriptEditor> editor;
 };
+
+TEST_F(ScriptEditorTest, ThePathLinkShowsAFolderWithMarkupCharactersAsItIs) {
+    const std::string folder = scratch / "Vorlagen <alt> & neu/";
+    std::filesystem::create_directories(folder);
+    const std::string file = folder + "defaulttemplate.pas";
+    test::WriteTestFile(file, "begin\r\nend.\r\n");
+    editor->LoadFile(file);
+    EXPECT_EQ("<A href=\"p\">" + HtmlEscaped(file) + "</A>", editor->HLPATH->HtmlText());
+    EXPECT_NE(std::string::npos, editor->HLPATH->HtmlText().find("&lt;alt&gt; &amp; neu"));
+}
 
 TEST_F(ScriptEditorTest, LoadsTheTemplateWritesTheKeywordsAndStartsUnchanged) {
     EXPECT_EQ(editor->windowTitle(), "ScriptEditor");
@@ -148,26 +166,53 @@ TEST_F(ScriptEditorTest, CompletionMenuListsLongWordsSortedAndInsertsTheWordAndA
     EXPECT_EQ(addResult->html.rfind("<b>A </b>AddResult <font color:\"clgray\" /font>", 0), 0u);
 
     editor->SynMemo1->setText("");
-    THtmlMenu* menu = editor->ShowCompletion();
-    EXPECT_EQ(menu->title(), "Auswahl");
-    ASSERT_EQ(menu->actions().size(), static_cast<qsizetype>(entries.size()));
-    const auto index = static_cast<qsizetype>(addResult - entries.begin());
-    menu->actions()[index]->trigger();
-    menu->close();
+    QPointer<TCompletionPopup> popup = editor->ShowCompletion();
+    EXPECT_EQ(popup->windowTitle(), "Auswahl");
+    ASSERT_EQ(popup->ShownWords().size(), static_cast<qsizetype>(entries.size()));
+    // Typing narrows the list to the words that begin so; Down and Enter choose.
+    QTest::keyClicks(popup->SearchLine(), "addr");
+    ASSERT_FALSE(popup->ShownWords().isEmpty());
+    for (const QString& word : popup->ShownWords()) EXPECT_TRUE(word.startsWith("addr", Qt::CaseInsensitive)) << word.toStdString();
+    while (popup->List()->currentIndex().data(Qt::UserRole + 1).toString() != "AddResult") {
+        const int before = popup->List()->currentIndex().row();
+        QTest::keyClick(popup->SearchLine(), Qt::Key_Down);
+        ASSERT_NE(before, popup->List()->currentIndex().row()) << "AddResult is listed";
+    }
+    QTest::keyClick(popup->SearchLine(), Qt::Key_Return);
+    EXPECT_TRUE(popup.isNull() || !popup->isVisible());
     EXPECT_EQ(editor->Text(), "AddResult ");
     int line = -1, column = -1;
     editor->SynMemo1->getCursorPosition(&line, &column);
     EXPECT_EQ(column, 10) << "typing goes on after the blank";
 }
 
-TEST_F(ScriptEditorTest, CtrlSpaceOpensTheMenuAndSwallowsTheSpace) {
-    editor->SynMemo1->setText("");
+// Ctrl+Space swallows the space and opens the list at the caret, narrowed to the word begun there and
+// inside the screen; Escape closes it and leaves the text as it was.
+TEST_F(ScriptEditorTest, CtrlSpaceOpensTheListAtTheCaretAndEscapeClosesIt) {
+    editor->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+    editor->SynMemo1->setText("x := IntTo");
+    editor->SynMemo1->setCursorPosition(0, 10);
     editor->SynMemo1->setFocus();
     test::SendKey(*editor, Qt::Key_Space, Qt::ControlModifier, " ");
-    THtmlMenu* menu = editor->findChild<THtmlMenu*>();
-    ASSERT_NE(menu, nullptr);
-    menu->close();
-    EXPECT_EQ(editor->Text(), "");
+    QPointer<TCompletionPopup> popup = editor->findChild<TCompletionPopup*>();
+    ASSERT_FALSE(popup.isNull());
+    EXPECT_EQ("IntTo", popup->SearchLine()->text());
+    EXPECT_LE(popup->ShownWords().size(), 5) << popup->ShownWords().join(" ").toStdString();
+    const QRect screen = popup->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(popup->frameGeometry())) << "the list fits the screen";
+    EXPECT_LE(popup->height(), screen.height() / 2);
+    const QPoint caret = editor->SynMemo1->viewport()->mapToGlobal(QPoint(0, 0));
+    EXPECT_GT(popup->x(), caret.x()) << "it opens at the caret, not at the editor's corner";
+    QTest::keyClick(popup->SearchLine(), Qt::Key_Escape);
+    EXPECT_TRUE(popup.isNull() || !popup->isVisible());
+    EXPECT_EQ(editor->Text(), "x := IntTo");
+
+    // Chosen, the word replaces what was begun.
+    popup = editor->ShowCompletion();
+    QTest::keyClick(popup->SearchLine(), Qt::Key_Return);
+    EXPECT_EQ(0u, editor->Text().rfind("x := IntTo", 0));
+    EXPECT_EQ(std::string::npos, editor->Text().find("IntToIntTo"));
 }
 
 }  // namespace

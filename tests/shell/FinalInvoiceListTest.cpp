@@ -75,6 +75,12 @@ TEST_F(FinalInvoiceListTest, RowActionsChangeTheListAndPlaceTheCursor) {
         {"down above the last row", kTwoRows, 1, A::AddRowBelow, false, kTwoRows, 1, "Summe: 150,50"},
         {"down on an empty last row", {{"1", "RE-1", "100", ""}, {"2", "", "", ""}}, 2, A::AddRowBelow, false,
          {{"1", "RE-1", "100", ""}, {"2", "", "", ""}}, 2, "Summe: 100,00"},
+        {"move a row up", kTwoRows, 2, A::MoveRowUp, true, {{"1", "AR 2", "50,5", ""}, {"2", "RE-1", "100", "11"}}, 1,
+         "Summe: 150,50"},
+        {"move a row down", kTwoRows, 1, A::MoveRowDown, true, {{"1", "AR 2", "50,5", ""}, {"2", "RE-1", "100", "11"}},
+         2, "Summe: 150,50"},
+        {"up from the top", kTwoRows, 1, A::MoveRowUp, false, kTwoRows, 1, "Summe: 150,50"},
+        {"down from the bottom", kTwoRows, 2, A::MoveRowDown, false, kTwoRows, 2, "Summe: 150,50"},
         {"no row", kTwoRows, 0, A::RemoveRow, false, kTwoRows, 1, "Summe: 150,50"},
         {"a row beyond the list", kTwoRows, 3, A::InsertRow, false, kTwoRows, 2, "Summe: 150,50"},
     };
@@ -85,6 +91,37 @@ TEST_F(FinalInvoiceListTest, RowActionsChangeTheListAndPlaceTheCursor) {
         EXPECT_EQ(c.after, RowsOf(grid)) << c.name;
         EXPECT_EQ(c.currentRow, grid.CurrentRow()) << c.name;
         EXPECT_EQ(c.sum, RunningSumText(grid)) << c.name;
+    }
+}
+
+// A row dragged by its row button to another row's place: the rows between shift by one, "Pos" numbers
+// 1..n again, and the cursor goes with the moved row.
+TEST_F(FinalInvoiceListTest, ADraggedRowTakesThePlaceItIsDroppedOn) {
+    const std::vector<Row> three = {{"1", "A", "1", ""}, {"2", "B", "2", "12"}, {"3", "C", "3", ""}};
+    struct Case {
+        const char* name;
+        int from, to;
+        bool changed;
+        std::vector<std::string> numbersAfter;
+    } cases[] = {
+        {"first to last", 1, 3, true, {"B", "C", "A"}},
+        {"last to first", 3, 1, true, {"C", "A", "B"}},
+        {"onto itself", 2, 2, false, {"A", "B", "C"}},
+        {"beyond the list", 1, 4, false, {"A", "B", "C"}},
+        {"from no row", 0, 2, false, {"A", "B", "C"}},
+    };
+    for (const Case& c : cases) {
+        TDataGrid grid = GridOf(three);
+        grid.SetCurrentCell(2, 1);
+        EXPECT_EQ(c.changed, MoveListRow(grid, c.from, c.to)) << c.name;
+        std::vector<std::string> numbers, positions;
+        for (const Row& row : RowsOf(grid)) {
+            numbers.push_back(row.number);
+            positions.push_back(row.pos);
+        }
+        EXPECT_EQ(c.numbersAfter, numbers) << c.name;
+        EXPECT_EQ((std::vector<std::string>{"1", "2", "3"}), positions) << c.name;
+        EXPECT_EQ(c.changed ? c.to : 1, grid.CurrentRow()) << c.name;
     }
 }
 

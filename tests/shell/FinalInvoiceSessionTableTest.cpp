@@ -88,20 +88,25 @@ protected:
 TEST_F(FinalInvoiceSessionTableTest, JobLoadingStopsWithItsMessageAndClosesTheWindow) {
     struct Case {
         const char* name;
-        std::map<std::string, std::string> answers;  // over the defaults
+        std::map<std::string, std::string> answers;  // over the defaults; "-COMMAND" takes one away
         std::string job;
         std::string message;
     } cases[] = {
         {"no job", {}, "", "!<b>Brelmo</b> fehlt."},
         {"old host", {{kCmdVersion, "V.12544"}}, JobText(), "!<b>Brelmo</b> Version zu klein."},
         {"no version", {{kCmdVersion, ""}}, JobText(), "!<b>Brelmo</b> Version zu klein."},
+        {"no answer", {{"-" + std::string(kCmdVersion), ""}}, JobText(), "!<b>Brelmo</b>: Der IPC Server antwortet nicht."},
         {"no database", {{kCmdDBPath, ""}}, JobText(), "!Datenbank fehlt."},
         {"an offer", {}, JobText("{job-1}", "Offer"), "!Das ist keine Rechnung!"},
     };
     for (const Case& c : cases) {
         TTableHost host;
         host.answers = host_.answers;
-        for (const auto& [command, answer] : c.answers) host.answers[command] = answer;
+        // "-COMMAND": the host gives that command no answer.
+        for (const auto& [command, answer] : c.answers) {
+            if (command[0] == '-') host.answers.erase(command.substr(1));
+            else host.answers[command] = answer;
+        }
         TSessionServices services;
         services.host = &host;
         TBLJSONObject job;

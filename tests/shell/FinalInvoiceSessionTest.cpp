@@ -10,6 +10,7 @@
 #include "data/files/UFileServices.h"
 #include "data/files/UFolders.h"
 #include "data/json/UBLJSONObject.h"
+#include "finder/UFindBoxQuery.h"
 #include "hostlink/UExchangeClient.h"
 #include "hostlink/UHostLink.h"
 #include "hostlink/UIPCClient.h"
@@ -144,6 +145,34 @@ TEST_F(FinalInvoiceSessionTest, TheDemoJobLoadsDetectsItsSeriesAndTransfers) {
     EXPECT_FALSE(next->ListChanged());
 }
 
+// The demo's order numbers carry a prefix of three characters: the detection, the finder's add (and the
+// drop, which takes the same way) and the lookup of a typed number all list the number as the customer
+// received it; only the finder's captions show it cut.
+TEST_F(FinalInvoiceSessionTest, OneInvoiceKeepsOneNumberWhicheverWayItComesIn) {
+    StartServer();
+    auto session = NewSession();
+    session->LoadJob();
+    ASSERT_EQ("201", session->Grid().Cell("ID", 1));
+    const std::string detected = session->Grid().Cell("Number", 1);
+    ASSERT_EQ("RE-", detected.substr(0, 3)) << detected;
+
+    session->Search("");
+    ASSERT_TRUE(ui_.finderResult);
+    ASSERT_TRUE(ui_.finderResult->Locate("ID", "201", {}));
+    EXPECT_EQ(detected.substr(3), ui_.finderResult->FieldByName(kShortNumberField).AsString());
+    const int rows = session->Grid().RowCount();
+    ui_.finderAdd(*ui_.finderResult, "201");
+    EXPECT_EQ(rows, session->Grid().RowCount()) << "the listed invoice's row was updated";
+    EXPECT_EQ(detected, session->Grid().Cell("Number", 1));
+
+    session->ListAction(TListAction::RemoveRow, 1);
+    ASSERT_NE("201", session->Grid().Cell("ID", 1));
+    ui_.finderAdd(*ui_.finderResult, "201");
+    const int added = session->Grid().RowCount() - 1;
+    EXPECT_EQ("201", session->Grid().Cell("ID", added));
+    EXPECT_EQ(detected, session->Grid().Cell("Number", added));
+}
+
 TEST_F(FinalInvoiceSessionTest, ClosingAChangedListAsksAndSavesByTransferring) {
     StartServer();
     auto session = NewSession();
@@ -262,6 +291,25 @@ TEST_F(FinalInvoiceSessionTest, AJobWithoutLuidLoadsToItsEndAndThenCloses) {
     EXPECT_EQ("HelpToFront", ui_.calls.back());
 }
 
+TEST_F(FinalInvoiceSessionTest, LongOrMarkedUpHostTextsReachTheLabelsCutAndAsText) {
+    StartServer();
+    const std::string longName(1 << 20, 'N');
+    job_ = std::make_unique<TBLJSONObject>();
+    job_->Load("{\"Order\":[{\"ID\":5,\"LUID\":\"{" + std::string(5000, 'L') +
+                   "}\",\"DocType\":\"Invoice\",\"PrintName\":\"<img src=/dev/zero>" + longName +
+                   "\",\"PrintUID\":\"RE-1\",\"Adress\":[{\"ID\":17,\"adresssmart\":\"M\\u00fcller & S\\u00f6hne\"}],"
+                   "\"Parts\":[]}]}",
+               true);
+    TFinalInvoiceSession session(*job_, ui_, host_);
+    session.LoadJob();
+    const auto status = std::find_if(ui_.calls.begin(), ui_.calls.end(),
+                                     [](const std::string& call) { return call.rfind("Status ", 0) == 0; });
+    ASSERT_NE(ui_.calls.end(), status);
+    EXPECT_EQ("Status <b><A href=\"x\">&lt;img src=/dev/zero&gt;" + std::string(200 - 2 - 19, 'N') + "..</A>", *status);
+    EXPECT_LT(ui_.caption.size(), 400u) << "the LUID is cut for the caption";
+    EXPECT_EQ(longName.size() + 19, OrderText(session.Job(), "PrintName").size()) << "the job keeps the whole text";
+}
+
 TEST_F(FinalInvoiceSessionTest, AReadOnlyJobLoadsWithoutDetection) {
     StartServer({"--canpostjson", "0"});
     auto session = NewSession();
@@ -313,6 +361,9 @@ class TRefusingHost : public THostLink {
 public:
     TRefusingHost(std::string refused, std::string error) : refused_(std::move(refused)), error_(std::move(error)) {}
     std::string Read(const std::string& command) override { return ProcessHostLink().Read(command); }
+    std::optional<std::string> ReadAnswer(const std::string& command) override {
+        return ProcessHostLink().ReadAnswer(command);
+    }
     std::string Write(const std::string& command, const std::string& data) override {
         return ProcessHostLink().Write(command, data);
     }

@@ -162,13 +162,27 @@ TEST(IniDocumentTest, Utf8FileKeepsItsEncoding) {
               document.Bytes());
 }
 
-TEST(IniDocumentTest, Utf16FileIsNeitherReadNorChanged) {
-    const std::string bytes = "\xFF\xFE[\0M\0O\0D\0E\0]\0\r\0\n\0A\0=\0" "7\0"s;
-    TIniDocument document(bytes);
-    EXPECT_FALSE(document.Writable());
-    EXPECT_EQ(std::nullopt, document.Value("MODE", "A"));
-    EXPECT_FALSE(document.SetValue("MODE", "A", "1"));
-    EXPECT_EQ(bytes, document.Bytes());
+// Notepad saves "Unicode" as UTF-16 with its mark: such a file is read, and changed in its own encoding,
+// its other lines (here an emoji outside Windows-1252) kept as they were.
+TEST(IniDocumentTest, Utf16FileIsReadAndKeepsItsEncoding) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string changed;
+    } cases[] = {
+        {"little endian", "\xFF\xFE[\0M\0O\0D\0E\0]\0\r\0\n\0A\0=\0" "7\0\r\0\n\0X\0=\0\x3D\xD8\x00\xDE\r\0\n\0"s,
+         "\xFF\xFE[\0M\0O\0D\0E\0]\0\r\0\n\0A\0=\0" "7\0\r\0\n\0X\0=\0\x3D\xD8\x00\xDE\r\0\n\0T\0=\0\xE4\0\r\0\n\0"s},
+        {"big endian", "\xFE\xFF\0[\0M\0O\0D\0E\0]\0\r\0\n\0A\0=\0" "7\0\r\0\n\0X\0=\xD8\x3D\xDE\x00\0\r\0\n"s,
+         "\xFE\xFF\0[\0M\0O\0D\0E\0]\0\r\0\n\0A\0=\0" "7\0\r\0\n\0X\0=\xD8\x3D\xDE\x00\0\r\0\n\0T\0=\0\xE4\0\r\0\n"s},
+    };
+    for (const auto& c : cases) {
+        TIniDocument document(c.bytes);
+        EXPECT_EQ("7", document.Value("MODE", "A")) << c.name;
+        EXPECT_EQ("?", document.Value("MODE", "X")) << c.name;
+        EXPECT_EQ(c.bytes, document.Bytes()) << c.name;
+        ASSERT_TRUE(document.SetValue("MODE", "T", "\xE4")) << c.name;
+        EXPECT_EQ(c.changed, document.Bytes()) << c.name;
+    }
 }
 
 TEST(IniDocumentTest, UnusableKeysChangeNothing) {

@@ -103,6 +103,12 @@ public:
         requests.push_back(command);
         return Answer(command);
     }
+    // A command missing from the table is one the host gives no answer to.
+    std::optional<std::string> ReadAnswer(const std::string& command) override {
+        requests.push_back(command);
+        if (answers.count(command) == 0) return std::nullopt;
+        return Answer(command);
+    }
     std::string Write(const std::string& command, const std::string& data) override {
         requests.push_back(command + " " + data);
         return Answer(command);

@@ -4,6 +4,7 @@
 #include "shell/UStartup.h"
 #include "data/json/UBLJSONObject.h"
 #include "text/UFormatSettings.h"
+#include "text/UTextUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,59 @@ TEST(ShortenFolderPathTest, LeadingFoldersGiveWayFirstThenTheDrive) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.shortened, ShortenFolderPath(c.path, c.limit, c.separator)) << c.path << " " << c.limit;
+}
+
+// The shortening as it was first written, one rebuilt folder text per step: the model the one-pass
+// version must agree with on every path and limit.
+std::string ShortenFolderPathModel(const std::string& path, size_t limit, char separator) {
+    std::string drive = path.size() >= 2 && path[1] == ':' ? path.substr(0, 2) : std::string();
+    std::string rest = path.substr(drive.size());
+    size_t first = rest.find(separator);
+    size_t last = rest.rfind(separator);
+    std::string folder = first == std::string::npos ? std::string() : rest.substr(first, last - first + 1);
+    std::string file = last == std::string::npos ? rest : rest.substr(last + 1);
+    const std::string sep(1, separator);
+    const std::string dots = "...";
+    std::string result = path;
+    while (drive.size() + folder.size() + file.size() > limit && (!drive.empty() || !folder.empty())) {
+        if (folder == sep + dots + sep) {
+            drive.clear();
+            folder = dots + sep;
+        } else if (!folder.empty()) {
+            bool leading = folder.front() == separator;
+            std::vector<std::string> names =
+                SplitText(folder.substr(leading ? 1 : 0, folder.size() - (leading ? 2 : 1)), sep);
+            if (!leading && names.size() == 1 && names[0] == dots) {
+                folder.clear();
+            } else {
+                if (names[0] == dots && names.size() > 1) names.erase(names.begin() + 1);
+                else names[0] = dots;
+                folder = leading ? sep : std::string();
+                for (const std::string& name : names) folder += name + sep;
+            }
+        } else {
+            drive.clear();
+        }
+        result = drive + folder + file;
+    }
+    return result;
+}
+
+TEST(ShortenFolderPathTest, AgreesWithTheStepwiseModelOnEveryLimit) {
+    const char* paths[] = {"C:\\Daten\\Firma\\Buchhaltung\\2024\\Rechnungen\\", "C:\\a\\b\\c\\", "\\\\server\\share\\x\\",
+                           "C:\\...\\b\\", "C:\\...\\", "C:file", "C:\\file", "\\f", "rel\\a\\b\\datei.txt",
+                           "C:\\a\\\\b\\", "...\\x", "", "C:", "\\", "C:\\Daten\\Auftrag.json"};
+    for (const char* path : paths)
+        for (size_t limit = 0; limit <= std::string(path).size() + 1; ++limit)
+            EXPECT_EQ(ShortenFolderPathModel(path, limit, '\\'), ShortenFolderPath(path, limit, '\\'))
+                << path << " " << limit;
+}
+
+TEST(ShortenFolderPathTest, ThousandsOfFoldersKeepTheLastOnesThatFit) {
+    std::string path = "C:";
+    for (int i = 0; i < 20000; ++i) path += "\\Ordner" + std::to_string(i);
+    path += "\\Datenbank.db";
+    EXPECT_EQ("C:\\...\\Ordner19998\\Ordner19999\\Datenbank.db", ShortenFolderPath(path, 43, '\\'));
 }
 
 TEST(CheckReportTextTest, FlagsChooseTheHeading) {

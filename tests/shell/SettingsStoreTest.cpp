@@ -155,7 +155,7 @@ TEST(SettingsStoreTest, DamagedFilesAreReadAndKept) {
         {"CR only", "[MODE]\rA=1\r[X]\rB=2", "[MODE]\r\nA=1\r\nShowAnimation=1\r\n[X]\r\nB=2\r\n"},
         {"LF only", "[X]\nB=2\n[MODE]\nA=1\n", "[X]\r\nB=2\r\n[MODE]\r\nA=1\r\nShowAnimation=1\r\n"},
         {"UTF-8 mark", "\xEF\xBB\xBF[MODE]\r\nA=1\r\n", "\xEF\xBB\xBF[MODE]\r\nA=1\r\nShowAnimation=1\r\n"},
-        {"UTF-16 mark", "\xFF\xFE[\0M\0"s, "\xFF\xFE[\0M\0"s},
+        {"UTF-16 mark", "\xFF\xFE[\0M\0"s, "\xFF\xFE[\0M\0\r\0\n\0[\0M\0O\0D\0E\0]\0\r\0\n\0S\0h\0o\0w\0A\0n\0i\0m\0a\0t\0i\0o\0n\0=\0" "1\0\r\0\n\0"s},
         {"value cut off", "[MODE]\r\nShowAnimation=\"", "[MODE]\r\nShowAnimation=1\r\n"},
     };
     ScratchFolder scratch;

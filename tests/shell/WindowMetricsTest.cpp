@@ -44,6 +44,53 @@ TWindowInfo Window(int left, int top, int width, int height) {
     return window;
 }
 
+TEST(PlaceBesideOwnerTest, LeavesTheOwnerInSightWhereTheMonitorHasRoomAndNeverLeavesTheMonitor) {
+    const TScreenRect area = TScreenRect::FromSize(0, 0, 1920, 1040);
+    const TScreenRect owner = TScreenRect::FromSize(100, 100, 900, 600);
+    const struct {
+        const char* name;
+        TScreenRect window;
+        TScreenRect owner;
+        TScreenRect placed;
+    } cases[] = {
+        {"room on the right", TScreenRect::FromSize(120, 120, 700, 500), owner, TScreenRect::FromSize(1008, 100, 700, 500)},
+        {"room on the left only", TScreenRect::FromSize(900, 120, 500, 400), TScreenRect::FromSize(1000, 80, 900, 600),
+         TScreenRect::FromSize(492, 80, 500, 400)},
+        {"no room beside: its own place", TScreenRect::FromSize(300, 200, 1200, 500), owner,
+         TScreenRect::FromSize(300, 200, 1200, 500)},
+        {"its own place runs off the right", TScreenRect::FromSize(1500, 200, 1200, 500), owner,
+         TScreenRect::FromSize(720, 200, 1200, 500)},
+        {"beside but reaching below", TScreenRect::FromSize(0, 0, 700, 800), TScreenRect::FromSize(100, 600, 900, 400),
+         TScreenRect::FromSize(1008, 240, 700, 800)},
+        {"taller than the monitor", TScreenRect::FromSize(0, 0, 700, 1400), owner, TScreenRect::FromSize(1008, 0, 700, 1040)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.placed, PlaceBesideOwner(c.window, c.owner, area)) << c.name;
+}
+
+TEST(PlaceInsideHostWindowTest, OpensInsideTheHostsWindowWhateverItAnswers) {
+    const struct {
+        const char* answer;
+        bool placed;
+        TScreenRect expected;
+    } cases[] = {
+        {"100,50,800,600", true, TScreenRect::FromSize(120, 70, 760, 560)},
+        {"100,50,2000,1500", true, TScreenRect::FromSize(120, 70, 900, 700)},
+        {"x,50,800,600", true, TScreenRect::FromSize(20, 70, 760, 560)},
+        {"100,50,800", false, TScreenRect::FromSize(5, 6, 900, 700)},
+        {"", false, TScreenRect::FromSize(5, 6, 900, 700)},
+        {"1,2,3,4,5", false, TScreenRect::FromSize(5, 6, 900, 700)},
+        // Values near and beyond the integer range are held within a desktop's reach, never wrapped.
+        {"2147483647,2147483647,2147483647,2147483647", true, TScreenRect::FromSize(1000020, 1000020, 900, 700)},
+        {"-2147483648,-99999999999,800,600", true, TScreenRect::FromSize(-999980, -999980, 760, 560)},
+        {"0,0,10,-5", true, TScreenRect::FromSize(20, 20, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        TScreenRect window = TScreenRect::FromSize(5, 6, 900, 700);
+        EXPECT_EQ(c.placed, PlaceInsideHostWindow(c.answer, window)) << c.answer;
+        EXPECT_EQ(c.expected, window) << c.answer;
+    }
+}
+
 TEST(MostlyLiesTest, MoreThanHalfInBothDirections) {
     struct TCase {
         TScreenRect window;

@@ -4,10 +4,12 @@
 
 #include "data/files/UFolders.h"
 #include "data/grid/UDataGrid.h"
+#include "platform/UPlatformFiles.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 namespace zr {
@@ -68,6 +70,26 @@ TEST_F(WindowStoreTest, TheColumnLayoutComesBackAndADamagedOneLeavesTheFormsOwn)
     TDataGrid form(FinalInvoiceGridColumns());
     LoadColumnLayout(form);
     EXPECT_EQ(FinalInvoiceGridColumns()[2].Width, form.Column(form.ColumnByFieldName("Number")).Width);
+}
+
+// A layout or history the user made read-only (or that another program holds) keeps what it holds, as the
+// settings file does: the system's refusal to open it for writing is the sign. Injected, so that the test
+// also holds for root, whom a read-only mode does not stop.
+TEST_F(WindowStoreTest, FilesThatRefuseWritingAreKept) {
+    TDataGrid grid(FinalInvoiceGridColumns());
+    test::WriteTestFile(ColumnLayoutFile(), "ZRCL wie vom Benutzer gesperrt");
+    test::WriteTestFile(SearchHistoryFile(), R"({"7": {"Text": "Meier", "Items": "M"}})");
+    {
+        ScopedFileFaults refused(FileOp::Create, 1000, ColumnLayoutFile(), EACCES);
+        SaveColumnLayout(grid);
+    }
+    {
+        ScopedFileFaults refused(FileOp::Create, 1000, SearchHistoryFile(), EACCES);
+        SaveSearchHistory("7", {{"Bau"}, "B"}, "");
+        EXPECT_EQ((TSearchHistory{{"Meier"}, "M"}), LoadSearchHistory("7"));
+    }
+    EXPECT_EQ("ZRCL wie vom Benutzer gesperrt", test::ReadTestFile(ColumnLayoutFile()));
+    EXPECT_EQ(R"({"7": {"Text": "Meier", "Items": "M"}})", test::ReadTestFile(SearchHistoryFile()));
 }
 
 }  // namespace

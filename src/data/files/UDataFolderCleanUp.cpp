@@ -45,6 +45,7 @@ int RemoveEmptySubfolders(const std::string& dataFolder) {
         for (const TFolderEntry& entry : ListFolder(folder)) {
             if (!entry.folder) continue;
             const std::string subfolder = folder + entry.name;
+            RemoveStaleWorkFilesIn(subfolder);
             if (!ListFolder(EnsureTrailingBackslash(subfolder)).empty()) continue;
             // The check and the removal are two steps: the system refuses to remove a folder that was filled
             // in between, and that refusal is what keeps it.

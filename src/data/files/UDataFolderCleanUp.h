@@ -1,5 +1,6 @@
-// The background clean-up of the data folder: job folders that have become empty are removed each time a
-// job has been loaded, so that "PartPayMents/Data" does not fill up with them. Nothing else is touched.
+// The background clean-up of the data folder: job folders that have become empty, and work files that
+// killed writers left in them, are removed each time a job has been loaded, so that "PartPayMents/Data"
+// does not fill up with them. Nothing else is touched.
 #pragma once
 
 #include <string>
@@ -24,8 +25,8 @@ private:
     std::string dataFolder_;
 };
 
-// Removes the direct subfolders of `dataFolder` that have no entry at all (a hidden file or an empty
-// subfolder is content). Only a path that, with its trailing separator, names an existing folder and
+// Removes the work files killed writers left in the direct subfolders of `dataFolder` (RemoveStaleWorkFilesIn),
+// then the subfolders that have no entry at all (a hidden file or an empty subfolder is content). Only a path that, with its trailing separator, names an existing folder and
 // contains "PartPayMents/Data/" (either separator, any letter case) is worked on; any other is left alone.
 // Folders are removed one level deep and only as empty folders (rmdir), so one that is filled between the
 // check and the removal stays; symbolic links are never followed nor removed. Never throws; returns how

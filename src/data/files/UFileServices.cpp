@@ -56,17 +56,30 @@ void EnsureFolderOf(const std::string& file) {
 // at work on them (another instance may be writing the same settings file right now).
 constexpr int64_t kStaleWorkFileSeconds = 3600;
 
+// A work file's name: the target's name, ".~" and the number (a document's ".~json" twin is none).
+bool IsWorkFileName(std::string_view name) {
+    const size_t mark = name.rfind(".~");
+    if (mark == std::string_view::npos || mark == 0 || mark + 2 == name.size()) return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(mark + 2), name.end(),
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Removes the work files in `folder` that `belongs` accepts and that no writer has touched for long.
+template <typename Belongs>
+void RemoveStaleWorkFilesOf(const std::string& folder, Belongs belongs) {
+    for (const TFolderEntry& entry : ListFolder(folder)) {
+        if (entry.folder || !IsWorkFileName(entry.name) || !belongs(entry.name)) continue;
+        if (SecondsSinceWrite(folder + entry.name) >= kStaleWorkFileSeconds) RemoveFile(folder + entry.name);
+    }
+}
+
 void RemoveStaleWorkFiles(const std::string& file) {
     const std::string folder = ExtractFilePath(file);
     if (folder.empty()) return;
     const std::string prefix = ExtractFileName(file) + ".~";
-    for (const TFolderEntry& entry : ListFolder(folder)) {
-        if (entry.folder || entry.name.size() <= prefix.size() || entry.name.compare(0, prefix.size(), prefix) != 0)
-            continue;
-        const bool workFile = std::all_of(entry.name.begin() + static_cast<std::ptrdiff_t>(prefix.size()),
-                                          entry.name.end(), [](char c) { return c >= '0' && c <= '9'; });
-        if (workFile && SecondsSinceWrite(folder + entry.name) >= kStaleWorkFileSeconds) RemoveFile(folder + entry.name);
-    }
+    RemoveStaleWorkFilesOf(folder, [&](const std::string& name) {
+        return name.compare(0, prefix.size(), prefix) == 0 && name.find(".~", prefix.size()) == std::string::npos;
+    });
 }
 
 // Every file is written beside its target, handed to the disk and renamed over the target in one step, so
@@ -122,6 +135,19 @@ void CopyOnce(const TNativeFile& source, const std::string& target) {
 }
 
 }  // namespace
+
+bool MayReplaceUserFile(const std::string& file) {
+    if (!FileExistsEx(file)) return true;
+    return TNativeFile::OpenForWriting(file, false).IsOpen();
+}
+
+void RemoveStaleWorkFilesIn(const std::string& folder) {
+    try {
+        RemoveStaleWorkFilesOf(EnsureTrailingBackslash(folder), [](const std::string&) { return true; });
+    } catch (...) {
+        // What cannot be removed now is tried again at the next clean-up.
+    }
+}
 
 std::string FileErrorMessage(const char* pattern, const std::string& fileName) {
     std::string message = pattern;

@@ -50,6 +50,16 @@ void LoadLinesRetry(std::vector<std::string>& lines, const std::string& file);
 // a failure is thrown at once.
 void SaveLinesOnce(const std::vector<std::string>& lines, const std::string& file);
 void LoadLinesOnce(std::vector<std::string>& lines, const std::string& file);
+// Whether the user's own file (a setting, a layout, a history) may be replaced: it is missing, or this
+// process could open it for writing in place. A file the user made read-only, or that another process holds,
+// keeps its contents: the rename of a replacement would go over it regardless, and the retries would hold
+// the window for seconds.
+bool MayReplaceUserFile(const std::string& file);
+// Removes the work files that writers killed between writing and renaming left in `folder` (a file name,
+// ".~" and digits), once they are an hour old, so that no writer can still be at work on them. Never throws.
+// Each replacement already does this for its own file; this is for folders whose files may never be
+// replaced again (a job that is not transferred any more).
+void RemoveStaleWorkFilesIn(const std::string& folder);
 // As SaveLinesRetry, for bytes.
 void SaveStreamRetry(std::string_view bytes, const std::string& file);
 // As SaveStreamRetry, for the many files of a work folder that the program empties before it fills it

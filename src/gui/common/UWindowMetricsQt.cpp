@@ -99,6 +99,21 @@ void FitWindowToMonitor(QWidget* window) {
     ApplyWindowInfo(window, FitWindowToMonitor(WindowInfoOf(window), DesktopFromScreens()));
 }
 
+void PlaceBesideOwner(QWidget* window, const QWidget* owner, int gap) {
+    if (window == nullptr || LeftToTheWindowSystem(window)) return;
+    if (owner == nullptr || !owner->isVisible() || owner->screen() == nullptr) {
+        FitWindowToMonitor(window);
+        return;
+    }
+    const QRect frame = window->frameGeometry();
+    const QSize border = frame.size() - window->size();
+    const TScreenRect placed = PlaceBesideOwner(FromQRect(frame), FromQRect(owner->frameGeometry()),
+                                                FromQRect(owner->screen()->availableGeometry()), gap);
+    window->move(placed.left, placed.top);
+    if (placed.Width() != frame.width() || placed.Height() != frame.height())
+        window->resize(placed.Width() - border.width(), placed.Height() - border.height());
+}
+
 void SetCentrePlacement(QWidget* window, bool on) {
     if (window != nullptr) window->setProperty(kCentrePlacementProperty, on);
 }

@@ -26,6 +26,11 @@ void SaveWindowMetrics(QWidget* window, const std::string& folder, const std::st
 // window is left to the window system.
 void FitWindowToMonitor(QWidget* window);
 
+// Moves `window` beside `owner` where the owner's monitor has room for it, else onto that monitor at its own
+// place (PlaceBesideOwner); a window taller or wider than the monitor is cut to it. Without a visible owner,
+// the window is only fitted onto its monitor.
+void PlaceBesideOwner(QWidget* window, const QWidget* owner, int gap = 8);
+
 // Asks for the window to be centred on its monitor by the next FitWindowToMonitor (Qt has no such setting
 // of its own); the fitting clears it again.
 void SetCentrePlacement(QWidget* window, bool on);

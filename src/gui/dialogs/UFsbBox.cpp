@@ -7,6 +7,7 @@
 #include "gui/common/ULookAndFeel.h"
 #include "gui/common/UQtText.h"
 #include "gui/dialogs/UDialogPictures.h"
+#include "gui/common/UWindowMetricsQt.h"
 #include "shell/UAppTitle.h"
 #include "text/UTextUtils.h"
 
@@ -136,6 +137,9 @@ void TFSB_BOX::showEvent(QShowEvent* event) {
         const QSize frame = frameGeometry().size() - geometry().size() + size();
         move(area.left() + (area.width() - frame.width()) / 2, area.top() + (area.height() - frame.height()) / 2);
     }
+    // Beside the window it speaks of where the monitor leaves room: its list, sum and "Übernehmen" stay in
+    // sight; else centred as above.
+    PlaceBesideOwner(this, parentWidget());
     raise();
     activateWindow();
     (mode_ == TMode::Question ? FB_OK : FB_BREAK2)->setFocus(Qt::OtherFocusReason);

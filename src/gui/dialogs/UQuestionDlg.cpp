@@ -8,6 +8,7 @@
 #include "gui/common/UQtText.h"
 #include "gui/dialogs/UDialogPictures.h"
 #include "gui/dialogs/UDimmedForm.h"
+#include "gui/common/UWindowMetricsQt.h"
 #include "shell/UAppTitle.h"
 #include "text/UTextUtils.h"
 
@@ -148,6 +149,9 @@ void TQuestionDlg::PlaceOnMonitor() {
     const QSize frame = frameGeometry().size() - geometry().size() + size();
     move(monitor.left() + (monitor.width() - frame.width()) / 2,
          monitor.top() + monitor.height() / 2 - frame.height() / 2);
+    // Beside the window it speaks of where the monitor leaves room: the list, its sum and "Übernehmen" stay
+    // in sight; else centred as above.
+    if (reference != this) PlaceBesideOwner(this, reference);
 }
 
 void TQuestionDlg::showEvent(QShowEvent* event) {

@@ -11,8 +11,10 @@
 #include "gui/common/UWindowMetricsQt.h"
 #include "gui/dialogs/UQuestionDlg.h"
 #include "gui/finder/UVSTHelpers.h"
+#include "text/UTextUtils.h"
 
 #include <QKeyEvent>
+#include <QScreen>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -113,7 +115,12 @@ TFindBox::~TFindBox() {
     if (openFinder == this) openFinder = nullptr;
 }
 
+void TFindBox::FitFilterLine() {
+    HLF->resize(std::max(0, width() - HLF->x() - 9), HLF->sizeHint().height());
+}
+
 bool TFindBox::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == this && event->type() == QEvent::Resize) FitFilterLine();
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -185,20 +192,31 @@ TFindBox* ShowFinder(QWidget* owner, std::unique_ptr<TVirtualDataSet> result, st
     if (ownerWindow != nullptr) {
         const QRect frame = ownerWindow->frameGeometry();
         const QRect client = ownerWindow->geometry();
-        box->resize(std::max(400, frame.width() / 2), client.height());
+        // Half the window's width, but no wider than the room beside it (at a large scale the monitor has
+        // little), so that it does not cover the list's amounts.
+        int width = std::max(400, frame.width() / 2);
+        if (const QScreen* screen = ownerWindow->screen()) {
+            const QRect area = screen->availableGeometry();
+            const int room = std::max(area.right() + 1 - frame.right() - 1, frame.left() - area.left()) - 16;
+            width = std::max(TFindBox::kLeastWidth, std::min(width, room));
+        }
+        box->resize(width, client.height());
         box->move(frame.left() + frame.width(), frame.top());
     }
-    box->HLF->SetHtmlText(filterText.empty() ? std::string() : "Filter:<b>" + std::string(filterText));
-    box->HLF->resize(std::max(0, box->width() - 289 - 9), box->HLF->sizeHint().height());
+    // The user's own words, as text; too long for the line, they end in "..." and the tooltip has them all.
+    box->HLF->SetHtmlText(filterText.empty() ? std::string() : "Filter:<b>" + HtmlEscaped(filterText));
+    box->HLF->setToolTip(ToQString(filterText));
+    box->FitFilterLine();
     box->show();
     box->raise();
     box->activateWindow();
-    FitWindowToMonitor(box);
+    // Flush with the window's edge, as it has always opened.
+    PlaceBesideOwner(box, ownerWindow, 0);
     box->SetAddCallback(std::move(addCallback));
     highlightWords = SplitSearchWords(filterText);
     if (!box->LoadFromDataSet(std::move(result))) {
         std::string text = "<b>Wir haben leider nichts gefunden.</b><br>Wir haben nach Rechnungen f\xFCr diese Adresse gesucht";
-        text += filterText.empty() ? std::string(".") : ", die \"" + std::string(filterText) + "\" enthalten.";
+        text += filterText.empty() ? std::string(".") : ", die \"" + HtmlEscaped(filterText) + "\" enthalten.";
         ShowMessageBox(text, false);
         // Nothing of the window runs now: it goes at once, with its result.
         if (openFinder == box) openFinder = nullptr;

@@ -28,6 +28,9 @@ class TFindBox : public QWidget {
 public:
     static constexpr int kClientWidth = 414;
     static constexpr int kClientHeight = 475;
+    // The narrowest the window becomes to find room beside the final-invoice window: the buttons and a
+    // little of the filter line.
+    static constexpr int kLeastWidth = 340;
 
     explicit TFindBox(QWidget* owner = nullptr);
     ~TFindBox() override;
@@ -48,6 +51,8 @@ public:
     void ExecuteDefault();
     // Adds every invoice of the group "Verbundene Rechnungen" in tree order ("Alle verbundenen hinzufügen").
     void FlatButton2Click();
+    // The filter line as wide as the window leaves it, so that a long filter ends in "...".
+    void FitFilterLine();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

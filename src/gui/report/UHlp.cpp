@@ -117,7 +117,9 @@ THlpFrm* ShowHelpWindow(QWidget* mainWindow, const std::string& dbPath) {
         const QPoint corner = mainWindow->frameGeometry().topLeft();
         window->move(corner + QPoint(THlpFrm::kOwnerOffset, THlpFrm::kOwnerOffset));
     }
-    FitWindowToMonitor(window);
+    // Beside the window where the monitor leaves room, so that the list, its sum and "Übernehmen" stay in
+    // sight while the user reads; never reaching past the monitor.
+    PlaceBesideOwner(window, mainWindow);
     window->LoadDocument(HelpDocumentFile());
     window->show();
     window->raise();

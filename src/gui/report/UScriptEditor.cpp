@@ -5,11 +5,11 @@
 #include "data/files/UFolders.h"
 #include "gui/common/UFormNames.h"
 #include "gui/common/UHtmlLabel.h"
-#include "gui/common/UHtmlMenu.h"
 #include "gui/common/ULookAndFeel.h"
 #include "gui/common/UQtText.h"
 #include "gui/common/UWindowMetricsQt.h"
 #include "gui/dialogs/UQuestionDlg.h"
+#include "gui/report/UCompletionPopup.h"
 #include "report/UEditorWords.h"
 #include "report/UTemplateFiles.h"
 #include "script/UScriptFormatter.h"
@@ -48,10 +48,8 @@ private:
     QByteArray keywords_;
 };
 
-// Opens the file manager on the file's folder; nothing happens when it cannot be opened.
-void ShowInFileManager(const std::string& file) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(ToQString(ExtractFilePath(file))));
-}
+// Opens the file itself with the desktop's program for its kind; nothing happens when there is none.
+void OpenWithDesktop(const std::string& file) { QDesktopServices::openUrl(QUrl::fromLocalFile(ToQString(file))); }
 
 }  // namespace
 
@@ -115,7 +113,7 @@ TScriptEditor::TScriptEditor(std::string dbPath, QWidget* owner) : QDialog(owner
     connect(SynMemo1, &QsciScintilla::textChanged, this, [this] { fok->setEnabled(true); });
     connect(fok, &QPushButton::clicked, this, [this] { fokClick(); });
     connect(HLLINKS, &THTMLabel::AnchorClicked, this, [this](const QString& target) { HLLINKSAnchorClick(target); });
-    connect(HLPATH, &THTMLabel::AnchorClicked, this, [this] { ShowInFileManager(file_); });
+    connect(HLPATH, &THTMLabel::AnchorClicked, this, [this] { OpenWithDesktop(file_); });
 
     setMinimumSize(kMinWidth, kMinHeight);
     resize(kWidth, kHeight);
@@ -134,7 +132,8 @@ void TScriptEditor::LoadFile(const std::string& file) {
     file_ = file;
     digest_ = Md5Hex(Text());
     fok->setEnabled(false);
-    HLPATH->SetHtmlText("<A href=\"p\">" + file + "</A>");
+    // The path as text: a folder named with "<" or "&" shows as it is.
+    HLPATH->SetHtmlText("<A href=\"p\">" + HtmlEscaped(file) + "</A>");
     SaveLinesRetry(EditorKeywords(), ExtractFilePath(file) + "keyword.txt");
 }
 
@@ -156,27 +155,27 @@ void TScriptEditor::Save() {
     digest_ = Md5Hex(Text());
 }
 
-THtmlMenu* TScriptEditor::ShowCompletion() {
-    auto* menu = new THtmlMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setTitle(QStringLiteral("Auswahl"));
-    menu->setWindowTitle(QStringLiteral("Auswahl"));
-    for (const TCompletionEntry& entry : CompletionEntries()) {
-        QAction* action = menu->AddHtmlAction(entry.html);
-        const QString word = ToQString(entry.word + " ");
-        connect(action, &QAction::triggered, this, [this, word] {
-            // insert() leaves the caret before the text; typing goes on after the blank.
-            int line = 0, index = 0;
-            SynMemo1->getCursorPosition(&line, &index);
-            SynMemo1->insert(word);
-            SynMemo1->setCursorPosition(line, index + static_cast<int>(word.size()));
-        });
-    }
+TCompletionPopup* TScriptEditor::ShowCompletion() {
+    auto* popup = new TCompletionPopup(CompletionEntries(), this);
+    // The part of a word already typed before the caret is what the list starts narrowed to, and what the
+    // chosen word replaces.
+    int line = 0, index = 0;
+    SynMemo1->getCursorPosition(&line, &index);
+    const QString before = SynMemo1->text(line).left(index);
+    int start = index;
+    while (start > 0 && (before[start - 1].isLetterOrNumber() || before[start - 1] == QLatin1Char('_'))) --start;
+    connect(popup, &TCompletionPopup::Chosen, this, [this, line, start, index](const QString& word) {
+        SynMemo1->setSelection(line, start, line, index);
+        SynMemo1->replaceSelectedText(word + QLatin1Char(' '));
+        SynMemo1->setCursorPosition(line, start + static_cast<int>(word.size()) + 1);
+        SynMemo1->setFocus();
+    });
     const int position = static_cast<int>(SynMemo1->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS));
     const int x = static_cast<int>(SynMemo1->SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0, position));
     const int y = static_cast<int>(SynMemo1->SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0, position));
-    menu->popup(SynMemo1->viewport()->mapToGlobal(QPoint(x, y + SynMemo1->textHeight(0))));
-    return menu;
+    const QPoint top = SynMemo1->viewport()->mapToGlobal(QPoint(x, y));
+    popup->ShowAt(top + QPoint(0, SynMemo1->textHeight(line)), top, before.mid(start));
+    return popup;
 }
 
 bool TScriptEditor::eventFilter(QObject* watched, QEvent* event) {
@@ -209,7 +208,7 @@ void TScriptEditor::HLLINKSAnchorClick(const QString& target) {
         fok->setEnabled(true);
     } else if (target == QLatin1String("a")) {
         ShowMessageBox(kEditorLastData, false,
-                       [](const std::string&) { ShowInFileManager(ReportWorkFolder() + "JHere.json"); });
+                       [](const std::string&) { OpenWithDesktop(ReportWorkFolder() + "JHere.json"); });
     } else if (target == QLatin1String("d")) {
         if (!AskQuestion(kEditorDeleteQuestion, true)) return;
         try {

@@ -15,7 +15,7 @@ class QsciLexerPascal;
 namespace zr {
 
 class THTMLabel;
-class THtmlMenu;
+class TCompletionPopup;
 
 class TScriptEditor : public QDialog {
     Q_OBJECT
@@ -38,8 +38,9 @@ public:
     bool Modified() const;
     // Saves the text to the file (retried, replaced atomically) and takes its digest. Throws the file error.
     void Save();
-    // The completion menu at the caret; an entry inserts its word and a blank.
-    THtmlMenu* ShowCompletion();
+    // The completion list at the caret, narrowed to the part of a word typed before it; a chosen entry
+    // replaces that part with its word and a blank.
+    TCompletionPopup* ShowCompletion();
 
     void fokClick();
     void HLLINKSAnchorClick(const QString& target);

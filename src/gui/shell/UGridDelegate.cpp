@@ -11,8 +11,11 @@
 #include <QDate>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPersistentModelIndex>
 #include <QToolTip>
+
+#include <algorithm>
 
 namespace zr {
 
@@ -38,6 +41,24 @@ void ShowRefusal(QLineEdit* editor, const QString& reason) {
 
 TGridDelegate::TGridDelegate(const TDataGrid& grid, QIcon lookupIcon, QIcon calendarIcon, QObject* parent)
     : QStyledItemDelegate(parent), grid_(grid), lookupIcon_(std::move(lookupIcon)), calendarIcon_(std::move(calendarIcon)) {}
+
+void TGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QStyledItemDelegate::paint(painter, option, index);
+    if (index.column() < 0 || index.column() >= grid_.ColCount() ||
+        grid_.Column(index.column()).Kind != TGridColumnKind::RowButton)
+        return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(QColor(96, 96, 96));
+    const QRectF cell = option.rect;
+    const qreal dot = std::max<qreal>(2.0, std::min(cell.width(), cell.height()) / 6.0);
+    const qreal gap = dot * 1.6;
+    const QPointF centre = cell.center();
+    for (int i = -1; i <= 1; ++i)
+        painter->drawEllipse(QPointF(centre.x(), centre.y() + i * gap), dot / 2, dot / 2);
+    painter->restore();
+}
 
 QString TGridDelegate::Refusal(const QWidget* editor) {
     return editor != nullptr ? editor->property(kRefusalProperty).toString() : QString();

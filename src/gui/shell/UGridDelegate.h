@@ -23,6 +23,9 @@ public:
     explicit TGridDelegate(const TDataGrid& grid, QIcon lookupIcon = {}, QIcon calendarIcon = {},
                            QObject* parent = nullptr);
 
+    // The row button column shows a grip of three dots, so that it reads as a handle: a click opens the row
+    // menu, a drag moves the row.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 

@@ -55,6 +55,9 @@ QVariant TGridModel::data(const QModelIndex& index, int role) const {
     // The row button column is the menu's handle; the grid's text in it is nothing the user reads.
     if (column.Kind == TGridColumnKind::RowButton) {
         if (role == Qt::BackgroundRole) return QBrush(kRowButtonColour);
+        if (role == Qt::ToolTipRole && editable_)
+            return ToQString("Klicken: Zeilenmen\xFC; ziehen: Zeile verschieben (auch Strg+Umschalt+Pfeil)");
+        if (role == Qt::ToolTipRole) return ToQString("Klicken: Zeilenmen\xFC");
         return {};
     }
     switch (role) {

@@ -38,6 +38,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSizeGrip>
 #include <QTableView>
@@ -88,19 +89,6 @@ QWidget* Panel(QWidget* parent, const char* name) {
 
 }  // namespace
 
-bool PlaceInsideHostWindow(const std::string& answer, QRect& window) {
-    const std::vector<std::string> parts = SplitText(answer, ",");
-    if (parts.size() != 4) return false;
-    const int left = StrToIntDef(Trim(parts[0]), 0);
-    const int top = StrToIntDef(Trim(parts[1]), 0);
-    const int width = StrToIntDef(Trim(parts[2]), 0);
-    const int height = StrToIntDef(Trim(parts[3]), 0);
-    window.moveTo(left + 20, top + 20);
-    if (width - 40 < window.width()) window.setWidth(width - 40);
-    if (height - 40 < window.height()) window.setHeight(height - 40);
-    return true;
-}
-
 TPartPayMentsFrm::TPartPayMentsFrm(TBLJSONObject& job, TSessionServices services, QWidget* parent)
     : QWidget(parent) {
     session_ = std::make_unique<TFinalInvoiceSession>(job, *this, std::move(services));
@@ -135,10 +123,11 @@ void TPartPayMentsFrm::BuildForm() {
     panel4Layout->addWidget(BuildSearchRow(Panel4));
     BuildGrid(Panel4);
     root->addWidget(panel8, 1);
+    // The banner's room below the list: there while the banner is, so that it never covers a row.
+    QWidget* bannerRoom = Panel(this, "BannerRoom");
+    root->addWidget(bannerRoom);
     root->addWidget(BuildBottomPanel());
-
-    // The banner floats over the client area, anchored left and bottom.
-    FlatPanelWarn = new TWarningBanner(this);
+    FlatPanelWarn = new TWarningBanner(this, bannerRoom);
 
     // The keyboard goes through the window in reading order: the search row, the instruction's links, the
     // list, the job's link and the transfer.
@@ -295,10 +284,10 @@ QWidget* TPartPayMentsFrm::BuildBottomPanel() {
 }
 
 void TPartPayMentsFrm::PlaceInHostWindow() {
-    QRect rect(pos(), size());
+    TScreenRect rect = TScreenRect::FromSize(x(), y(), width(), height());
     if (!PlaceInsideHostWindow(session_->HostWindowMetrics(), rect)) return;
-    move(rect.topLeft());
-    resize(rect.size());
+    move(rect.left, rect.top);
+    resize(rect.Width(), rect.Height());
 }
 
 // --- TSessionUI ---
@@ -480,10 +469,59 @@ bool TPartPayMentsFrm::GridRowKey(int key, Qt::KeyboardModifiers modifiers) {
     if (key == Qt::Key_Insert && modifiers == Qt::NoModifier) action = TListAction::InsertRow;
     else if (key == Qt::Key_Delete && modifiers == Qt::ControlModifier) action = TListAction::RemoveRow;
     else if (key == Qt::Key_Down && modifiers == Qt::NoModifier) action = TListAction::AddRowBelow;
+    else if (key == Qt::Key_Up && modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) action = TListAction::MoveRowUp;
+    else if (key == Qt::Key_Down && modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) action = TListAction::MoveRowDown;
     else return false;
     if (!session_->ListAction(action, CurrentGridRow())) return false;
     SelectGridRow(session_->Grid().CurrentRow());
     return true;
+}
+
+bool TPartPayMentsFrm::RowDragEvent(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QModelIndex at = DG->indexAt(mouse->position().toPoint());
+        rowDragFrom_ = mouse->button() == Qt::LeftButton && at.isValid() && model_->Editable() &&
+                               session_->Grid().Column(at.column()).Kind == TGridColumnKind::RowButton
+                           ? at.row()
+                           : -1;
+        rowDragStart_ = mouse->position().toPoint();
+        rowDragging_ = false;
+        return false;  // a press and release in place is a click: the row menu
+    }
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (rowDragFrom_ < 0 || !(mouse->buttons() & Qt::LeftButton)) return false;
+        if (!rowDragging_ && (mouse->position().toPoint() - rowDragStart_).manhattanLength() < QApplication::startDragDistance())
+            return true;
+        rowDragging_ = true;
+        DG->viewport()->setCursor(Qt::ClosedHandCursor);
+        // The row under the mouse is where the dragged row goes: it is shown as the current one meanwhile.
+        const QModelIndex over = DG->indexAt(mouse->position().toPoint());
+        if (over.isValid()) DG->setCurrentIndex(model_->index(over.row(), DG->currentIndex().column()));
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        if (rowDragFrom_ < 0) return false;
+        const int from = rowDragFrom_;
+        const bool dragged = rowDragging_;
+        rowDragFrom_ = -1;
+        rowDragging_ = false;
+        if (!dragged) return false;
+        DG->viewport()->unsetCursor();
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint at = mouse->position().toPoint();
+        const QModelIndex over = DG->indexAt(at);
+        // Let go above the rows, the row goes first; below them, last.
+        const int to = over.isValid() ? over.row() : at.y() < 0 ? 0 : model_->rowCount() - 1;
+        if (session_->MoveRow(TGridModel::GridRow(from), TGridModel::GridRow(to))) SelectGridRow(session_->Grid().CurrentRow());
+        else SelectGridRow(TGridModel::GridRow(from));
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 bool TPartPayMentsFrm::LeavesGrid(const QKeyEvent& key) {
@@ -606,6 +644,7 @@ bool TPartPayMentsFrm::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     if (watched == DG->viewport() && event->type() == QEvent::Resize) FitColumns();
+    if (watched == DG->viewport() && RowDragEvent(event)) return true;
     return QWidget::eventFilter(watched, event);
 }
 

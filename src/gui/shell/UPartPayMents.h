@@ -30,11 +30,6 @@ class TVirtualDataSet;
 class TWarningBanner;
 class TWaveSound;
 
-// The window inside the host's window: the host's "BRELMOMETRICS" answer "L,T,W,H" puts it 20 px in from the
-// host window's top-left corner and never larger than the host window less 40 px. False (rectangle
-// unchanged) unless the answer has exactly four parts; a part that is no number counts as 0.
-bool PlaceInsideHostWindow(const std::string& answer, QRect& window);
-
 class TPartPayMentsFrm : public QWidget, public TSessionUI {
     Q_OBJECT
 public:
@@ -104,7 +99,11 @@ private:
     void UpdateSum();
     void HTMLabel1AnchorClick(const QString& target);
     void ShowGridMenu(const QModelIndex& index);
-    // The grid's row keys: Insert, Ctrl+Delete, Down on the last row. True when the key was used.
+    // A row dragged by its row button: pressed there, moved past the drag distance, released over the row
+    // whose place it takes. True when the event belongs to such a drag (the view does not see it then).
+    bool RowDragEvent(QEvent* event);
+    // The grid's row keys: Insert, Ctrl+Delete, Down on the last row, Ctrl+Shift+Up/Down. True when the key
+    // was used.
     bool GridRowKey(int key, Qt::KeyboardModifiers modifiers);
     // Tab after the grid's last cell, Shift+Tab before its first, Ctrl+Tab anywhere: on to the next control.
     bool LeavesGrid(const QKeyEvent& key);
@@ -132,6 +131,10 @@ private:
     std::unique_ptr<TWaveSound> WaveAdd_;
     std::unique_ptr<TWaveSound> WaveUpdate_;
     bool loadPosted_ = false;
+    // The row being dragged by its row button (model row, -1: none), where the press was, whether it moves.
+    int rowDragFrom_ = -1;
+    QPoint rowDragStart_;
+    bool rowDragging_ = false;
 };
 
 }  // namespace zr

@@ -3,6 +3,7 @@
 #include "data/files/UFolders.h"
 #include "data/json/UBLJSONObject.h"
 #include "gui/common/UMainWindow.h"
+#include "gui/common/UQtText.h"
 #include "gui/dialogs/UQuestionDlg.h"
 #include "gui/report/UTemplateRunWindow.h"
 #include "gui/shell/UPartPayMents.h"
@@ -11,6 +12,7 @@
 #include "platform/UInstanceLink.h"
 #include "report/UReportRun.h"
 #include "report/render/UListingDocument.h"
+#include "shell/UAppTitle.h"
 #include "shell/UDefaultSessionServices.h"
 #include "shell/USettingsStore.h"
 #include "shell/UStartup.h"
@@ -36,7 +38,14 @@ void TProgramServices::AttachWindow(QWidget* window) {
     AttachTemplateHost(templateHost_, window);
 }
 
+void SetApplicationIdentity(QApplication& app) {
+    app.setApplicationName(QStringLiteral("zr"));
+    app.setApplicationDisplayName(ToQString(ApplicationTitle()));
+    QGuiApplication::setDesktopFileName(QStringLiteral("zr"));
+}
+
 int RunFinalInvoiceProgram(QApplication& app, const std::function<void(TPartPayMentsFrm&)>& prepare) {
+    SetApplicationIdentity(app);
     TBLJSONObject job;
     TStartup startup;
     std::unique_ptr<TWindowChannel> channel;

@@ -35,6 +35,9 @@ private:
     TTemplateHost templateHost_;
 };
 
+// Names the application as the taskbar and the window system show it: the words users search for.
+void SetApplicationIdentity(QApplication& app);
+
 // Runs the program on `app` (look and feel already applied) and answers its exit code. `prepare`, when
 // given, sees the window after it is set up and before it is shown.
 int RunFinalInvoiceProgram(QApplication& app, const std::function<void(TPartPayMentsFrm&)>& prepare = {});

@@ -8,6 +8,7 @@
 #include "gui/dialogs/UQuestionDlg.h"
 
 #include <QEvent>
+#include <QLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -36,7 +37,8 @@ int BannerSlideTop(int start, int end, int elapsedMs) {
     return static_cast<int>(std::lround(start + (u * u * u * u * u + 1) * (end - start)));
 }
 
-TWarningBanner::TWarningBanner(QWidget* window) : QWidget(window) {
+TWarningBanner::TWarningBanner(QWidget* window, QWidget* room) : QWidget(window), room_(room) {
+    room_->hide();
     NameControl(this, "FlatPanelWarn");
     setAutoFillBackground(true);
     setPalette(QPalette(kInfoColour));
@@ -76,10 +78,21 @@ void TWarningBanner::Place() {
     adjustSize();
     const int width = std::min(sizeHint().width(), std::max(200, window->width() - 40));
     resize(width, heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height());
-    move(20, window->height() - 2 * height());
+    if (room_->isVisible()) OpenRoom();
+    move(20, room_->mapTo(window, QPoint(0, 0)).y() + kRoomMargin);
+}
+
+void TWarningBanner::OpenRoom() {
+    const int height = this->height() + 2 * kRoomMargin;
+    if (room_->isVisible() && room_->height() == height) return;
+    room_->setFixedHeight(height);
+    room_->show();
+    if (QLayout* layout = parentWidget()->layout()) layout->activate();
 }
 
 void TWarningBanner::SlideIn(bool animate) {
+    Place();
+    OpenRoom();
     Place();
     const int rest = y();
     show();
@@ -110,7 +123,9 @@ void TWarningBanner::ShowForAWhile(bool animate) {
 
 void TWarningBanner::Dismiss() {
     Timer1->stop();
+    if (slide_) slide_->stop();
     hide();
+    room_->hide();
 }
 
 void TWarningBanner::ExplainClick() {
@@ -120,10 +135,10 @@ void TWarningBanner::ExplainClick() {
 
 bool TWarningBanner::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == this || watched == HTMLabel3) && event->type() == QEvent::MouseButtonRelease) Dismiss();
-    // Anchored left and bottom: the banner keeps its distance to the window's bottom, except mid-slide.
-    if (watched == parentWidget() && event->type() == QEvent::Resize &&
+    // The banner keeps its room as the window resizes, except mid-slide.
+    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible() &&
         !(slide_ && slide_->state() == QAbstractAnimation::Running)) {
-        move(20, parentWidget()->height() - 2 * height());
+        Place();
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -1,6 +1,7 @@
-// The final-invoice window's warning banner (`FlatPanelWarn`): a panel floating over the window's lower
-// left, first with a hint that every position should be entered, later with the host's amount mismatch.
-// It slides in, hides on a click or 10 s after it was shown, and keeps its place as the window resizes.
+// The final-invoice window's warning banner (`FlatPanelWarn`): a panel at the window's lower left, first
+// with a hint that every position should be entered, later with the host's amount mismatch. While it is
+// shown, the window's layout gives it a room of its own below the list, so that it never covers a row; it
+// slides in, hides on a click or 10 s after it was shown, and keeps its place as the window resizes.
 #pragma once
 
 #include <QWidget>
@@ -24,8 +25,9 @@ constexpr int kBannerSlideMs = 300;
 class TWarningBanner : public QWidget {
     Q_OBJECT
 public:
-    // Floats over `window`, whose size it follows.
-    explicit TWarningBanner(QWidget* window);
+    // Floats over `window`, whose size it follows, in `room`: a widget of the window's layout that is hidden
+    // while the banner is, and made as high as the banner while it shows.
+    TWarningBanner(QWidget* window, QWidget* room);
     ~TWarningBanner() override;
 
     // Red, with the mismatch text (picture 0 of the banner's images is its warning sign).
@@ -35,7 +37,7 @@ public:
     // Slides it in and hides it again after 10 s.
     void ShowForAWhile(bool animate);
     void Dismiss();
-    // Resting place: 20 px from the window's left, twice its own height above the window's bottom.
+    // Resting place: 20 px from the window's left, in its room.
     void Place();
 
 protected:
@@ -43,10 +45,15 @@ protected:
 
 private:
     void ExplainClick();
+    // The room as high as the banner with its margins, and the window's layout settled around it.
+    void OpenRoom();
+
+    static constexpr int kRoomMargin = 4;
 
     THTMLabel* HTMLabel3 = nullptr;
     QTimer* Timer1 = nullptr;
     QVariantAnimation* slide_ = nullptr;
+    QWidget* room_ = nullptr;
     std::unique_ptr<TImageList> images_;
 };
 

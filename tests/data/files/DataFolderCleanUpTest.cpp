@@ -47,6 +47,36 @@ TEST_F(DataFolderCleanUpTest, RemovesOnlyEmptyDirectSubfoldersAlsoOnFurtherRuns)
     EXPECT_TRUE(Exists(Data() + "C/D"));
 }
 
+// A transfer killed before its rename leaves "v1.file.~N" behind; the job may never be transferred again,
+// so the clean-up takes such work files once no writer can still be at them, and then the folder they kept.
+TEST_F(DataFolderCleanUpTest, WorkFilesLeftLongAgoByKilledWritersGoAndTheirFolderWithThem) {
+    const auto age = [](const std::string& path, int seconds) {
+        fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::seconds(seconds));
+    };
+    const struct {
+        const char* file;
+        int age;
+        bool removed;
+    } files[] = {
+        {"killed/v1.file.~75968961", 7200, true},
+        {"killed/j1.json.~12", 7200, true},
+        {"kept/v1.file", 7200, false},
+        {"kept/v1.rvf.~5550001", 7200, true},
+        {"writing/v1.file.~12281349", 60, false},  // a writer may be at work on it
+        {"twin/j1.~json", 7200, false},             // the fallback twin of a document, no work file
+        {"named/notes.~alt", 7200, false},
+    };
+    for (const auto& f : files) {
+        fs::create_directories(fs::path(Data() + f.file).parent_path());
+        WriteTestFile(Data() + f.file, "x");
+        age(Data() + f.file, f.age);
+    }
+    EXPECT_EQ(1, RemoveEmptySubfolders(Data()));
+    for (const auto& f : files) EXPECT_EQ(!f.removed, Exists(Data() + f.file)) << f.file;
+    EXPECT_FALSE(Exists(Data() + "killed"));
+    EXPECT_TRUE(Exists(Data() + "kept/v1.file"));
+}
+
 TEST_F(DataFolderCleanUpTest, AHiddenFileIsContent) {
     fs::create_directory(Data() + "job");
     WriteTestFile(Data() + "job/.hidden", "");
