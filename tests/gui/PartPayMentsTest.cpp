@@ -301,11 +301,11 @@ TEST_F(PartPayMentsTest, TheBannerNeverCoversRowsTheSumOrTheTransfer) {
     std::vector<std::vector<std::string>> rows;
     for (int i = 1; i <= 40; ++i) rows.push_back({"", std::to_string(i), "AR " + std::to_string(i), "", "10", ""});
     window_->Session().Grid().SetRows(rows);
+    // Job loading shows the banner while the window is still being laid out.
+    window_->ShowBanner(false);
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     auto* grid = Control<QTableView>("DG");
-    const int gridHeight = grid->height();
-    window_->ShowBanner(false);
     QTest::qWait(kBannerSlideMs + 100);
     ASSERT_TRUE(window_->BannerVisible());
     auto inWindow = [&](QWidget* widget) { return QRect(widget->mapTo(window_.get(), QPoint(0, 0)), widget->size()); };
@@ -314,9 +314,11 @@ TEST_F(PartPayMentsTest, TheBannerNeverCoversRowsTheSumOrTheTransfer) {
     EXPECT_FALSE(banner.intersects(inWindow(Control<QWidget>("PS_RB_VALUE"))));
     EXPECT_FALSE(banner.intersects(inWindow(Control<QWidget>("fok"))));
     EXPECT_TRUE(window_->rect().contains(banner));
+    EXPECT_GT(banner.top(), inWindow(grid).top()) << "below the list, not over the search row";
+    const int gridHeight = grid->height();
     window_->HideBanner();
     QApplication::processEvents();
-    EXPECT_EQ(gridHeight, grid->height());
+    EXPECT_GT(grid->height(), gridHeight) << "the list has the room back";
 }
 
 // The grid's open in-place editor, or nullptr.
@@ -595,6 +597,20 @@ TEST_F(PartPayMentsTest, ARowDraggedByItsButtonMovesAndIsNumberedAgain) {
     QTest::keyClick(grid, Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ("RE-1", rows.Cell("Number", 1));
     EXPECT_EQ(0, grid->currentIndex().row());
+}
+
+// Enter presses the button that has the keyboard, as Space does (the window's own handlers are taken off
+// here: only the press is under test).
+TEST_F(PartPayMentsTest, EnterPressesTheFocusedButton) {
+    ShowWithCurrentCell(0, "Number");
+    for (const char* name : {"fok", "flong"}) {
+        auto* button = Control<QPushButton>(name);
+        QObject::disconnect(button, &QPushButton::clicked, nullptr, nullptr);
+        QSignalSpy pressed(button, &QPushButton::clicked);
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Return);
+        EXPECT_TRUE(pressed.count() == 1 || pressed.wait(1000)) << name;
+    }
 }
 
 TEST_F(PartPayMentsTest, TheColumnWidthsStayAsTheyAreOverManyRuns) {

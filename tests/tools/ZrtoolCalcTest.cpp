@@ -246,7 +246,7 @@ TEST_F(ZrtoolCalcTest, ValidateFindsThePositionTheDemoSeriesLost) {
     EXPECT_EQ(standard.out.rfind("<br><b><font color=\"red\" /font>Einige Positionen scheinen zu fehlen.", 0), 0u);
     EXPECT_EQ(reasons(standard.out),
               (std::vector<std::string>{"<a href=\"202\">RE-2024-0102</a>", "5", "Fliesen Verkaufsraum, Material", "1,00",
-                                        "300,00", "300,00", "Scheint in Auftrag <a href=\"203\">Neu</a> zu fehlen"}));
+                                        "300,00", "300,00", "Scheint in Auftrag <a href=\"203\">RE-2024-0103</a> zu fehlen"}));
 
     TToolRun strict = Zrtool({"validate", "--job", jobFile_, "--grid", Grid(kSeriesGrid), "--threshold", "85"});
     ASSERT_EQ(strict.exitCode, 4) << strict.err;

@@ -38,14 +38,14 @@ protected:
         return file;
     }
 
-    // ID -> group of the printed rows; the dump's last two fields are "Group" and "Image".
+    // ID -> group of the printed rows; the dump's last three fields are "Group", "Image" and "ShortNumber".
     static std::map<std::string, std::string> Groups(const std::string& out) {
         std::map<std::string, std::string> groups;
         const size_t rows = out.find("--\n");
         if (rows == std::string::npos) return groups;
         for (const std::string& line : SplitLines(out.substr(rows + 3))) {
             const std::vector<std::string> fields = SplitText(line, "\t");
-            groups[fields.front()] = fields[fields.size() - 2];
+            groups[fields.front()] = fields[fields.size() - 3];
         }
         return groups;
     }
@@ -62,9 +62,11 @@ TEST_F(ZrtoolFindTest, FindsTheLinkedSeriesAndNothingOfOtherAddresses) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(Groups(run.out), (std::map<std::string, std::string>{{"201", "1"}, {"202", "1"}, {"203", "1"}}));
     EXPECT_EQ(run.out.rfind("\"ID\",\"3\",\"0\"\r\n\"WW_BRUTTO\"", 0), 0u) << run.out;
-    EXPECT_NE(run.out.find("\"Group\",\"1\",\"50\"\r\n\"Image\",\"3\",\"0\"\r\n--\n"), std::string::npos);
-    // The demo's prefix setting cuts "RE-" from the order numbers.
-    EXPECT_NE(run.out.find("\t2024-0101\t"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"Group\",\"1\",\"50\"\r\n\"Image\",\"3\",\"0\"\r\n\"ShortNumber\",\"1\",\"30\"\r\n--\n"),
+              std::string::npos);
+    // The demo's prefix setting cuts "RE-" from the numbers the finder shows; the number stays whole.
+    EXPECT_NE(run.out.find("\tRE-2024-0101\t"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\t2024-0101\n"), std::string::npos) << run.out;
 }
 
 TEST_F(ZrtoolFindTest, AnUnlinkedInvoiceOfTheAddressIsGroupTwo) {

@@ -150,6 +150,7 @@ QWidget* TPartPayMentsFrm::BuildSearchRow(QWidget* parent) {
     NameControl(flong, "flong");
     flong->setIcon(QIcon(glyphs_->Pixmap(0, devicePixelRatioF())));
     connect(flong, &QPushButton::clicked, this, [this] { flongClick(); });
+    flong->installEventFilter(this);
     DCFilter = new QComboBox(ptop1);
     NameControl(DCFilter, "DCFilter");
     DCFilter->setEditable(true);
@@ -274,6 +275,7 @@ QWidget* TPartPayMentsFrm::BuildBottomPanel() {
     NameControl(fok, "fok");
     fok->setFont(FormFont(11, true));
     fok->setIcon(QIcon(glyphs_->Pixmap(1, devicePixelRatioF())));
+    fok->installEventFilter(this);
     connect(fok, &QPushButton::clicked, this, [this] { session_->Transfer(); });
     panel1Layout->addWidget(fok);
     panel1Layout->addWidget(new QSizeGrip(panel1), 0, Qt::AlignBottom | Qt::AlignRight);
@@ -545,8 +547,12 @@ bool TPartPayMentsFrm::LeavesGrid(const QKeyEvent& key) {
 }
 
 void TPartPayMentsFrm::SelectGridRow(int gridRow) {
+    // After a row moved the view has forgotten its cell; the grid still knows the column the user was in.
     const QModelIndex current = DG->currentIndex();
-    const int column = current.isValid() ? current.column() : session_->Grid().ColumnByFieldName("Number");
+    const int remembered = session_->Grid().CurrentCol();
+    const int column = current.isValid() ? current.column()
+                       : remembered > 0 ? remembered
+                                        : session_->Grid().ColumnByFieldName("Number");
     DG->setCurrentIndex(model_->index(TGridModel::ModelRow(gridRow), column));
 }
 
@@ -622,6 +628,15 @@ bool TPartPayMentsFrm::eventFilter(QObject* watched, QEvent* event) {
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             flongClick();
             DCFilter->setFocus();
+            return true;
+        }
+    }
+    // Enter on a button that has the keyboard presses it, as Space does: this window is no dialog, where Qt
+    // would do so itself, and office users press Enter.
+    if ((watched == fok || watched == flong) && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            static_cast<QPushButton*>(watched)->animateClick();
             return true;
         }
     }

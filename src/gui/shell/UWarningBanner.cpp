@@ -39,6 +39,7 @@ int BannerSlideTop(int start, int end, int elapsedMs) {
 
 TWarningBanner::TWarningBanner(QWidget* window, QWidget* room) : QWidget(window), room_(room) {
     room_->hide();
+    room_->installEventFilter(this);
     NameControl(this, "FlatPanelWarn");
     setAutoFillBackground(true);
     setPalette(QPalette(kInfoColour));
@@ -79,8 +80,10 @@ void TWarningBanner::Place() {
     const int width = std::min(sizeHint().width(), std::max(200, window->width() - 40));
     resize(width, heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height());
     if (room_->isVisible()) OpenRoom();
-    move(20, room_->mapTo(window, QPoint(0, 0)).y() + kRoomMargin);
+    move(20, RestTop());
 }
+
+int TWarningBanner::RestTop() const { return room_->mapTo(parentWidget(), QPoint(0, 0)).y() + kRoomMargin; }
 
 void TWarningBanner::OpenRoom() {
     const int height = this->height() + 2 * kRoomMargin;
@@ -94,13 +97,11 @@ void TWarningBanner::SlideIn(bool animate) {
     Place();
     OpenRoom();
     Place();
-    const int rest = y();
     show();
     raise();
-    if (rest == 0 || !animate) return;
-    // A resting place above the start runs the way back and ends at the start.
-    const int from = rest < 10 ? rest : 10;
-    const int to = rest < 10 ? 10 : rest;
+    if (!animate) return;
+    // From the window's top down into the room. The room's place is read at every step: a window that is
+    // still being laid out settles it only now.
     if (!slide_) {
         slide_ = new QVariantAnimation(this);
         slide_->setStartValue(0);
@@ -109,10 +110,10 @@ void TWarningBanner::SlideIn(bool animate) {
     }
     slide_->stop();
     slide_->disconnect(this);
-    connect(slide_, &QVariantAnimation::valueChanged, this, [this, from, to](const QVariant& elapsed) {
-        move(x(), BannerSlideTop(from, to, elapsed.toInt()));
+    connect(slide_, &QVariantAnimation::valueChanged, this, [this](const QVariant& elapsed) {
+        move(x(), BannerSlideTop(std::min(10, RestTop()), RestTop(), elapsed.toInt()));
     });
-    move(x(), from);
+    move(x(), std::min(10, RestTop()));
     slide_->start();
 }
 
@@ -135,9 +136,9 @@ void TWarningBanner::ExplainClick() {
 
 bool TWarningBanner::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == this || watched == HTMLabel3) && event->type() == QEvent::MouseButtonRelease) Dismiss();
-    // The banner keeps its room as the window resizes, except mid-slide.
-    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible() &&
-        !(slide_ && slide_->state() == QAbstractAnimation::Running)) {
+    // The banner keeps its room as the window and its layout change, except mid-slide.
+    if ((watched == parentWidget() || watched == room_) && (event->type() == QEvent::Resize || event->type() == QEvent::Move) &&
+        isVisible() && !(slide_ && slide_->state() == QAbstractAnimation::Running)) {
         Place();
     }
     return QWidget::eventFilter(watched, event);

@@ -47,6 +47,8 @@ private:
     void ExplainClick();
     // The room as high as the banner with its margins, and the window's layout settled around it.
     void OpenRoom();
+    // The banner's top at rest: in its room, below the room's margin.
+    int RestTop() const;
 
     static constexpr int kRoomMargin = 4;
 
