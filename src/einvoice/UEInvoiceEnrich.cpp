@@ -51,6 +51,18 @@ std::string RateSumOf(const TRatePart& p) {
 bool IsUtf8Number(const TDeduction& d, const std::string& utf8Number) { return Cp1252ToUtf8(d.number) == utf8Number; }
 
 void CheckDeductionsFitInvoice(const TDeductions& deductions, const TInvoiceFacts& facts, const TEnrichRequest& request) {
+    // An input that already deducts something is refused first: a second deduction would count it twice.
+    if (!request.replace) {
+        std::string carried;
+        if (facts.totals.prepaid.cents != 0) carried = "bezahlter Betrag " + GermanAmount(facts.totals.prepaid.cents);
+        if (!facts.advancePayments.empty())
+            carried += (carried.empty() ? "" : ", ") + std::to_string(facts.advancePayments.size()) + " Vorauszahlung(en)";
+        if (!facts.earlierNotes.empty()) carried += (carried.empty() ? "" : ", ") + std::string("Hinweise zu Abschl\xE4gen");
+        // The profiles with a single reference have no room for the last deducted invoice beside another one.
+        if (facts.syntax == TEInvoiceSyntax::CiiEn16931 && !facts.references.empty())
+            carried += (carried.empty() ? "" : ", ") + std::string("Rechnungsverweis ") + Utf8ToCp1252(facts.references[0].number);
+        if (!carried.empty()) throw EEInvoiceError(kMsgAlreadyDeducted + carried);
+    }
     for (const TDeduction& d : deductions.items) {
         if (facts.issueDate < d.date)
             throw EEInvoiceError(kMsgDateAfterInvoice + d.number + kNoteOf + d.date.German() + " (Schlussrechnung vom " +
@@ -59,16 +71,6 @@ void CheckDeductionsFitInvoice(const TDeductions& deductions, const TInvoiceFact
         for (const TExistingReference& r : facts.references)
             if (IsUtf8Number(d, r.number)) throw EEInvoiceError(kMsgDuplicateReference + d.number + " (schon in der E-Rechnung)");
     }
-    if (request.replace) return;
-    std::string carried;
-    if (facts.totals.prepaid.cents != 0) carried = "bezahlter Betrag " + GermanAmount(facts.totals.prepaid.cents);
-    if (!facts.advancePayments.empty())
-        carried += (carried.empty() ? "" : ", ") + std::to_string(facts.advancePayments.size()) + " Vorauszahlung(en)";
-    if (!facts.earlierNotes.empty()) carried += (carried.empty() ? "" : ", ") + std::string("Hinweise zu Abschl\xE4gen");
-    // The profiles with a single reference have no room for the last deducted invoice beside another one.
-    if (facts.syntax == TEInvoiceSyntax::CiiEn16931 && !facts.references.empty())
-        carried += (carried.empty() ? "" : ", ") + std::string("Rechnungsverweis ") + Utf8ToCp1252(facts.references[0].number);
-    if (!carried.empty()) throw EEInvoiceError(kMsgAlreadyDeducted + carried);
 }
 
 // Mode rest: the breakdown after the deductions, each rate's tax still within BR-CO-17's tolerance of its
