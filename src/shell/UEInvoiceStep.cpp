@@ -31,14 +31,17 @@ bool CanEnrichEInvoice(const TFinalInvoiceSession& session) {
 std::string EInvoiceStartFolder() { return ReadTextSetting(kFolderSetting, ""); }
 
 TEInvoiceStepResult EnrichEInvoiceStep(TFinalInvoiceSession& session, const std::string& xmlFile) {
-    TEInvoiceStepResult result;
     WriteTextSetting(kFolderSetting, ExtractFilePath(xmlFile));
+    return EnrichJobEInvoice(session.Job(), ResultFile(session), xmlFile);
+}
+
+TEInvoiceStepResult EnrichJobEInvoice(const TBLJSONObject& job, const std::string& resultFile, const std::string& xmlFile) {
+    TEInvoiceStepResult result;
     try {
         TFastJSON lastResult;
-        lastResult.LoadFromFile(ResultFile(session), true, true);
+        if (!resultFile.empty()) lastResult.LoadFromFile(resultFile, true, true);
         const std::string outFile = EnrichedFileName(xmlFile);
-        TEnrichOutcome outcome =
-            EnrichEInvoiceFile(xmlFile, outFile, session.Job(), lastResult, TDeductionMode::End, false, {});
+        TEnrichOutcome outcome = EnrichEInvoiceFile(xmlFile, outFile, job, lastResult, TDeductionMode::End, false, {});
         result.written = true;
         result.outFile = outFile;
         result.html = "E-Rechnung erg\xE4nzt:</b> " + HtmlEscaped(ExtractFileName(outFile)) + "<br>";

@@ -7,6 +7,7 @@
 
 namespace zr {
 
+class TBLJSONObject;
 class TFinalInvoiceSession;
 
 struct TEInvoiceStepResult {
@@ -23,5 +24,7 @@ std::string EInvoiceStartFolder();
 // transfer (mode end), keeps the file's folder as the dialog's next start, and says what it added or why it
 // refused. Never throws.
 TEInvoiceStepResult EnrichEInvoiceStep(TFinalInvoiceSession& session, const std::string& xmlFile);
+// The step for a job and its result document file, without the setting.
+TEInvoiceStepResult EnrichJobEInvoice(const TBLJSONObject& job, const std::string& resultFile, const std::string& xmlFile);
 
 }  // namespace zr

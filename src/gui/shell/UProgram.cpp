@@ -5,6 +5,7 @@
 #include "gui/common/UMainWindow.h"
 #include "gui/dialogs/UQuestionDlg.h"
 #include "gui/report/UTemplateRunWindow.h"
+#include "gui/shell/UEInvoiceLink.h"
 #include "gui/shell/UPartPayMents.h"
 #include "gui/shell/UTerminationSignals.h"
 #include "gui/shell/UWindowChannelWatch.h"
@@ -57,6 +58,7 @@ int RunFinalInvoiceProgram(QApplication& app, const std::function<void(TPartPayM
     TProgramServices programServices;
     TPartPayMentsFrm window(job, programServices.SessionServices());
     programServices.AttachWindow(&window);
+    AttachEInvoiceLink(window);
     SetMainWindow(&window);
     window.PlaceInHostWindow();
 
