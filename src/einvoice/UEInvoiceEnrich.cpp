@@ -149,6 +149,45 @@ TDeductionPlan BuildPlan(const TDeductions& deductions, const TInvoiceFacts& fac
     return plan;
 }
 
+// Reads the written document back and checks what the official rules do not: the paid amount is the sum of
+// the deductions and of the advance payments, each rate's tax in the advance payments is the deducted
+// invoices' tax at that rate, and the amount due follows from the totals. A difference is a fault of this
+// program; nothing is written then.
+void VerifyWritten(const std::string& written, const TDeductions& deductions, const TDeductionPlan& plan, bool ubl) {
+    TXmlEdit xml;
+    if (!xml.Load(written)) throw EEInvoiceError(std::string(kMsgWrittenWrong) + "kein XML");
+    const TInvoiceFacts facts = ubl ? ReadUblFacts(xml) : ReadCiiFacts(xml);
+    auto expect = [](bool holds, const std::string& what) {
+        if (!holds) throw EEInvoiceError(kMsgWrittenWrong + what);
+    };
+    const int64_t prepaid = plan.mode == TDeductionMode::End ? deductions.Gross() : 0;
+    expect(facts.totals.prepaid.cents == prepaid, "bezahlter Betrag " + GermanAmount(facts.totals.prepaid.cents));
+    expect(facts.totals.payable.cents == facts.totals.taxInclusive.cents - prepaid + facts.totals.rounding.cents,
+           "Zahlbetrag " + GermanAmount(facts.totals.payable.cents));
+    if (facts.advancePayments.empty()) return;
+    int64_t paid = 0;
+    std::vector<TRatePart> taxes;
+    for (pugi::xml_node payment : facts.advancePayments) {
+        paid += ReadAmount(xml.Child(payment, kCiiRamNs.uri, "PaidAmount"), "ram:PaidAmount").cents;
+        for (pugi::xml_node tax : xml.Children(payment, kCiiRamNs.uri, "IncludedTradeTax")) {
+            int64_t hundredths = 0;
+            ParseDecimalCents(TXmlEdit::Text(xml.Child(tax, kCiiRamNs.uri, "RateApplicablePercent")), hundredths);
+            const double rate = static_cast<double>(hundredths) / 100;
+            const int64_t amount = ReadAmount(xml.Child(tax, kCiiRamNs.uri, "CalculatedAmount"), "ram:CalculatedAmount").cents;
+            auto same = std::find_if(taxes.begin(), taxes.end(), [&](const TRatePart& p) { return SameRate(p.rate, rate); });
+            if (same == taxes.end())
+                taxes.push_back({rate, 0, amount});
+            else
+                same->tax += amount;
+        }
+    }
+    expect(paid == prepaid, "Vorauszahlungen " + GermanAmount(paid));
+    for (const TRatePart& p : plan.byRate) {
+        auto same = std::find_if(taxes.begin(), taxes.end(), [&](const TRatePart& t) { return SameRate(t.rate, p.rate); });
+        expect(same != taxes.end() && same->tax == p.tax, "USt " + GermanRate(p.rate) + " % der Vorauszahlungen");
+    }
+}
+
 }  // namespace
 
 TEnrichOutcome EnrichEInvoice(const std::string& xmlBytes, const TBLJSONObject& job, TFastJSON& result,
@@ -177,6 +216,7 @@ TEnrichOutcome EnrichEInvoice(const std::string& xmlBytes, const TBLJSONObject& 
     else
         WriteCii(xml, facts, plan);
     outcome.xml = xml.Result();
+    VerifyWritten(outcome.xml, deductions, plan, ubl);
     for (size_t i = 0; i < deductions.items.size(); ++i) outcome.added.push_back(plan.notes[i]);
     return outcome;
 }

@@ -14,8 +14,9 @@ constexpr const char* kMsgMissingElement = "In der E-Rechnung fehlt ";
 constexpr const char* kMsgBadAmount = "Ein Betrag der E-Rechnung ist nicht lesbar: ";
 constexpr const char* kMsgBadDate = "Das Rechnungsdatum der E-Rechnung ist nicht lesbar: ";
 constexpr const char* kMsgOtherInvoice = "Die E-Rechnung geh\xF6rt nicht zu diesem Auftrag: ";
+// zrtool's --replace replaces them.
 constexpr const char* kMsgAlreadyDeducted =
-    "Die E-Rechnung enth\xE4lt schon Abschl\xE4ge (Vorauszahlungen); ersetzen nur mit --replace: ";
+    "Die E-Rechnung enth\xE4lt schon Abschl\xE4ge, ein zweiter Abzug z\xE4hlte sie doppelt: ";
 constexpr const char* kMsgListingNotPdf = "Die Auflistung ist keine PDF-Datei: ";
 
 // --- Refusals of the result document
@@ -36,6 +37,9 @@ constexpr const char* kMsgRateMissing = "Der Steuersatz fehlt in der Umsatzsteue
 constexpr const char* kMsgRestNegative = "Nach den Abz\xFCgen bliebe ein negativer Betrag: ";
 constexpr const char* kMsgOutsideTolerance =
     "Die Umsatzsteuer weicht um mehr als 1,00 vom Steuersatz ab (BR-CO-17): ";
+
+// A check of the written document failed (a fault of the program); followed by what differs.
+constexpr const char* kMsgWrittenWrong = "Die erg\xE4nzte E-Rechnung stimmt nicht, sie wurde nicht geschrieben: ";
 
 // --- What is written into the e-invoice and said about it
 constexpr const char* kNotePartialInvoice = "Abschlagsrechnung ";

@@ -1,5 +1,7 @@
 #include "einvoice/UXmlEdit.h"
 
+#include "text/UTextUtils.h"
+
 #include <algorithm>
 #include <cstring>
 #include <set>
@@ -9,26 +11,6 @@ namespace zr {
 namespace {
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-std::string Escaped(std::string_view text, bool attribute) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"':
-                if (attribute) {
-                    out += "&quot;";
-                    break;
-                }
-                [[fallthrough]];
-            default: out += c;
-        }
-    }
-    return out;
-}
 
 std::string_view PrefixOf(const char* qualifiedName) {
     std::string_view name(qualifiedName);
@@ -236,10 +218,10 @@ void TXmlEdit::Write(std::string& out, pugi::xml_node scope, const TNewElement& 
             out += "<" + qname;
             if (declarations)
                 for (const auto& [prefix, uri] : *declarations)
-                    out += " xmlns" + (prefix.empty() ? std::string() : ":" + prefix) + "=\"" + Escaped(uri, true) + "\"";
-            for (const auto& [attribute, value] : e.attributes) out += " " + attribute + "=\"" + Escaped(value, true) + "\"";
+                    out += " xmlns" + (prefix.empty() ? std::string() : ":" + prefix) + "=\"" + HtmlEscaped(uri) + "\"";
+            for (const auto& [attribute, value] : e.attributes) out += " " + attribute + "=\"" + HtmlEscaped(value) + "\"";
             if (e.children.empty()) {
-                out += ">" + Escaped(e.text, false) + "</" + qname + ">";
+                out += ">" + HtmlEscaped(e.text) + "</" + qname + ">";
                 return;
             }
             out += ">";
@@ -264,12 +246,12 @@ void TXmlEdit::ReplaceText(pugi::xml_node element, std::string_view text) {
     const size_t start = StartOf(element);
     const size_t tagEnd = StartTagEnd(start);
     if (bytes_[tagEnd - 2] == '/') {
-        edits_.push_back({tagEnd - 2, 2, ">" + Escaped(text, false) + "</" + element.name() + ">"});
+        edits_.push_back({tagEnd - 2, 2, ">" + HtmlEscaped(text) + "</" + element.name() + ">"});
         return;
     }
     const size_t end = EndOf(element);
     const size_t endTag = bytes_.rfind('<', end - 1);
-    edits_.push_back({tagEnd, endTag - tagEnd, Escaped(text, false)});
+    edits_.push_back({tagEnd, endTag - tagEnd, HtmlEscaped(text)});
 }
 
 void TXmlEdit::Remove(pugi::xml_node element) {

@@ -83,7 +83,7 @@ TEST_F(ZrtoolEInvoiceTest, ExitCodesAndMessages) {
         {{"--in", job_}, 1, "kein lesbares XML"},
         {{"--listing", job_}, 1, "Die Auflistung ist keine PDF-Datei"},
         {{}, 0, ""},
-        {{"--in", out}, 1, "enth\xC3\xA4lt schon Abschl\xC3\xA4ge"},
+        {{"--in", out, "--out", dir_ + "second.xml"}, 1, "schon Abschl"},
         {{"--in", out, "--out", dir_ + "again.xml", "--replace"}, 0, ""},
     };
     const std::string input = test::ReadTestFile(ubl_);

@@ -2,6 +2,7 @@
 
 #include "data/files/UFileServices.h"
 #include "text/UCodePage.h"
+#include "text/UTextUtils.h"
 
 #include <cmath>
 #include <map>
@@ -61,21 +62,6 @@ std::string Quantity(double quantity) {
 }
 
 int64_t TaxOf(int64_t net, double rate) { return static_cast<int64_t>(std::llround(static_cast<double>(net) * rate / 100)); }
-
-std::string Escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '&')
-            out += "&amp;";
-        else if (c == '<')
-            out += "&lt;";
-        else if (c == '>')
-            out += "&gt;";
-        else
-            out += c;
-    }
-    return out;
-}
 
 // Units of the host's positions as UN/ECE Recommendation 20 codes.
 std::string UnitCode(const std::string& unit) {
@@ -141,13 +127,13 @@ std::string Ubl(const TInvoice& inv) {
          "             xmlns:cbc=\"urn:oasis:names:specification:ubl:schema:xsd:CommonBasicComponents-2\">\n";
     x += "  <cbc:CustomizationID>urn:cen.eu:en16931:2017#compliant#urn:xeinkauf.de:kosit:xrechnung_3.0</cbc:CustomizationID>\n";
     x += "  <cbc:ProfileID>urn:fdc:peppol.eu:2017:poacc:billing:01:1.0</cbc:ProfileID>\n";
-    x += "  <cbc:ID>" + Escaped(inv.number) + "</cbc:ID>\n";
+    x += "  <cbc:ID>" + zr::HtmlEscaped(inv.number) + "</cbc:ID>\n";
     x += "  <cbc:IssueDate>" + Iso(inv.date) + "</cbc:IssueDate>\n";
     x += "  <cbc:DueDate>" + Iso(inv.dueDate) + "</cbc:DueDate>\n";
     x += "  <cbc:InvoiceTypeCode>380</cbc:InvoiceTypeCode>\n";
-    x += "  <cbc:Note>" + Escaped(inv.note) + "</cbc:Note>\n";
+    x += "  <cbc:Note>" + zr::HtmlEscaped(inv.note) + "</cbc:Note>\n";
     x += "  <cbc:DocumentCurrencyCode>EUR</cbc:DocumentCurrencyCode>\n";
-    x += "  <cbc:BuyerReference>" + Escaped(inv.buyerReference) + "</cbc:BuyerReference>\n";
+    x += "  <cbc:BuyerReference>" + zr::HtmlEscaped(inv.buyerReference) + "</cbc:BuyerReference>\n";
     x += "  <cac:AccountingSupplierParty>\n    <cac:Party>\n";
     x += std::string("      <cbc:EndpointID schemeID=\"EM\">") + kSellerMail + "</cbc:EndpointID>\n";
     x += std::string("      <cac:PartyName><cbc:Name>") + kSellerName + "</cbc:Name></cac:PartyName>\n";
@@ -163,10 +149,10 @@ std::string Ubl(const TInvoice& inv) {
     x += "    </cac:Party>\n  </cac:AccountingSupplierParty>\n";
     x += "  <cac:AccountingCustomerParty>\n    <cac:Party>\n";
     x += std::string("      <cbc:EndpointID schemeID=\"EM\">") + kBuyerMail + "</cbc:EndpointID>\n";
-    x += "      <cac:PostalAddress><cbc:StreetName>" + Escaped(inv.buyerStreet) + "</cbc:StreetName><cbc:CityName>" +
-         Escaped(inv.buyerCity) + "</cbc:CityName><cbc:PostalZone>" + Escaped(inv.buyerZip) +
+    x += "      <cac:PostalAddress><cbc:StreetName>" + zr::HtmlEscaped(inv.buyerStreet) + "</cbc:StreetName><cbc:CityName>" +
+         zr::HtmlEscaped(inv.buyerCity) + "</cbc:CityName><cbc:PostalZone>" + zr::HtmlEscaped(inv.buyerZip) +
          "</cbc:PostalZone><cac:Country><cbc:IdentificationCode>DE</cbc:IdentificationCode></cac:Country></cac:PostalAddress>\n";
-    x += "      <cac:PartyLegalEntity><cbc:RegistrationName>" + Escaped(inv.buyerName) +
+    x += "      <cac:PartyLegalEntity><cbc:RegistrationName>" + zr::HtmlEscaped(inv.buyerName) +
          "</cbc:RegistrationName></cac:PartyLegalEntity>\n";
     x += "    </cac:Party>\n  </cac:AccountingCustomerParty>\n";
     x += "  <cac:Delivery><cbc:ActualDeliveryDate>" + Iso(inv.date) + "</cbc:ActualDeliveryDate></cac:Delivery>\n";
@@ -190,7 +176,7 @@ std::string Ubl(const TInvoice& inv) {
         x += "    <cbc:ID>" + std::to_string(++id) + "</cbc:ID>\n";
         x += "    <cbc:InvoicedQuantity unitCode=\"" + line.unit + "\">" + Quantity(line.quantity) + "</cbc:InvoicedQuantity>\n";
         x += "    " + money("LineExtensionAmount", line.net) + "\n";
-        x += "    <cac:Item><cbc:Name>" + Escaped(line.name) + "</cbc:Name>" + category("ClassifiedTaxCategory", line.rate) +
+        x += "    <cac:Item><cbc:Name>" + zr::HtmlEscaped(line.name) + "</cbc:Name>" + category("ClassifiedTaxCategory", line.rate) +
              "</cac:Item>\n";
         x += "    <cac:Price>" + money("PriceAmount", line.price) + "</cac:Price>\n";
         x += "  </cac:InvoiceLine>\n";
@@ -205,8 +191,8 @@ std::string Cii(const TInvoice& inv) {
                "</udt:DateTimeString></ram:" + element + ">";
     };
     auto address = [](const std::string& zip, const std::string& street, const std::string& city) {
-        return "<ram:PostalTradeAddress><ram:PostcodeCode>" + Escaped(zip) + "</ram:PostcodeCode><ram:LineOne>" +
-               Escaped(street) + "</ram:LineOne><ram:CityName>" + Escaped(city) +
+        return "<ram:PostalTradeAddress><ram:PostcodeCode>" + zr::HtmlEscaped(zip) + "</ram:PostcodeCode><ram:LineOne>" +
+               zr::HtmlEscaped(street) + "</ram:LineOne><ram:CityName>" + zr::HtmlEscaped(city) +
                "</ram:CityName><ram:CountryID>DE</ram:CountryID></ram:PostalTradeAddress>";
     };
     std::string x;
@@ -221,10 +207,10 @@ std::string Cii(const TInvoice& inv) {
          "    </ram:GuidelineSpecifiedDocumentContextParameter>\n";
     x += "  </rsm:ExchangedDocumentContext>\n";
     x += "  <rsm:ExchangedDocument>\n";
-    x += "    <ram:ID>" + Escaped(inv.number) + "</ram:ID>\n";
+    x += "    <ram:ID>" + zr::HtmlEscaped(inv.number) + "</ram:ID>\n";
     x += "    <ram:TypeCode>380</ram:TypeCode>\n";
     x += "    " + date("IssueDateTime", inv.date) + "\n";
-    x += "    <ram:IncludedNote>\n      <ram:Content>" + Escaped(inv.note) + "</ram:Content>\n    </ram:IncludedNote>\n";
+    x += "    <ram:IncludedNote>\n      <ram:Content>" + zr::HtmlEscaped(inv.note) + "</ram:Content>\n    </ram:IncludedNote>\n";
     x += "  </rsm:ExchangedDocument>\n";
     x += "  <rsm:SupplyChainTradeTransaction>\n";
     int id = 0;
@@ -232,7 +218,7 @@ std::string Cii(const TInvoice& inv) {
         x += "    <ram:IncludedSupplyChainTradeLineItem>\n";
         x += "      <ram:AssociatedDocumentLineDocument><ram:LineID>" + std::to_string(++id) +
              "</ram:LineID></ram:AssociatedDocumentLineDocument>\n";
-        x += "      <ram:SpecifiedTradeProduct><ram:Name>" + Escaped(line.name) + "</ram:Name></ram:SpecifiedTradeProduct>\n";
+        x += "      <ram:SpecifiedTradeProduct><ram:Name>" + zr::HtmlEscaped(line.name) + "</ram:Name></ram:SpecifiedTradeProduct>\n";
         x += "      <ram:SpecifiedLineTradeAgreement><ram:NetPriceProductTradePrice><ram:ChargeAmount>" + Amount(line.price) +
              "</ram:ChargeAmount></ram:NetPriceProductTradePrice></ram:SpecifiedLineTradeAgreement>\n";
         x += "      <ram:SpecifiedLineTradeDelivery><ram:BilledQuantity unitCode=\"" + line.unit + "\">" +
@@ -246,7 +232,7 @@ std::string Cii(const TInvoice& inv) {
         x += "    </ram:IncludedSupplyChainTradeLineItem>\n";
     }
     x += "    <ram:ApplicableHeaderTradeAgreement>\n";
-    x += "      <ram:BuyerReference>" + Escaped(inv.buyerReference) + "</ram:BuyerReference>\n";
+    x += "      <ram:BuyerReference>" + zr::HtmlEscaped(inv.buyerReference) + "</ram:BuyerReference>\n";
     x += std::string("      <ram:SellerTradeParty>\n        <ram:Name>") + kSellerName + "</ram:Name>\n";
     x += std::string("        <ram:DefinedTradeContact><ram:PersonName>") + kSellerContact +
          "</ram:PersonName><ram:TelephoneUniversalCommunication><ram:CompleteNumber>" + kSellerPhone +
@@ -258,7 +244,7 @@ std::string Cii(const TInvoice& inv) {
     x += std::string("        <ram:SpecifiedTaxRegistration><ram:ID schemeID=\"VA\">") + kSellerVatId +
          "</ram:ID></ram:SpecifiedTaxRegistration>\n";
     x += "      </ram:SellerTradeParty>\n";
-    x += "      <ram:BuyerTradeParty>\n        <ram:Name>" + Escaped(inv.buyerName) + "</ram:Name>\n";
+    x += "      <ram:BuyerTradeParty>\n        <ram:Name>" + zr::HtmlEscaped(inv.buyerName) + "</ram:Name>\n";
     x += "        " + address(inv.buyerZip, inv.buyerStreet, inv.buyerCity) + "\n";
     x += std::string("        <ram:URIUniversalCommunication><ram:URIID schemeID=\"EM\">") + kBuyerMail +
          "</ram:URIID></ram:URIUniversalCommunication>\n";

@@ -11,6 +11,7 @@
 #include "data/json/UFastJSON.h"
 #include "einvoice/UEInvoiceEnrich.h"
 #include "einvoice/UEInvoiceError.h"
+#include "einvoice/UEInvoiceMessages.h"
 #include "platform/UPlatformFiles.h"
 #include "text/UCodePage.h"
 
@@ -81,6 +82,11 @@ int EInvoice(const Args& args) {
         for (const std::string& line : outcome.added) std::cout << zr::Cp1252ToUtf8(line) << "\n";
         for (const std::string& line : outcome.notices) std::cout << zr::Cp1252ToUtf8(line) << "\n";
         return kExitOk;
+    } catch (const zr::EEInvoiceError& e) {
+        PrintError(e.what());
+        if (std::string_view(e.what()).starts_with(zr::kMsgAlreadyDeducted))
+            PrintError("Mit --replace ersetzt zrtool die vorhandenen Abz\xFCge.");
+        return kExitFailure;
     } catch (const std::exception& e) {
         PrintError(e.what());
         return kExitFailure;
