@@ -6,7 +6,7 @@
 namespace zr {
 namespace {
 
-TEST(UCentsTest, DecimalTextsReadAsCentsMoreDecimalsRoundedHalfAwayFromZero) {
+TEST(CentsTest, DecimalTextsReadAsCentsMoreDecimalsRoundedHalfAwayFromZero) {
     struct {
         const char* text;
         bool ok;
@@ -26,7 +26,7 @@ TEST(UCentsTest, DecimalTextsReadAsCentsMoreDecimalsRoundedHalfAwayFromZero) {
     }
 }
 
-TEST(UCentsTest, AmountsAndRatesAreWrittenForTheStandardsAndForGermanNotes) {
+TEST(CentsTest, AmountsAndRatesAreWrittenForTheStandardsAndForGermanNotes) {
     EXPECT_EQ(DecimalText(285500), "2855.00");
     EXPECT_EQ(DecimalText(-5), "-0.05");
     EXPECT_EQ(DecimalText(0), "0.00");
@@ -41,7 +41,7 @@ TEST(UCentsTest, AmountsAndRatesAreWrittenForTheStandardsAndForGermanNotes) {
     EXPECT_EQ(CentsOf(-0.015), -2);
 }
 
-TEST(UCentsTest, Base64PadsTheLastGroup) {
+TEST(CentsTest, Base64PadsTheLastGroup) {
     const char* cases[][2] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="},
                               {"%PDF-\xFF", "JVBERi3/"}};
     for (const auto& c : cases) EXPECT_EQ(Base64Encode(c[0]), c[1]) << c[0];

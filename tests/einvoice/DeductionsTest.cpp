@@ -20,12 +20,12 @@ TDeductions Read(const std::string& json) {
     return ReadDeductions(result);
 }
 
-class UDeductionsTest : public ::testing::Test {
+class DeductionsTest : public ::testing::Test {
 protected:
     ScopedFormatSettings german_{GermanFormatSettings()};
 };
 
-TEST_F(UDeductionsTest, EachInvoiceIsSplitPerRateFromItsClassTaxes) {
+TEST_F(DeductionsTest, EachInvoiceIsSplitPerRateFromItsClassTaxes) {
     TDeductions d = Read(ResultJson(kDemoSeries));
     ASSERT_EQ(d.items.size(), 3u);
     EXPECT_EQ(d.items[1].number, "RE-2024-0102");
@@ -47,7 +47,7 @@ TEST_F(UDeductionsTest, EachInvoiceIsSplitPerRateFromItsClassTaxes) {
     EXPECT_TRUE(d.notices.empty());
 }
 
-TEST_F(UDeductionsTest, SplitsOfUnusualInvoices) {
+TEST_F(DeductionsTest, SplitsOfUnusualInvoices) {
     struct {
         const char* what;
         TItem item;
@@ -70,19 +70,19 @@ TEST_F(UDeductionsTest, SplitsOfUnusualInvoices) {
     }
 }
 
-TEST_F(UDeductionsTest, AnInvoiceThatChargedNothingIsNoDeduction) {
+TEST_F(DeductionsTest, AnInvoiceThatChargedNothingIsNoDeduction) {
     std::vector<TItem> items = kDemoSeries;
     items.push_back({"RE-2024-0109", "", 0, 0, 0, 0});
     EXPECT_EQ(Read(ResultJson(items)).items.size(), 3u);
 }
 
-TEST_F(UDeductionsTest, RoundingDifferencesWithinTheToleranceBecomeNotices) {
+TEST_F(DeductionsTest, RoundingDifferencesWithinTheToleranceBecomeNotices) {
     TDeductions d = Read(ResultJson({{"RE-1", "04.03.2024", 1000, 1142.01, 28, 114}}));
     ASSERT_EQ(d.notices.size(), 1u);
     EXPECT_EQ(d.notices[0], std::string(kNoticeRounding) + "0,01: RE-1 (Brutto 1.142,01, Netto und USt 1.142,00)");
 }
 
-TEST_F(UDeductionsTest, Refusals) {
+TEST_F(DeductionsTest, Refusals) {
     std::vector<TItem> twice = kDemoSeries;
     twice.push_back(kDemoSeries[0]);
     struct {
@@ -106,7 +106,7 @@ TEST_F(UDeductionsTest, Refusals) {
     for (const auto& c : cases) EXPECT_THROW_MSG(Read(c.json), EEInvoiceError, c.message);
 }
 
-TEST_F(UDeductionsTest, TheJobsBookedDeductionMustMatch) {
+TEST_F(DeductionsTest, TheJobsBookedDeductionMustMatch) {
     TDeductions d = Read(ResultJson(kDemoSeries));
     struct {
         double akonto;

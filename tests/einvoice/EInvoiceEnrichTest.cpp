@@ -37,7 +37,7 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-class UEInvoiceEnrichTest : public ::testing::Test {
+class EInvoiceEnrichTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ubl_ = test::ReadTestFile(kGolden + "final-xrechnung.xml");
@@ -74,7 +74,7 @@ void ExpectInputKept(const std::string& input, const std::string& output, const 
     }
 }
 
-TEST_F(UEInvoiceEnrichTest, UblEndDeductsThePaidAmountAndListsEachInvoice) {
+TEST_F(EInvoiceEnrichTest, UblEndDeductsThePaidAmountAndListsEachInvoice) {
     TEnrichOutcome o = Enrich(ubl_);
     ASSERT_EQ(o.added.size(), 3u);
     EXPECT_EQ(o.added[0], "Abschlagsrechnung RE-2024-0101 vom 04.03.2024: 7 % Netto 400,00 USt 28,00; 19 % Netto 600,00 "
@@ -90,7 +90,7 @@ TEST_F(UEInvoiceEnrichTest, UblEndDeductsThePaidAmountAndListsEachInvoice) {
     ExpectInputKept(ubl_, o.xml, {"PayableAmount"});
 }
 
-TEST_F(UEInvoiceEnrichTest, UblRestAllowsEachInvoiceAndRateAndLeavesWhatIsStillToPay) {
+TEST_F(EInvoiceEnrichTest, UblRestAllowsEachInvoiceAndRateAndLeavesWhatIsStillToPay) {
     TEnrichOutcome o = Enrich(ubl_, TDeductionMode::Rest);
     EXPECT_EQ(Count(o.xml, "<cac:AllowanceCharge>"), 6u);
     EXPECT_NE(o.xml.find("<cbc:AllowanceChargeReason>Abschlagsrechnung RE-2024-0102 vom 02.04.2024</cbc:AllowanceChargeReason>\n"
@@ -109,7 +109,7 @@ TEST_F(UEInvoiceEnrichTest, UblRestAllowsEachInvoiceAndRateAndLeavesWhatIsStillT
     EXPECT_EQ(o.xml.find("PrepaidAmount"), std::string::npos);
 }
 
-TEST_F(UEInvoiceEnrichTest, CiiExtendedCarriesOneAdvancePaymentPerInvoiceWithItsTaxPerRate) {
+TEST_F(EInvoiceEnrichTest, CiiExtendedCarriesOneAdvancePaymentPerInvoiceWithItsTaxPerRate) {
     TEnrichOutcome o = Enrich(cii_);
     EXPECT_EQ(Count(o.xml, "<ram:InvoiceReferencedDocument>"), 3u);
     EXPECT_EQ(Count(o.xml, "<ram:SpecifiedAdvancePayment>"), 3u);
@@ -123,7 +123,7 @@ TEST_F(UEInvoiceEnrichTest, CiiExtendedCarriesOneAdvancePaymentPerInvoiceWithIts
     ExpectInputKept(cii_, o.xml, {"DuePayableAmount"});
 }
 
-TEST_F(UEInvoiceEnrichTest, CiiEn16931HasTheLastInvoiceAsItsOneReferenceAndNoAdvancePayments) {
+TEST_F(EInvoiceEnrichTest, CiiEn16931HasTheLastInvoiceAsItsOneReferenceAndNoAdvancePayments) {
     TEnrichOutcome o = Enrich(en16931_);
     EXPECT_EQ(Count(o.xml, "<ram:InvoiceReferencedDocument>"), 1u);
     EXPECT_NE(o.xml.find("<ram:InvoiceReferencedDocument>\n        <ram:IssuerAssignedID>RE-2024-0103"), std::string::npos);
@@ -131,7 +131,7 @@ TEST_F(UEInvoiceEnrichTest, CiiEn16931HasTheLastInvoiceAsItsOneReferenceAndNoAdv
     EXPECT_EQ(Count(o.xml, "Abschlagsrechnung RE-2024-01"), 3u);
 }
 
-TEST_F(UEInvoiceEnrichTest, CiiRestRecomputesTheBreakdownAndTotals) {
+TEST_F(EInvoiceEnrichTest, CiiRestRecomputesTheBreakdownAndTotals) {
     TEnrichOutcome o = Enrich(cii_, TDeductionMode::Rest);
     EXPECT_EQ(Count(o.xml, "<ram:SpecifiedTradeAllowanceCharge>"), 6u);
     for (const char* expected : {"<ram:CalculatedAmount>14.00</ram:CalculatedAmount><ram:TypeCode>VAT</ram:TypeCode><ram:BasisAmount>200.00",
@@ -143,14 +143,14 @@ TEST_F(UEInvoiceEnrichTest, CiiRestRecomputesTheBreakdownAndTotals) {
     EXPECT_EQ(o.xml.find("SpecifiedAdvancePayment"), std::string::npos);
 }
 
-TEST_F(UEInvoiceEnrichTest, ReplacingTheDeductionsOfAnEnrichedFileGivesTheSameFile) {
+TEST_F(EInvoiceEnrichTest, ReplacingTheDeductionsOfAnEnrichedFileGivesTheSameFile) {
     for (const std::string* input : {&ubl_, &cii_, &en16931_}) {
         const std::string once = Enrich(*input).xml;
         EXPECT_EQ(Enrich(once, TDeductionMode::End, true).xml, once);
     }
 }
 
-TEST_F(UEInvoiceEnrichTest, ARoundingDifferenceWithinBrCo17IsShown) {
+TEST_F(EInvoiceEnrichTest, ARoundingDifferenceWithinBrCo17IsShown) {
     TEnrichOutcome o = Enrich(Replaced(ubl_, "<cbc:TaxAmount currencyID=\"EUR\">380.00</cbc:TaxAmount>",
                                        "<cbc:TaxAmount currencyID=\"EUR\">380.50</cbc:TaxAmount>"),
                               TDeductionMode::Rest);
@@ -158,7 +158,7 @@ TEST_F(UEInvoiceEnrichTest, ARoundingDifferenceWithinBrCo17IsShown) {
     EXPECT_EQ(o.notices[0], std::string(kNoticeRounding) + "0,50 (Toleranz 1,00): 19 %: USt 95,50, Netto mal Steuersatz 95,00");
 }
 
-TEST_F(UEInvoiceEnrichTest, Refusals) {
+TEST_F(EInvoiceEnrichTest, Refusals) {
     const std::string enriched = Enrich(ubl_).xml;
     const std::string otherReference =
         Replaced(ubl_, "  <cac:AccountingSupplierParty>",
@@ -213,13 +213,13 @@ TEST_F(UEInvoiceEnrichTest, Refusals) {
     }
 }
 
-TEST_F(UEInvoiceEnrichTest, TheJobMustBeTheInvoicesOwn) {
+TEST_F(EInvoiceEnrichTest, TheJobMustBeTheInvoicesOwn) {
     job_.Load(test::JobJson("RE-2024-0111"), true);
     EXPECT_THROW_MSG(Enrich(ubl_), EEInvoiceError,
                      std::string(kMsgOtherInvoice) + "RE-2024-0110 in der E-Rechnung, RE-2024-0111 im Auftrag");
 }
 
-TEST_F(UEInvoiceEnrichTest, TheFileIsWrittenBesideItsInputWhichStaysUnchanged) {
+TEST_F(EInvoiceEnrichTest, TheFileIsWrittenBesideItsInputWhichStaysUnchanged) {
     test::ScratchFolder dir;
     const std::string in = dir / "RE-2024-0110.xml", pdf = dir / "Auflistung.pdf";
     test::WriteTestFile(in, ubl_);

@@ -18,7 +18,7 @@ const std::string kHostFile =
     "\t<q:D>x &lt; y</q:D>\r\n"
     "</r:Doc>\r\n";
 
-class UXmlEditTest : public ::testing::Test {
+class XmlEditTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(xml_.Load(kHostFile)); }
     pugi::xml_node Q(const char* local) { return xml_.Child(xml_.Root(), "urn:q", local); }
@@ -30,7 +30,7 @@ protected:
     TXmlEdit xml_;
 };
 
-TEST_F(UXmlEditTest, ElementsAreFoundByNamespaceUriWhateverTheirPrefix) {
+TEST_F(XmlEditTest, ElementsAreFoundByNamespaceUriWhateverTheirPrefix) {
     EXPECT_EQ(TXmlEdit::Text(Q("A")), "1.00");
     EXPECT_EQ(TXmlEdit::Text(Q("D")), "x < y");
     EXPECT_FALSE(xml_.Child(xml_.Root(), "urn:r", "A"));
@@ -38,26 +38,26 @@ TEST_F(UXmlEditTest, ElementsAreFoundByNamespaceUriWhateverTheirPrefix) {
     EXPECT_EQ(TXmlEdit::AttributeValue(Q("A"), "k"), "a&b");
 }
 
-TEST_F(UXmlEditTest, WithoutEditsTheBytesComeBackUnchanged) { EXPECT_EQ(xml_.Result(), kHostFile); }
+TEST_F(XmlEditTest, WithoutEditsTheBytesComeBackUnchanged) { EXPECT_EQ(xml_.Result(), kHostFile); }
 
-TEST_F(UXmlEditTest, AnInsertGoesBeforeTheFirstFollowerWithItsIndentationAndTheDeclaredPrefix) {
+TEST_F(XmlEditTest, AnInsertGoesBeforeTheFirstFollowerWithItsIndentationAndTheDeclaredPrefix) {
     xml_.Insert(xml_.Root(), TNewElement(kQ, "B", "new & <more>"), std::vector<std::string_view>{"C", "D"});
     EXPECT_EQ(xml_.Result(), With("\t<q:C/>", "\t<q:B>new &amp; &lt;more&gt;</q:B>\r\n\t<q:C/>"));
 }
 
-TEST_F(UXmlEditTest, WithoutFollowersNestedElementsGoAfterTheLastChildOneStepDeeper) {
+TEST_F(XmlEditTest, WithoutFollowersNestedElementsGoAfterTheLastChildOneStepDeeper) {
     TNewElement outer(kQ, "E");
     outer.Add(TNewElement(kQ, "F", "v").Attribute("a", "\"1\""));
     xml_.Insert(xml_.Root(), outer, std::vector<std::string_view>{});
     EXPECT_EQ(xml_.Result(), With("</q:D>\r\n", "</q:D>\r\n\t<q:E>\r\n\t\t<q:F a=\"&quot;1&quot;\">v</q:F>\r\n\t</q:E>\r\n"));
 }
 
-TEST_F(UXmlEditTest, ANamespaceNotInScopeIsDeclaredOnTheNewElement) {
+TEST_F(XmlEditTest, ANamespaceNotInScopeIsDeclaredOnTheNewElement) {
     xml_.Insert(xml_.Root(), TNewElement(kNew, "G", "1").Add(TNewElement(kNew, "H", "2")), std::vector<std::string_view>{"A"});
     EXPECT_EQ(xml_.Result(), With("\t<q:A", "\t<n:G xmlns:n=\"urn:new\">\r\n\t\t<n:H>2</n:H>\r\n\t</n:G>\r\n\t<q:A"));
 }
 
-TEST_F(UXmlEditTest, ContentIsReplacedAlsoInAnEmptyElementAndRemovalTakesTheLeadingWhiteSpace) {
+TEST_F(XmlEditTest, ContentIsReplacedAlsoInAnEmptyElementAndRemovalTakesTheLeadingWhiteSpace) {
     xml_.ReplaceText(Q("A"), "2.00");
     xml_.ReplaceText(Q("C"), "3");
     xml_.Remove(Q("D"));
@@ -68,27 +68,27 @@ TEST_F(UXmlEditTest, ContentIsReplacedAlsoInAnEmptyElementAndRemovalTakesTheLead
                              "</r:Doc>\r\n");
 }
 
-TEST_F(UXmlEditTest, AnInsertBeforeARemovedFollowerGoesToTheNextOne) {
+TEST_F(XmlEditTest, AnInsertBeforeARemovedFollowerGoesToTheNextOne) {
     xml_.Remove(Q("C"));
     xml_.Insert(xml_.Root(), TNewElement(kQ, "B", "b"), std::vector<std::string_view>{"C", "D"});
     EXPECT_EQ(xml_.Result(), With("\t<q:C/>\r\n\t<q:D>", "\t<q:B>b</q:B>\r\n\t<q:D>"));
 }
 
-TEST(UXmlEditCompact, ADocumentOnOneLineStaysOnOneLine) {
+TEST(XmlEditCompact, ADocumentOnOneLineStaysOnOneLine) {
     TXmlEdit xml;
     ASSERT_TRUE(xml.Load("<d xmlns=\"urn:q\"><a>1</a></d>"));
     xml.Insert(xml.Root(), TNewElement(kQ, "b").Add(TNewElement(kQ, "c", "2")), std::vector<std::string_view>{});
     EXPECT_EQ(xml.Result(), "<d xmlns=\"urn:q\"><a>1</a><b><c>2</c></b></d>");
 }
 
-TEST(UXmlEditCompact, MarkupInCommentsCdataAndAttributesDoesNotEndAnElement) {
+TEST(XmlEditCompact, MarkupInCommentsCdataAndAttributesDoesNotEndAnElement) {
     TXmlEdit xml;
     ASSERT_TRUE(xml.Load("<d><a x='>'><!-- </a> --><![CDATA[</a>]]><?pi </a>?><b/></a><c/></d>"));
     xml.Remove(xml.Child(xml.Root(), "", "a"));
     EXPECT_EQ(xml.Result(), "<d><c/></d>");
 }
 
-TEST(UXmlEditCompact, MalformedInputIsRefused) {
+TEST(XmlEditCompact, MalformedInputIsRefused) {
     for (const char* bad : {"", "<a>", "<a></b>", "text", "<a x='1></a>"}) {
         TXmlEdit xml;
         EXPECT_FALSE(xml.Load(bad)) << bad;

@@ -12,7 +12,7 @@
 namespace zr {
 namespace {
 
-class UEInvoiceStepTest : public ::testing::Test {
+class EInvoiceStepTest : public ::testing::Test {
 protected:
     void SetUp() override {
         test::WriteTestFile(xml_, test::ReadTestFile(std::string(ZR_TEST_DATA_DIR) + "/einvoice/final-xrechnung.xml"));
@@ -25,7 +25,7 @@ protected:
     TBLJSONObject job_;
 };
 
-TEST_F(UEInvoiceStepTest, WritesBesideTheHostsFileAndSaysWhatItAdded) {
+TEST_F(EInvoiceStepTest, WritesBesideTheHostsFileAndSaysWhatItAdded) {
     TEInvoiceStepResult r = EnrichJobEInvoice(job_, result_, xml_);
     EXPECT_TRUE(r.written);
     EXPECT_EQ(r.outFile, dir_ / "RE-2024-0110-Abzuege.xml");
@@ -35,7 +35,7 @@ TEST_F(UEInvoiceStepTest, WritesBesideTheHostsFileAndSaysWhatItAdded) {
     EXPECT_NE(r.html.find("<IND x=\"3\">- Abschlagsrechnung RE-2024-0103 vom 06.05.2024: 7 % Netto 300,00"), std::string::npos);
 }
 
-TEST_F(UEInvoiceStepTest, SaysWhyItRefusedAndWritesNothing) {
+TEST_F(EInvoiceStepTest, SaysWhyItRefusedAndWritesNothing) {
     struct {
         const char* what;
         std::string resultFile, message;
