@@ -32,3 +32,21 @@ step "The listing \"Auflistung der Zahlungen\" from the default template (zrtool
 echo "listing document: $demo/v1.rvf"
 echo "template HTML:    $demo/listing.html"
 echo "printed listing:  $demo/listing.pdf"
+
+step "The final invoice's e-invoices with the deductions (zrtool einvoice; hostsim wrote the host's XRechnung and ZUGFeRD EXTENDED files)"
+invoice=RE-2024-0110
+"$zrtool" einvoice --job "$demo/job.json" --result "$demo/JHere.json" --in "$demo/$invoice-xrechnung.xml" \
+  --out "$demo/$invoice-xrechnung-Abzuege.xml" --listing "$demo/listing.pdf"
+"$zrtool" einvoice --job "$demo/job.json" --result "$demo/JHere.json" --in "$demo/$invoice-xrechnung.xml" \
+  --out "$demo/$invoice-xrechnung-Restrechnung.xml" --mode rest > /dev/null
+"$zrtool" einvoice --job "$demo/job.json" --result "$demo/JHere.json" --in "$demo/$invoice-extended.xml" \
+  --out "$demo/$invoice-extended-Abzuege.xml" --listing "$demo/listing.pdf" > /dev/null
+echo "What the UBL file gained (diff, the listing's Base64 shortened):"
+diff "$demo/$invoice-xrechnung.xml" "$demo/$invoice-xrechnung-Abzuege.xml" | sed -E 's/(>[A-Za-z0-9+\/]{40})[A-Za-z0-9+\/=]+</\1...</' || true
+echo "A second run on its own output is refused (no double deduction):"
+"$zrtool" einvoice --job "$demo/job.json" --result "$demo/JHere.json" --in "$demo/$invoice-xrechnung-Abzuege.xml" \
+  --out "$demo/again.xml" || echo "(exit $?)"
+validator="$(dirname "$0")/../../shared/einvoice/validate"
+if [ -x "$validator" ] && command -v java >/dev/null; then
+  for f in "$demo/$invoice"-*-Abzuege.xml "$demo/$invoice-xrechnung-Restrechnung.xml"; do "$validator" "$f" | tail -n 2; done
+fi

@@ -1,5 +1,6 @@
 // hostsim: the Brelmo stand-in for development, the demo and end-to-end tests.
-//   hostsim init --db FILE [--replace] [--demo]   (--demo: with the demo documents of DemoData.h)
+//   hostsim init --db FILE [--replace] [--demo]   (--demo: with the demo documents of DemoData.h and the
+//                                         final invoice's e-invoices of DemoEInvoices.h beside the database)
 //   hostsim serve [OPTIONS]              serves until SIGTERM or SIGINT
 //   hostsim run [OPTIONS] -- COMMAND...  serves while COMMAND runs as its child; exits with its status
 //   hostsim demo [OPTIONS] [-- COMMAND...]  a fresh demo database in a private folder (also the temporary
@@ -9,6 +10,7 @@
 #include "data/files/UFileNames.h"
 #include "data/files/UFolders.h"
 #include "DemoData.h"
+#include "DemoEInvoices.h"
 #include "DemoLayouts.h"
 #include "HostCommands.h"
 #include "HostDatabase.h"
@@ -185,7 +187,9 @@ int main(int argc, char** argv) {
             if (demo) {
                 THostDatabase db(options.dbFile);
                 AddDemoData(db);
-                AddDemoLayouts(db, zr::ExtractFilePath(zr::ExpandUNCFileName(zr::Utf8ToCp1252(options.dbFile))));
+                const std::string folder = zr::ExtractFilePath(zr::ExpandUNCFileName(zr::Utf8ToCp1252(options.dbFile)));
+                AddDemoLayouts(db, folder);
+                WriteDemoEInvoices(db, kDemoFinalInvoiceId, folder);
             }
             return 0;
         }
@@ -202,7 +206,9 @@ int main(int argc, char** argv) {
             {
                 THostDatabase db(options.dbFile);
                 AddDemoData(db);
-                AddDemoLayouts(db, zr::ExtractFilePath(zr::ExpandUNCFileName(zr::Utf8ToCp1252(options.dbFile))));
+                const std::string dbFolder = zr::ExtractFilePath(zr::ExpandUNCFileName(zr::Utf8ToCp1252(options.dbFile)));
+                AddDemoLayouts(db, dbFolder);
+                WriteDemoEInvoices(db, kDemoFinalInvoiceId, dbFolder);
             }
             if (child.empty()) child.push_back(zr::ExecutableFolder() + "zr");
             std::cout << "hostsim: demo in " << folder << "\n" << std::flush;

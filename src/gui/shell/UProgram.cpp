@@ -6,6 +6,7 @@
 #include "gui/common/UQtText.h"
 #include "gui/dialogs/UQuestionDlg.h"
 #include "gui/report/UTemplateRunWindow.h"
+#include "gui/shell/UEInvoiceLink.h"
 #include "gui/shell/UPartPayMents.h"
 #include "gui/shell/UTerminationSignals.h"
 #include "gui/shell/UWindowChannelWatch.h"
@@ -66,6 +67,7 @@ int RunFinalInvoiceProgram(QApplication& app, const std::function<void(TPartPayM
     TProgramServices programServices;
     TPartPayMentsFrm window(job, programServices.SessionServices());
     programServices.AttachWindow(&window);
+    AttachEInvoiceLink(window);
     SetMainWindow(&window);
     window.PlaceInHostWindow();
 
