@@ -301,12 +301,19 @@ TEST_F(PartPayMentsTest, TheBannerNeverCoversRowsTheSumOrTheTransfer) {
     std::vector<std::vector<std::string>> rows;
     for (int i = 1; i <= 40; ++i) rows.push_back({"", std::to_string(i), "AR " + std::to_string(i), "", "10", ""});
     window_->Session().Grid().SetRows(rows);
-    // Job loading shows the banner while the window is still being laid out.
+    // Job loading shows the banner while the window is still being laid out, and a message right after.
     window_->ShowBanner(false);
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     auto* grid = Control<QTableView>("DG");
-    QTest::qWait(kBannerSlideMs + 100);
+    int topDuringMessage = -1;
+    test::WhenModalOpens<TQuestionDlg>([&](TQuestionDlg& box) {
+        QTest::qWait(kBannerSlideMs + 100);
+        topDuringMessage = Control<QWidget>("FlatPanelWarn")->y();
+        box.FOK->click();
+    });
+    ShowMessageBox("Kumulierendes Verfahren</b> wurde erkannt.", false);
+    EXPECT_GT(topDuringMessage, grid->y()) << "below the list while a message is up, not over the search row";
     ASSERT_TRUE(window_->BannerVisible());
     auto inWindow = [&](QWidget* widget) { return QRect(widget->mapTo(window_.get(), QPoint(0, 0)), widget->size()); };
     const QRect banner = inWindow(Control<QWidget>("FlatPanelWarn"));

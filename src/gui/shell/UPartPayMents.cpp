@@ -127,7 +127,7 @@ void TPartPayMentsFrm::BuildForm() {
     QWidget* bannerRoom = Panel(this, "BannerRoom");
     root->addWidget(bannerRoom);
     root->addWidget(BuildBottomPanel());
-    FlatPanelWarn = new TWarningBanner(this, bannerRoom);
+    FlatPanelWarn = new TWarningBanner(this, bannerRoom, Panel2);
 
     // The keyboard goes through the window in reading order: the search row, the instruction's links, the
     // list, the job's link and the transfer.

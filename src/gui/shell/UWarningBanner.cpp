@@ -37,7 +37,8 @@ int BannerSlideTop(int start, int end, int elapsedMs) {
     return static_cast<int>(std::lround(start + (u * u * u * u * u + 1) * (end - start)));
 }
 
-TWarningBanner::TWarningBanner(QWidget* window, QWidget* room) : QWidget(window), room_(room) {
+TWarningBanner::TWarningBanner(QWidget* window, QWidget* room, QWidget* below)
+    : QWidget(window), room_(room), below_(below) {
     room_->hide();
     room_->installEventFilter(this);
     NameControl(this, "FlatPanelWarn");
@@ -83,7 +84,11 @@ void TWarningBanner::Place() {
     move(20, RestTop());
 }
 
-int TWarningBanner::RestTop() const { return room_->mapTo(parentWidget(), QPoint(0, 0)).y() + kRoomMargin; }
+// Read from the panel below the room, which has its place from the window's first showing on: the room
+// itself is laid out only some time after it is opened (while a message of job loading is up, not at all).
+int TWarningBanner::RestTop() const {
+    return below_->mapTo(parentWidget(), QPoint(0, 0)).y() - kRoomMargin - height();
+}
 
 void TWarningBanner::OpenRoom() {
     const int height = this->height() + 2 * kRoomMargin;

@@ -25,9 +25,9 @@ constexpr int kBannerSlideMs = 300;
 class TWarningBanner : public QWidget {
     Q_OBJECT
 public:
-    // Floats over `window`, whose size it follows, in `room`: a widget of the window's layout that is hidden
-    // while the banner is, and made as high as the banner while it shows.
-    TWarningBanner(QWidget* window, QWidget* room);
+    // Floats over `window`, whose size it follows, in `room`: a widget of the window's layout, right above
+    // `below`, that is hidden while the banner is, and made as high as the banner while it shows.
+    TWarningBanner(QWidget* window, QWidget* room, QWidget* below);
     ~TWarningBanner() override;
 
     // Red, with the mismatch text (picture 0 of the banner's images is its warning sign).
@@ -56,6 +56,7 @@ private:
     QTimer* Timer1 = nullptr;
     QVariantAnimation* slide_ = nullptr;
     QWidget* room_ = nullptr;
+    QWidget* below_ = nullptr;
     std::unique_ptr<TImageList> images_;
 };
 
