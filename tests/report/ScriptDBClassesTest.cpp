@@ -127,6 +127,13 @@ TEST_F(ScriptDBClassesTest, NavigationAndReading) {
         {"ds.IndexFieldNames := 'Name'; ds.First; while not ds.Eof do begin AddResult(ds['Name']); ds.Next; end;", "abc"},
         {"ds.IndexFieldNames := 'Tax;Name'; ds.First; AddResult(ds['Name']); ds.Last; AddResult(ds['Name']);", "cb"},
         {"AddResult(ds.IndexFieldNames); ds.IndexFieldNames := 'Tax'; AddResult(ds.IndexFieldNames);", "Tax"},
+        // A posted record takes its place in the index order and stays current.
+        {"ds.IndexFieldNames := 'Name'; ds.Append; ds['Name'] := 'aa'; ds.Post; AddResult(IntToStr(ds.RecNo)); "
+         "ds.Next; AddResult(ds['Name']);",
+         "2b"},
+        {"ds.IndexFieldNames := 'Name'; ds.First; ds.Edit; ds['Name'] := 'z'; ds.Post; AddResult(IntToStr(ds.RecNo)); "
+         "ds.First; AddResult(ds['Name']);",
+         "3b"},
         {"if ds.IsEmpty then AddResult('leer') else AddResult('voll'); ds.EmptyDataSet; "
          "if ds.IsEmpty then AddResult('leer');",
          "vollleer"},
