@@ -142,26 +142,14 @@ private:
     }
 
     void Punct(TToken& tok) {
-        const char c = t_[p_];
         size_t len = 1;
-        switch (c) {
+        switch (t_[p_]) {
             case ':': tok.kind = TTok::Colon; break;
-            case ',': tok.kind = TTok::Comma; break;
             case '.': tok.kind = TTok::Dot; break;
-            case '(': tok.kind = TTok::LParen; break;
-            case ')': tok.kind = TTok::RParen; break;
-            case '[': tok.kind = TTok::LBracket; break;
-            case ']': tok.kind = TTok::RBracket; break;
-            case '=': tok.kind = TTok::Eq; break;
-            case '<':
-            case '>': ReadComparison(t_, p_, tok.kind, len); break;
-            case '+': tok.kind = TTok::Plus; break;
-            case '-': tok.kind = TTok::Minus; break;
-            case '*': tok.kind = TTok::Star; break;
-            case '/': tok.kind = TTok::Slash; break;
             case '\\': tok.kind = TTok::Backslash; break;
             case '&': tok.kind = TTok::Amp; break;
-            default: Fail(msg::kUnknownCharacter, tok.row, tok.col);
+            default:
+                if (!ReadOperator(t_, p_, tok.kind, len)) Fail(msg::kUnknownCharacter, tok.row, tok.col);
         }
         p_ += len;
     }

@@ -58,22 +58,31 @@ bool ReadDecimalNumber(std::string_view text, size_t& p, TToken& tok) {
     return std::isfinite(tok.realValue);
 }
 
-bool ReadComparison(std::string_view text, size_t p, TTok& kind, size_t& length) {
+bool ReadOperator(std::string_view text, size_t p, TTok& kind, size_t& length) {
     const char c = text[p];
     const char n = p + 1 < text.size() ? text[p + 1] : '\0';
     length = 1;
-    if (c == '<') {
-        if (n == '>') kind = TTok::Ne, length = 2;
-        else if (n == '=') kind = TTok::Le, length = 2;
-        else kind = TTok::Lt;
-        return true;
+    switch (c) {
+        case ',': kind = TTok::Comma; return true;
+        case '(': kind = TTok::LParen; return true;
+        case ')': kind = TTok::RParen; return true;
+        case '[': kind = TTok::LBracket; return true;
+        case ']': kind = TTok::RBracket; return true;
+        case '=': kind = TTok::Eq; return true;
+        case '+': kind = TTok::Plus; return true;
+        case '-': kind = TTok::Minus; return true;
+        case '*': kind = TTok::Star; return true;
+        case '/': kind = TTok::Slash; return true;
+        case '<':
+            kind = n == '>' ? TTok::Ne : n == '=' ? TTok::Le : TTok::Lt;
+            length = n == '>' || n == '=' ? 2 : 1;
+            return true;
+        case '>':
+            kind = n == '=' ? TTok::Ge : TTok::Gt;
+            length = n == '=' ? 2 : 1;
+            return true;
+        default: return false;
     }
-    if (c == '>') {
-        if (n == '=') kind = TTok::Ge, length = 2;
-        else kind = TTok::Gt;
-        return true;
-    }
-    return false;
 }
 
 }  // namespace zr

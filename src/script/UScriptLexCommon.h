@@ -1,4 +1,4 @@
-// What the lexers of both syntaxes read alike: numbers and the comparison operators.
+// What the lexers of both syntaxes read alike: numbers and the common operators.
 #pragma once
 
 #include "UScriptLexer.h"
@@ -16,7 +16,8 @@ bool ReadHexNumber(std::string_view text, size_t& p, TToken& tok);
 // False for a real that is not finite. `p` ends after the number.
 bool ReadDecimalNumber(std::string_view text, size_t& p, TToken& tok);
 
-// The comparison operator at `p` ("<", "<=", "<>", ">", ">="): its kind and length, or false.
-bool ReadComparison(std::string_view text, size_t p, TTok& kind, size_t& length);
+// The operator or bracket at `p` that both syntaxes write alike (, ( ) [ ] = + - * / < <= <> > >=): its
+// kind and length, or false.
+bool ReadOperator(std::string_view text, size_t p, TTok& kind, size_t& length);
 
 }  // namespace zr

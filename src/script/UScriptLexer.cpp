@@ -176,27 +176,16 @@ private:
     }
 
     void Punct(TToken& tok) {
-        char c = t_[p_];
-        char n = p_ + 1 < t_.size() ? t_[p_ + 1] : '\0';
+        const char c = t_[p_];
+        const char n = p_ + 1 < t_.size() ? t_[p_ + 1] : '\0';
         size_t len = 1;
         switch (c) {
             case ':': if (n == '=') { tok.kind = TTok::Assign; len = 2; } else tok.kind = TTok::Colon; break;
             case ';': tok.kind = TTok::Semicolon; break;
-            case ',': tok.kind = TTok::Comma; break;
             case '.': if (n == '.') { tok.kind = TTok::DotDot; len = 2; } else tok.kind = TTok::Dot; break;
-            case '(': tok.kind = TTok::LParen; break;
-            case ')': tok.kind = TTok::RParen; break;
-            case '[': tok.kind = TTok::LBracket; break;
-            case ']': tok.kind = TTok::RBracket; break;
-            case '=': tok.kind = TTok::Eq; break;
-            case '<':
-            case '>': ReadComparison(t_, p_, tok.kind, len); break;
-            case '+': tok.kind = TTok::Plus; break;
-            case '-': tok.kind = TTok::Minus; break;
-            case '*': tok.kind = TTok::Star; break;
-            case '/': tok.kind = TTok::Slash; break;
             case '@': tok.kind = TTok::At; break;
-            default: Fail(msg::kUnknownCharacter, tok.row, tok.col);
+            default:
+                if (!ReadOperator(t_, p_, tok.kind, len)) Fail(msg::kUnknownCharacter, tok.row, tok.col);
         }
         p_ += len;
     }
