@@ -21,7 +21,15 @@ inline constexpr int kErrorFontSize = 12;
 
 // Completion hint of "JSONRange", which names the Range values (it is not a function).
 inline constexpr const char* kJsonRangeName = "JSONRange";
-inline constexpr const char* kJsonRangeHint = "(0 main 1 Auftr\xE4" "ge 2 Positionen)";
+// Range 2 numbers the positions of all orders on from one order to the next, as JSONCountOrderItems counts them.
+inline constexpr const char* kJsonRangeHint =
+    "(0 main 1 Auftr\xE4" "ge 2 Positionen aller Auftr\xE4" "ge, Index ab 0 in Auftragsfolge)";
+inline constexpr const char* kCountOrderItemsHint = "Anzahl Positionen aller Auftr\xE4" "ge";
+
+// Field definitions of a template's dataset that the table cannot take (the field's name fills "%s").
+inline constexpr const char* kFieldNameMissing = "Feldname fehlt";
+inline constexpr const char* kFieldNameDuplicate = "Doppelter Feldname '%s'";
+inline constexpr const char* kFieldSizeInvalid = "Ung\xFCltige Feldgr\xF6\xDF" "e f\xFCr Feld '%s'";
 
 // Layout installation: a target that could not be written after its retries, and a shipped layout
 // without the sum section it exists to provide (either file name follows).

@@ -4,6 +4,7 @@
 #include "data/json/UFastJSON.h"
 #include "report/UListingWriter.h"
 #include "report/UReportMessages.h"
+#include "report/UScriptDBClasses.h"
 #include "report/UTemplateFiles.h"
 #include "script/UScriptEngine.h"
 
@@ -30,6 +31,7 @@ TTemplateScriptOutcome RunTemplateScript(const std::string& script, const std::s
     TScriptDataScope scope(data);
     RunScript(script, record, outcome.errors, outcome.pos, [&registerClasses](TScriptEngine& engine) {
         RegisterTemplateFunctions(engine);
+        RegisterDBClasses(engine);
         if (registerClasses) registerClasses(engine);
     });
     outcome.runError = std::move(record.runError);

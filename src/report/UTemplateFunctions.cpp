@@ -110,11 +110,8 @@ constexpr TTemplateFunction kFunctions[] = {
      }},
     {"JSONCountOrders", "function JSONCountOrders: Integer", "Anzahl Auftr\xE4" "ge",
      [](A) { return V::Int(Data().result->Values("Items").AsArray().Count()); }},
-    {"JSONCountOrderItems", "function JSONCountOrderItems: Integer", "Anzahl Positionen",
-     [](A) {
-         // Reaches the positions as if the root "Items" were an object; see SelectTemplateValue.
-         return V::Int(Data().result->Values("Items").AsObject().Values("Items").AsArray().Count());
-     }},
+    {"JSONCountOrderItems", "function JSONCountOrderItems: Integer", reportmsg::kCountOrderItemsHint,
+     [](A) { return V::Int(CountTemplatePositions(*Data().result)); }},
     {"JSONDataAsString",
      "function JSONDataAsString(const Key: string; const Range: Integer=0 ; const Index: Integer = -1): string",
      "(const Key: string; const Range: Integer = 0 ; const Index: Integer = -1)",
@@ -177,14 +174,35 @@ TScriptData* CurrentScriptData() { return gCurrent; }
 
 std::span<const TTemplateFunction> TemplateFunctions() { return kFunctions; }
 
+namespace {
+
+// The positions of one element of the result's "Items" (a missing "Items" reads as none).
+TJsonArray& PositionsOf(TJsonValue& element) { return element.AsObject().Values("Items").AsArray(); }
+
+}  // namespace
+
+int64_t CountTemplatePositions(TFastJSON& result) {
+    TJsonArray& elements = result.Values("Items").AsArray();
+    int64_t count = 0;
+    for (int i = 0; i < elements.Count(); ++i) count += PositionsOf(elements.Elements(i)).Count();
+    return count;
+}
+
 TJsonValue& SelectTemplateValue(TFastJSON& result, std::string_view key, int64_t range, int64_t index) {
     if (range != 1 && range != 2) return result.Values(key);
-    TJsonValue& items = result.Values("Items");
-    // Range 2 was meant for positions, but reads the root "Items" as an object; with the result
-    // document's array there this is a value-type error, which ends the script.
-    TJsonArray& elements = range == 1 ? items.AsArray() : items.AsObject().Values("Items").AsArray();
+    TJsonArray& elements = result.Values("Items").AsArray();
     if (index < INT_MIN || index > INT_MAX) throw EListError(ListIndexErrorMessage(index));
-    return elements.Elements(static_cast<int>(index)).AsObject().Values(key);
+    if (range == 1) return elements.Elements(static_cast<int>(index)).AsObject().Values(key);
+    // The positions of all elements, numbered on from one element to the next in element order.
+    if (index >= 0) {
+        int64_t rest = index;
+        for (int i = 0; i < elements.Count(); ++i) {
+            TJsonArray& positions = PositionsOf(elements.Elements(i));
+            if (rest < positions.Count()) return positions.Elements(static_cast<int>(rest)).AsObject().Values(key);
+            rest -= positions.Count();
+        }
+    }
+    throw EListError(ListIndexErrorMessage(index));
 }
 
 TScriptValue CallTemplateFunction(size_t index, const TScriptArgs& args) {

@@ -59,9 +59,11 @@ TScriptValue CallTemplateFunction(std::string_view name, const TScriptArgs& args
 TScriptValue CallTemplateFunction(size_t index, const TScriptArgs& args);
 
 // Value selection of the JSONDataAs functions: Range 1 reads `key` in element `index` of the result's
-// "Items", Range 2 in element `index` of "Items" inside the root "Items" read as an object (which fails
-// with a value-type error, as the root "Items" is an array), any other Range reads `key` in the root.
-// Reading a missing key adds it with no value. An index outside the elements throws EListError.
+// "Items"; Range 2 reads `key` in position `index` of all positions (each element's own "Items"), counted
+// 0-based in element order across the elements; any other Range reads `key` in the root. Reading a missing
+// key adds it with no value. An index outside the elements (positions) throws EListError.
 TJsonValue& SelectTemplateValue(TFastJSON& result, std::string_view key, int64_t range, int64_t index);
+// The number of positions of all elements of the result's "Items" (what Range 2 reaches).
+int64_t CountTemplatePositions(TFastJSON& result);
 
 }  // namespace zr

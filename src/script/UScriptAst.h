@@ -63,6 +63,7 @@ struct TAstStmt {
     TAstExprPtr e0;                // Assign target, Call, If/While/Repeat condition, Case selector, For variable
     TAstExprPtr e1;                // Assign value, For start
     TAstExprPtr e2;                // For end
+    TAstExprPtr e3;                // For step other than 1 (the Basic syntax's Step); null: 1, or -1 with downto
     bool downto = false;
     TAstStmtPtr s0;                // then, loop body, with body, case else
     TAstStmtPtr s1;                // else

@@ -509,9 +509,17 @@ private:
         TExprPtr to = Expr(*s.e2);
         if (!IsNum(from->type) && !IsVar(from->type)) Fail(msg::kIncompatibleTypes, s.e1->pos);
         if (!IsNum(to->type) && !IsVar(to->type)) Fail(msg::kIncompatibleTypes, s.e2->pos);
+        TExprPtr step;
+        if (s.e3) {
+            step = Expr(*s.e3);
+            if (!IsNum(step->type) && !IsVar(step->type)) Fail(msg::kIncompatibleTypes, s.e3->pos);
+        }
         ++loops_;
         TStmtPtr body = s.s0 ? Statement(*s.s0) : nullptr;
         --loops_;
+        if (step)
+            return MakeForStep(std::move(variable), std::move(from), std::move(to), std::move(step), std::move(body), s.pos,
+                               file_);
         return MakeFor(std::move(variable), std::move(from), std::move(to), s.downto, std::move(body), s.pos, file_);
     }
 
@@ -692,6 +700,7 @@ private:
             if (set->type->kind != TTypeKind::Array && !IsVar(set->type)) Fail(msg::kIncompatibleTypes, e.b->pos);
             return MakeInArray(std::move(value), std::move(set), e.pos);
         }
+        if (e.op == TTok::Amp) return Concatenation(e);
         TExprPtr left = Expr(*e.a);
         TExprPtr right = Expr(*e.b);
         bool shortCircuit = false;
@@ -699,6 +708,23 @@ private:
         if (!type) Fail(msg::kIncompatibleTypes, e.pos);
         bool constant = left->IsConstant() && right->IsConstant();
         TExprPtr node = MakeBinary(e.op, std::move(left), std::move(right), type, e.pos, shortCircuit);
+        return constant ? Fold(std::move(node)) : std::move(node);
+    }
+
+    // a & b (the Basic syntax): both sides as texts, joined.
+    TExprPtr Concatenation(const TAstExpr& e) {
+        auto text = [this](const TAstExpr& operand) {
+            TExprPtr node = Expr(operand);
+            if (IsStr(node->type)) return node;
+            if (!IsScalar(node->type)) Fail(msg::kIncompatibleTypes, StartPos(operand));
+            const bool constant = node->IsConstant();
+            TExprPtr cast = MakeValueCast(std::move(node), StringType(), operand.pos);
+            return constant ? Fold(std::move(cast)) : std::move(cast);
+        };
+        TExprPtr left = text(*e.a);
+        TExprPtr right = text(*e.b);
+        const bool constant = left->IsConstant() && right->IsConstant();
+        TExprPtr node = MakeBinary(TTok::Plus, std::move(left), std::move(right), StringType(), e.pos, false);
         return constant ? Fold(std::move(node)) : std::move(node);
     }
 

@@ -6,6 +6,7 @@
 #include "UScriptParser.h"
 #include "UScriptStdClasses.h"
 #include "UScriptStdLib.h"
+#include "UScriptSyntax.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -71,7 +72,7 @@ struct TUsesLoader {
             std::string text;
             if (depth >= kMaxUsesDepth || !ReadUsesFile(path, text))
                 throw EScriptError(TScriptErrorKind::Compile, msg::FileNotFound(u.fileName), u.pos.row, u.pos.col, from.fileName);
-            store.push_back(ParseProgram(text, path.string(), false));
+            store.push_back(ParseScript(text, path.string(), false));
             const TAstProgram& unit = store.back();
             Load(unit, path.parent_path(), depth + 1);
             order.push_back(&unit);
@@ -224,7 +225,7 @@ TScriptError TScriptEngine::Compile(const std::string& text, const std::string& 
     program_.reset();
     ReleaseObjects();
     try {
-        TAstProgram main = ParseProgram(text, fileName, true);
+        TAstProgram main = ParseScript(text, fileName, true);
         TUsesLoader loader;
         fs::path folder = fileName.empty() ? fs::path(".") : fs::path(fileName).parent_path();
         if (folder.empty()) folder = ".";

@@ -2,6 +2,7 @@
 
 #include "script/UScriptError.h"
 #include "script/UScriptLexer.h"
+#include "script/UScriptSyntax.h"
 #include "text/UCodePage.h"
 
 #include <algorithm>
@@ -226,6 +227,8 @@ private:
 }  // namespace
 
 std::string FormatScript(std::string_view text) {
+    // The rules are Pascal's; a Basic text keeps its own layout.
+    if (SyntaxOf(text) == TScriptSyntax::Basic) return std::string(text);
     std::vector<TToken> tokens;
     try {
         const std::string noFile;  // the stream keeps a reference to the name

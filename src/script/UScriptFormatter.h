@@ -7,7 +7,8 @@
 // brackets, before ; , ) ], around the member dot, before the parentheses of a call, after a unary sign.
 // The user's line breaks stay where they are (at most one empty line in a row); comments and string
 // literals are copied byte for byte. A text the lexer cannot read (an open string or comment) is given
-// back unchanged; a text that only fails to parse is formatted all the same.
+// back unchanged; a text that only fails to parse is formatted all the same. A text in the Basic syntax
+// ("#language BasicScript") is given back unchanged.
 #pragma once
 
 #include <string>

@@ -859,6 +859,39 @@ struct TForStmt final : TStmtNode {
     TStmtPtr body;
 };
 
+// For with a step: runs for first, first + step, ... while not past last; a step of 0 is a range error.
+struct TForStepStmt final : TStmtNode {
+    TForStepStmt(TExprPtr v, TExprPtr a, TExprPtr b, TExprPtr s, TStmtPtr body, TAstPos p, uint16_t f)
+        : TStmtNode(p, f), variable(std::move(v)), from(std::move(a)), to(std::move(b)), step(std::move(s)),
+          body(std::move(body)) {}
+    TFlow Exec(TScriptRuntime& rt) override {
+        rt.current = this;
+        rt.Step();
+        const int64_t first = from->Eval(rt).ToInt();
+        const int64_t last = to->Eval(rt).ToInt();
+        const int64_t by = step->Eval(rt).ToInt();
+        if (by == 0) ThrowRuntime("ERangeError", msg::kRangeError);
+        if (by > 0 ? first > last : first < last) return TFlow::Normal;
+        const uint64_t span = by > 0 ? static_cast<uint64_t>(last) - static_cast<uint64_t>(first)
+                                     : static_cast<uint64_t>(first) - static_cast<uint64_t>(last);
+        const uint64_t magnitude = by > 0 ? static_cast<uint64_t>(by) : 0 - static_cast<uint64_t>(by);
+        const uint64_t count = span / magnitude;
+        for (uint64_t k = 0;; ++k) {
+            variable->Store(rt, TScriptValue::Int(WrapAdd(first, static_cast<int64_t>(k * static_cast<uint64_t>(by)))));
+            if (body) {
+                TFlow f = body->Exec(rt);
+                if (f == TFlow::Break) return TFlow::Normal;
+                if (f == TFlow::Exit) return f;
+            }
+            if (k == count) return TFlow::Normal;
+            rt.current = this;
+            rt.Step();
+        }
+    }
+    TExprPtr variable, from, to, step;
+    TStmtPtr body;
+};
+
 // Labels are tested in the order written; the first that matches wins.
 struct TCaseStmt final : TStmtNode {
     TCaseStmt(TExprPtr s, std::vector<TCaseBranchNode> b, TStmtPtr e, TAstPos p, uint16_t f)
@@ -1034,6 +1067,11 @@ TStmtPtr MakeRepeat(std::vector<TStmtPtr> body, TExprPtr cond, TAstPos pos, uint
 }
 TStmtPtr MakeFor(TExprPtr variable, TExprPtr from, TExprPtr to, bool downto, TStmtPtr body, TAstPos pos, uint16_t file) {
     return std::make_unique<TForStmt>(std::move(variable), std::move(from), std::move(to), downto, std::move(body), pos, file);
+}
+TStmtPtr MakeForStep(TExprPtr variable, TExprPtr from, TExprPtr to, TExprPtr step, TStmtPtr body, TAstPos pos,
+                     uint16_t file) {
+    return std::make_unique<TForStepStmt>(std::move(variable), std::move(from), std::move(to), std::move(step),
+                                          std::move(body), pos, file);
 }
 TStmtPtr MakeCase(TExprPtr selector, std::vector<TCaseBranchNode> branches, TStmtPtr otherwise, TAstPos pos, uint16_t file) {
     return std::make_unique<TCaseStmt>(std::move(selector), std::move(branches), std::move(otherwise), pos, file);

@@ -3,13 +3,10 @@
 #include "text/UCharClass.h"
 #include "text/UCodePage.h"
 #include "UScriptError.h"
+#include "UScriptLexCommon.h"
 #include "UScriptMessages.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
-#include <limits>
 
 namespace zr {
 
@@ -128,54 +125,9 @@ private:
     }
 
     void Number(TToken& tok) {
-        size_t start = p_;
-        if (t_[p_] == '$') {
-            ++p_;
-            size_t digits = p_;
-            uint64_t v = 0;
-            while (p_ < t_.size() && IsHexDigit(t_[p_])) {
-                char c = t_[p_];
-                int d = IsDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10;
-                if (v > (std::numeric_limits<uint64_t>::max() >> 4)) Fail(msg::kInvalidNumber, tok.row, tok.col);
-                v = (v << 4) | static_cast<uint64_t>(d);
-                ++p_;
-            }
-            if (p_ == digits) Fail(msg::kInvalidNumber, tok.row, tok.col);
-            tok.kind = TTok::Int;
-            tok.intValue = static_cast<int64_t>(v);
-            return;
-        }
-        while (p_ < t_.size() && IsDigit(t_[p_])) ++p_;
-        bool real = false;
-        // "1." and "1..5" are not reals: a point must be followed by a digit.
-        if (p_ + 1 < t_.size() && t_[p_] == '.' && IsDigit(t_[p_ + 1])) {
-            real = true;
-            ++p_;
-            while (p_ < t_.size() && IsDigit(t_[p_])) ++p_;
-        }
-        if (p_ < t_.size() && (t_[p_] == 'e' || t_[p_] == 'E')) {
-            size_t q = p_ + 1;
-            if (q < t_.size() && (t_[q] == '+' || t_[q] == '-')) ++q;
-            if (q < t_.size() && IsDigit(t_[q])) {
-                real = true;
-                p_ = q;
-                while (p_ < t_.size() && IsDigit(t_[p_])) ++p_;
-            }
-        }
-        std::string digits(t_.substr(start, p_ - start));
-        if (!real) {
-            errno = 0;
-            char* end = nullptr;
-            unsigned long long v = std::strtoull(digits.c_str(), &end, 10);
-            if (errno == 0 && v <= static_cast<unsigned long long>(std::numeric_limits<int64_t>::max())) {
-                tok.kind = TTok::Int;
-                tok.intValue = static_cast<int64_t>(v);
-                return;
-            }
-        }
-        tok.kind = TTok::Real;
-        tok.realValue = std::strtod(digits.c_str(), nullptr);
-        if (!std::isfinite(tok.realValue)) Fail(msg::kInvalidNumber, tok.row, tok.col);
+        const bool hex = t_[p_] == '$';
+        if (hex) ++p_;
+        if (!(hex ? ReadHexNumber(t_, p_, tok) : ReadDecimalNumber(t_, p_, tok))) Fail(msg::kInvalidNumber, tok.row, tok.col);
     }
 
     // 'quoted' parts and #code parts glued together form one literal.
@@ -224,31 +176,16 @@ private:
     }
 
     void Punct(TToken& tok) {
-        char c = t_[p_];
-        char n = p_ + 1 < t_.size() ? t_[p_ + 1] : '\0';
+        const char c = t_[p_];
+        const char n = p_ + 1 < t_.size() ? t_[p_ + 1] : '\0';
         size_t len = 1;
         switch (c) {
             case ':': if (n == '=') { tok.kind = TTok::Assign; len = 2; } else tok.kind = TTok::Colon; break;
             case ';': tok.kind = TTok::Semicolon; break;
-            case ',': tok.kind = TTok::Comma; break;
             case '.': if (n == '.') { tok.kind = TTok::DotDot; len = 2; } else tok.kind = TTok::Dot; break;
-            case '(': tok.kind = TTok::LParen; break;
-            case ')': tok.kind = TTok::RParen; break;
-            case '[': tok.kind = TTok::LBracket; break;
-            case ']': tok.kind = TTok::RBracket; break;
-            case '=': tok.kind = TTok::Eq; break;
-            case '<':
-                if (n == '>') { tok.kind = TTok::Ne; len = 2; }
-                else if (n == '=') { tok.kind = TTok::Le; len = 2; }
-                else tok.kind = TTok::Lt;
-                break;
-            case '>': if (n == '=') { tok.kind = TTok::Ge; len = 2; } else tok.kind = TTok::Gt; break;
-            case '+': tok.kind = TTok::Plus; break;
-            case '-': tok.kind = TTok::Minus; break;
-            case '*': tok.kind = TTok::Star; break;
-            case '/': tok.kind = TTok::Slash; break;
             case '@': tok.kind = TTok::At; break;
-            default: Fail(msg::kUnknownCharacter, tok.row, tok.col);
+            default:
+                if (!ReadOperator(t_, p_, tok.kind, len)) Fail(msg::kUnknownCharacter, tok.row, tok.col);
         }
         p_ += len;
     }
@@ -305,6 +242,9 @@ std::string TokenDisplay(TTok kind) {
         case TTok::LBracket: return "[";
         case TTok::RBracket: return "]";
         case TTok::Eq: return "=";
+        case TTok::Newline: return "end of line";
+        case TTok::Amp: return "&";
+        case TTok::Backslash: return "\\";
         default: break;
     }
     for (const auto& k : kKeywords)

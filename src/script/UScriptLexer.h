@@ -19,6 +19,8 @@ enum class TTok : uint8_t {
     KwExcept, KwFinally, KwFor, KwFunction, KwGoto, KwIf, KwIn, KwIs, KwLabel, KwMod, KwNil, KwNot, KwOf,
     KwOr, KwProcedure, KwProgram, KwRepeat, KwShl, KwShr, KwThen, KwTo, KwTry, KwType, KwUntil, KwUses,
     KwVar, KwWhile, KwWith, KwXor,
+    // the Basic syntax's own: end of line (its statement separator), '&' (joins texts), '\' (div)
+    Newline, Amp, Backslash,
 };
 
 struct TToken {
@@ -35,16 +37,23 @@ struct TToken {
 
 class TLexer;
 
+// Where a parser's tokens come from: the lexer of its syntax.
+class TTokenSource {
+public:
+    virtual ~TTokenSource() = default;
+    virtual TToken Next() = 0;
+};
+
 // The tokens of a text one at a time, as the parser asks for them: a text costs no more than the token at
 // hand, and the first error ends the work however long the rest is. A lexical error throws EScriptError
 // (Compile) at its position; after the last token, Next gives Eof again and again.
-class TTokenStream {
+class TTokenStream : public TTokenSource {
 public:
     TTokenStream(std::string_view text, const std::string& fileName);
-    ~TTokenStream();
+    ~TTokenStream() override;
     TTokenStream(const TTokenStream&) = delete;
     TTokenStream& operator=(const TTokenStream&) = delete;
-    TToken Next();
+    TToken Next() override;
 
 private:
     std::unique_ptr<TLexer> lexer_;

@@ -25,6 +25,8 @@ inline constexpr const char* kUnknownCharacter = "Unknown character";
 inline constexpr const char* kCommentNotClosed = "Unterminated comment";
 inline constexpr const char* kInvalidNumber = "Invalid number";
 inline constexpr const char* kTooComplex = "Expression too complex";
+// The Basic syntax ends a statement with its line (where Pascal says "';' expected").
+inline constexpr const char* kEndOfLineExpected = "End of line expected";
 inline std::string Expected(std::string_view what) { return Join({"'", what, "' expected"}); }
 
 // Semantic

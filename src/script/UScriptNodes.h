@@ -122,6 +122,10 @@ TStmtPtr MakeWhile(TExprPtr cond, TStmtPtr body, TAstPos pos, uint16_t file);
 TStmtPtr MakeRepeat(std::vector<TStmtPtr> body, TExprPtr cond, TAstPos pos, uint16_t file);
 TStmtPtr MakeFor(TExprPtr variable, TExprPtr from, TExprPtr to, bool downto, TStmtPtr body, TAstPos pos,
                  uint16_t file);
+// A for loop with a step other than 1 and -1 (the Basic syntax's Step), counted as Pascal counts: the
+// bounds and the step are evaluated once, and the variable holds the last value that ran.
+TStmtPtr MakeForStep(TExprPtr variable, TExprPtr from, TExprPtr to, TExprPtr step, TStmtPtr body, TAstPos pos,
+                     uint16_t file);
 TStmtPtr MakeCase(TExprPtr selector, std::vector<TCaseBranchNode> branches, TStmtPtr otherwise, TAstPos pos,
                   uint16_t file);
 TStmtPtr MakeTryExcept(std::vector<TStmtPtr> body, std::vector<TStmtPtr> handler, TAstPos pos, uint16_t file);

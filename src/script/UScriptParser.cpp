@@ -3,6 +3,7 @@
 #include "UScriptError.h"
 #include "UScriptMessages.h"
 #include "UScriptOperators.h"
+#include "UScriptParserCore.h"
 #include "text/UCodePage.h"
 
 #include <algorithm>
@@ -11,15 +12,10 @@ namespace zr {
 
 namespace {
 
-// Deeper nesting than this is refused so that no later stage can run out of stack on a hostile text.
-constexpr int kMaxDepth = 200;
-
-class TParser {
+class TParser : public TParserCore {
 public:
-    TParser(std::string_view text, const std::string& fileName) : file_(fileName), tokens_(text, fileName) {
-        cur_ = tokens_.Next();
-        next_ = cur_.kind == TTok::Eof ? cur_ : tokens_.Next();
-    }
+    TParser(std::string_view text, const std::string& fileName)
+        : TParserCore(std::make_unique<TTokenStream>(text, fileName), fileName) {}
 
     // program -> ['program' Ident ';'] ['uses' String {',' String} ';'] decls 'begin' stmtlist 'end' '.'
     TAstProgram Program(bool mainRequired) {
@@ -63,46 +59,6 @@ public:
     }
 
 private:
-    // The parser looks one token ahead at most: the token at hand and the next are all it holds.
-    const TToken& Cur() const { return cur_; }
-    const TToken& Peek() const { return next_; }
-    bool Is(TTok k) const { return cur_.kind == k; }
-    void Next() {
-        if (cur_.kind == TTok::Eof) return;
-        cur_ = std::move(next_);
-        next_ = cur_.kind == TTok::Eof ? cur_ : tokens_.Next();
-    }
-    static TAstPos PosOf(const TToken& t) { return {t.row, t.col}; }
-    TAstPos Pos() const { return PosOf(Cur()); }
-
-    [[noreturn]] void Fail(const std::string& message) { FailAt(message, Pos()); }
-    [[noreturn]] void FailAt(const std::string& message, TAstPos pos) {
-        throw EScriptError(TScriptErrorKind::Compile, message, pos.row, pos.col, file_);
-    }
-
-    bool Accept(TTok k) {
-        if (!Is(k)) return false;
-        Next();
-        return true;
-    }
-    void Expect(TTok k) {
-        if (!Accept(k)) Fail(msg::Expected(TokenDisplay(k)));
-    }
-    TAstName ExpectIdent() {
-        if (!Is(TTok::Ident)) Fail(msg::kIdentifierExpected);
-        TAstName n{Cur().text, Pos()};
-        Next();
-        return n;
-    }
-
-    struct TDepth {
-        explicit TDepth(TParser& p) : p_(p) {
-            if (++p_.depth_ > kMaxDepth) p_.Fail(msg::kTooComplex);
-        }
-        ~TDepth() { --p_.depth_; }
-        TParser& p_;
-    };
-
     // decls -> { 'const' {Ident '=' expr ';'} | 'var' {vardef} | routine }
     void Decls(TAstDecls& d) {
         for (;;) {
@@ -379,25 +335,8 @@ private:
         return s;
     }
 
-    TAstExprPtr Make(TAstExprKind kind, TAstPos pos) {
-        auto e = std::make_unique<TAstExpr>();
-        e->kind = kind;
-        e->pos = pos;
-        return e;
-    }
-
-    TAstExprPtr Binary(TTok op, TAstPos pos, TAstExprPtr a, TAstExprPtr b) {
-        auto e = Make(TAstExprKind::Binary, pos);
-        e->op = op;
-        e->depth = std::max(a->depth, b->depth) + 1;
-        if (e->depth > kMaxDepth) FailAt(msg::kTooComplex, pos);
-        e->a = std::move(a);
-        e->b = std::move(b);
-        return e;
-    }
-
     // expr -> simple [('=' | '<>' | '<' | '>' | '<=' | '>=' | 'in' | 'is') simple]
-    TAstExprPtr Expr() {
+    TAstExprPtr Expr() override {
         TDepth guard(*this);
         auto left = Simple();
         TTok k = Cur().kind;
@@ -416,21 +355,7 @@ private:
         if (Is(TTok::Minus)) {
             TAstPos pos = Pos();
             Next();
-            auto operand = Term();
-            if (operand->kind == TAstExprKind::Int && operand->intValue >= 0) {
-                operand->intValue = -operand->intValue;
-                operand->pos = pos;
-                left = std::move(operand);
-            } else if (operand->kind == TAstExprKind::Real) {
-                operand->realValue = -operand->realValue;
-                operand->pos = pos;
-                left = std::move(operand);
-            } else {
-                left = Make(TAstExprKind::Unary, pos);
-                left->op = TTok::Minus;
-                left->depth = operand->depth + 1;
-                left->a = std::move(operand);
-            }
+            left = Negated(pos, Term());
         } else {
             left = Term();
         }
@@ -464,27 +389,8 @@ private:
     TAstExprPtr Factor() {
         TDepth guard(*this);
         TAstPos pos = Pos();
-        const TToken& t = Cur();
-        switch (t.kind) {
-            case TTok::Int: {
-                auto e = Make(TAstExprKind::Int, pos);
-                e->intValue = t.intValue;
-                Next();
-                return e;
-            }
-            case TTok::Real: {
-                auto e = Make(TAstExprKind::Real, pos);
-                e->realValue = t.realValue;
-                Next();
-                return e;
-            }
-            case TTok::String: {
-                auto e = Make(TAstExprKind::Str, pos);
-                e->text = t.text;
-                Next();
-                return e;
-            }
-            case TTok::KwNil: Next(); return Make(TAstExprKind::Nil, pos);
+        if (TAstExprPtr literal = Literal()) return literal;
+        switch (Cur().kind) {
             case TTok::LParen: {
                 Next();
                 auto inner = Expr();
@@ -494,7 +400,7 @@ private:
             case TTok::KwNot: {
                 Next();
                 auto operand = Factor();
-                auto e = Make(TAstExprKind::Unary, pos);
+                auto e = MakeExpr(TAstExprKind::Unary, pos);
                 e->op = TTok::KwNot;
                 e->depth = operand->depth + 1;
                 e->a = std::move(operand);
@@ -502,7 +408,7 @@ private:
             }
             case TTok::LBracket: {
                 Next();
-                auto e = Make(TAstExprKind::Set, pos);
+                auto e = MakeExpr(TAstExprKind::Set, pos);
                 if (!Is(TTok::RBracket)) {
                     do {
                         e->items.push_back(SetElement());
@@ -514,7 +420,7 @@ private:
             }
             case TTok::At: {
                 Next();
-                auto e = Make(TAstExprKind::AddrOf, pos);
+                auto e = MakeExpr(TAstExprKind::AddrOf, pos);
                 e->text = ExpectIdent().name;
                 return e;
             }
@@ -527,7 +433,7 @@ private:
     TAstExprPtr SetElement() {
         auto low = Expr();
         if (!Is(TTok::DotDot)) return low;
-        auto e = Make(TAstExprKind::Range, Pos());
+        auto e = MakeExpr(TAstExprKind::Range, Pos());
         Next();
         e->pos = low->pos;
         e->b = Expr();
@@ -538,47 +444,10 @@ private:
 
     // designator -> Ident {'.' Ident | '[' expr {',' expr} ']' | '(' [expr {',' expr}] ')'}
     TAstExprPtr Designator() {
-        auto e = Make(TAstExprKind::Name, Pos());
+        auto e = MakeExpr(TAstExprKind::Name, Pos());
         e->text = ExpectIdent().name;
         return Postfix(std::move(e));
     }
-
-    TAstExprPtr Postfix(TAstExprPtr e) {
-        for (;;) {
-            TAstPos pos = Pos();
-            TAstExprPtr next;
-            if (Accept(TTok::Dot)) {
-                next = Make(TAstExprKind::Member, Pos());
-                next->text = ExpectIdent().name;
-            } else if (Accept(TTok::LBracket)) {
-                next = Make(TAstExprKind::Index, pos);
-                do next->items.push_back(Expr());
-                while (Accept(TTok::Comma));
-                Expect(TTok::RBracket);
-            } else if (Accept(TTok::LParen)) {
-                next = Make(TAstExprKind::Call, pos);
-                next->parens = true;
-                if (!Is(TTok::RParen)) {
-                    do next->items.push_back(Expr());
-                    while (Accept(TTok::Comma));
-                }
-                Expect(TTok::RParen);
-            } else {
-                return e;
-            }
-            next->depth = e->depth + 1;
-            for (const auto& item : next->items) next->depth = std::max(next->depth, item->depth + 1);
-            if (next->depth > kMaxDepth) FailAt(msg::kTooComplex, pos);
-            next->a = std::move(e);
-            e = std::move(next);
-        }
-    }
-
-    const std::string& file_;
-    TTokenStream tokens_;
-    TToken cur_;
-    TToken next_;
-    int depth_ = 0;
 };
 
 }  // namespace

@@ -144,6 +144,36 @@ TEST_F(ScriptEditorTest, DeleteAllRestoresTheDefaultAndClosesWithoutTheSaveQuest
     EXPECT_EQ(Lines(), DefaultTemplateLines());
 }
 
+// Scintilla's number of the lexer in use (SCLEX_PASCAL 18, SCLEX_VB 8).
+constexpr long kPascalLexer = 18;
+constexpr long kBasicLexer = 8;
+
+TEST_F(ScriptEditorTest, HighlightingFollowsTheLanguageLine) {
+    const auto lexerInUse = [this] { return editor->SynMemo1->SendScintilla(QsciScintilla::SCI_GETLEXER); };
+    EXPECT_STREQ(editor->SynMemo1->lexer()->language(), "Pascal");
+    EXPECT_EQ(lexerInUse(), kPascalLexer);
+    // A Basic template loads with Basic highlighting.
+    SaveLinesRetry({"#language BasicScript", "Dim x As Integer", "x = 1 ' Kommentar"}, UserTemplateFile(db));
+    editor->LoadFile(UserTemplateFile(db));
+    EXPECT_STREQ(editor->SynMemo1->lexer()->language(), "Basic");
+    EXPECT_EQ(lexerInUse(), kBasicLexer);
+    EXPECT_FALSE(editor->Modified());
+    // Changing the first line switches as the user types; other lines do not.
+    editor->SynMemo1->setSelection(0, 10, 0, 21);
+    editor->SynMemo1->replaceSelectedText("PascalScript");
+    EXPECT_EQ(editor->SynMemo1->text(0).trimmed(), QStringLiteral("#language PascalScript"));
+    EXPECT_STREQ(editor->SynMemo1->lexer()->language(), "Pascal");
+    editor->SynMemo1->setSelection(0, 10, 0, 22);
+    editor->SynMemo1->replaceSelectedText("BasicScript");
+    EXPECT_STREQ(editor->SynMemo1->lexer()->language(), "Basic");
+    editor->SynMemo1->insertAt("Dim y\r\n", 2, 0);
+    EXPECT_STREQ(editor->SynMemo1->lexer()->language(), "Basic");
+    // "Format" keeps a Basic text as it is.
+    const std::string before = editor->Text();
+    editor->HLLINKSAnchorClick("f");
+    EXPECT_EQ(editor->Text(), before);
+}
+
 TEST_F(ScriptEditorTest, CaretGoesToTheErrorPosition) {
     editor->SetCaret(5, 12);
     int line = -1, index = -1;

@@ -4,6 +4,8 @@
 
 #include "report/UDefaultTemplate.h"
 #include "report/UReportRun.h"
+#include "report/UTemplateFiles.h"
+#include "report/render/UListingDocument.h"
 #include "text/UCodePage.h"
 #include "text/UFormatSettings.h"
 
@@ -210,6 +212,74 @@ TEST_F(DefaultTemplateRenderTest, NoPaymentsStillGivesTheSumRows) {
     ASSERT_EQ(rows.size(), 5u);
     EXPECT_EQ(Cells(rows[1]), (std::vector<std::string>{"Summe Zahlungen", "0,00", "", "", "0,00"}));
     EXPECT_EQ(Cells(rows[4]), (std::vector<std::string>{"Steuern gesamt", "450,00", "", ""}));
+}
+
+// The default template written in the Basic syntax renders the same listing: the same HTML and the same
+// ".rvf" file, byte for byte, for the everyday case and the tax-free one.
+class BasicDefaultTemplateTest : public test::TempFolderTest {
+protected:
+    void SetUp() override {
+        test::TempFolderTest::SetUp();
+        test::EnsureGuiApplication();
+        test::LoadDemoResult(result);
+        test::LoadDemoJob(job);
+    }
+    // The listing file a template renders.
+    std::string RenderFile(const std::string& script, const std::string& name) {
+        TQtListingWriter writer;
+        TTemplateHost host;
+        host.writer = &writer;
+        const TTemplateRunResult run = RunTemplateText(script, "", host, Folder() + name, result, job);
+        EXPECT_EQ(run.errorText, "") << name;
+        return test::ReadTestFile(Folder() + name);
+    }
+
+    ScopedFormatSettings german{GermanFormatSettings()};
+    TFastJSON result;
+    TBLJSONObject job;
+};
+
+TEST_F(BasicDefaultTemplateTest, RendersTheSameListingAsThePascalTemplateByteForByte) {
+    const std::string basic = test::ReadTestFile(test::ReportDataFolder() + "default-template.bas");
+    ASSERT_EQ(basic.rfind("#language BasicScript", 0), 0u);
+    for (const bool taxFree : {false, true}) {
+        if (taxFree) {
+            result.Values("BL.Brutto").SetAsNumber(3000);
+            result.Values("BL.Tax.VolumenLow").SetAsNumber(0);
+            result.Values("BL.Tax.VolumenHigh").SetAsNumber(0);
+            result.Values("BL.TaxVol").SetAsNumber(0);
+            result.Values("TaxVolFinal").SetAsNumber(0.05);
+        }
+        TRecordingWriter fromPascal, fromBasic;
+        TTemplateHost host;
+        host.writer = &fromPascal;
+        EXPECT_EQ(RunTemplateText(DefaultTemplateText(), "", host, "v1.rvf", result, job).errorText, "");
+        host.writer = &fromBasic;
+        EXPECT_EQ(RunTemplateText(basic, "", host, "v1.rvf", result, job).errorText, "");
+        EXPECT_FALSE(fromPascal.html.empty());
+        EXPECT_EQ(fromBasic.html, fromPascal.html) << "tax free: " << taxFree;
+        EXPECT_EQ(fromBasic.fontName, fromPascal.fontName);
+        EXPECT_EQ(fromBasic.fontSize, fromPascal.fontSize);
+        const std::string pascalFile = RenderFile(DefaultTemplateText(), "pascal.rvf");
+        EXPECT_FALSE(pascalFile.empty());
+        EXPECT_EQ(RenderFile(basic, "basic.rvf"), pascalFile) << "tax free: " << taxFree;
+    }
+    // As the program runs it: the user template of the database folder, in Basic.
+    ReadTemplate(Folder(), nullptr);
+    test::WriteTestFile(UserTemplateFile(Folder()), basic);
+    const std::string pascalFile = RenderFile(DefaultTemplateText(), "pascal.rvf");
+    TQtListingWriter writer;
+    TTemplateHost programHost;
+    programHost.writer = &writer;
+    EXPECT_EQ(RunTemplate(Folder(), programHost, Folder() + "v1.rvf", result, job).errorText, "");
+    EXPECT_EQ(test::ReadTestFile(Folder() + "v1.rvf"), pascalFile);
+    // The reference output of the Pascal template, to be sure both did not drift together.
+    TRecordingWriter recorder;
+    TTemplateHost host;
+    host.writer = &recorder;
+    test::LoadDemoResult(result);
+    RunTemplateText(basic, "", host, "v1.rvf", result, job);
+    EXPECT_EQ(recorder.html, test::ReadTestFile(test::ReportDataFolder() + "default-style1.html"));
 }
 
 }  // namespace

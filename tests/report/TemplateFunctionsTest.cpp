@@ -1,7 +1,6 @@
 #include "support/ReportFixtures.h"
 #include "ReportTestSupport.h"
 
-#include "data/json/UJsonErrors.h"
 #include "report/UReportRun.h"
 #include "report/UTemplateFunctions.h"
 #include "script/UScriptEngine.h"
@@ -25,8 +24,10 @@ protected:
     }
     // Runs a main block and gives what it added; `error` receives the first error entry.
     std::string Run(const std::string& body, std::string* error = nullptr) {
+        return RunProgram("begin\r\n" + body + "\r\nend.\r\n", error);
+    }
+    std::string RunProgram(const std::string& script, std::string* error = nullptr) {
         data.output.clear();
-        const std::string script = "begin\r\n" + body + "\r\nend.\r\n";
         const TTemplateScriptOutcome outcome = RunTemplateScript(script, "", data, nullptr);
         if (error) {
             *error = outcome.errors.empty() ? std::string() : outcome.errors.front();
@@ -111,12 +112,66 @@ TEST_F(TemplateFunctionsTest, AnIndexOutsideTheElementsEndsTheScript) {
               "Listenindex \xFC" "berschreitet das Maximum (-1)");
 }
 
-TEST_F(TemplateFunctionsTest, PositionsThroughRange2AndJSONCountOrderItemsEndWithAValueTypeError) {
-    const std::string typeError = JsonMessage("TJsonValue", kMsgJsonTypeError, {"Items", "jvArray", "jvObject"});
-    EXPECT_EQ(RunError("AddResult(JSONDataAsString('Netto', 2, 0));"), typeError);
-    EXPECT_EQ(RunError("AddResult(IntToStr(JSONCountOrderItems));"), typeError);
+// Three elements with 2, 0 and 3 positions; each position's "Row" names it: element * 10 + position.
+void SetPositions(TFastJSON& result, const std::vector<int>& counts) {
+    TJsonArray& elements = result.Values("Items").AsArray();
+    ASSERT_EQ(elements.Count(), static_cast<int>(counts.size()));
+    for (int e = 0; e < elements.Count(); ++e) {
+        TJsonArray& positions = elements.Elements(e).AsObject().Values("Items").AsArray();
+        positions.Clear();
+        for (int p = 0; p < counts[static_cast<size_t>(e)]; ++p) {
+            TJsonObject& position = positions.AddValue().AsObject();
+            position.AddMember("Netto", 100.5 * (e + 1) + p);
+            position.AddMember("Row", static_cast<int32_t>(e * 10 + p));
+        }
+    }
+}
+
+TEST_F(TemplateFunctionsTest, Range2ReadsThePositionsOfAllElementsInElementOrder) {
+    SetPositions(result, {2, 0, 3});
+    EXPECT_EQ(Run("AddResult(IntToStr(JSONCountOrderItems));"), "5");
+    struct Case {
+        const char* expression;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"IntToStr(JSONDataAsInteger('Row', 2, 0))", "0"},
+        {"IntToStr(JSONDataAsInteger('Row', 2, 1))", "1"},
+        {"IntToStr(JSONDataAsInteger('Row', 2, 2))", "20"},  // the empty second element is passed over
+        {"IntToStr(JSONDataAsInteger('Row', 2, 4))", "22"},
+        {"JSONDataAsString('Netto', 2, 3)", "302.5"},
+        {"FloatToStr(JSONDataAsDouble('Netto', 2, 1))", "101,5"},
+        {"JSONDataAsString('Nope', 2, 0)", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Run(std::string("AddResult(") + c.expression + ");"), c.expected) << c.expression;
+    }
+    // A template can print each position by counting up to JSONCountOrderItems.
+    EXPECT_EQ(RunProgram("var i: Integer;\r\nbegin\r\n  for i := 0 to JSONCountOrderItems - 1 do\r\n"
+                         "    AddResult(JSONDataAsString('Row', 2, i) + ';');\r\nend.\r\n"),
+              "0;1;20;21;22;");
+}
+
+TEST_F(TemplateFunctionsTest, Range2OutsideThePositionsGivesTheListIndexErrorOfRange1) {
+    SetPositions(result, {2, 0, 3});
+    const char* cases[][2] = {
+        {"AddResult(JSONDataAsString('Row', 2, 5));", "5"},
+        {"AddResult(JSONDataAsString('Row', 2, -1));", "-1"},
+        {"AddResult(JSONDataAsString('Row', 2));", "-1"},  // the declaration's default Index
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RunError(c[0]), "Listenindex \xFC" "berschreitet das Maximum (" + std::string(c[1]) + ")") << c[0];
+    }
     // A script can catch it like any other error.
-    EXPECT_EQ(Run("try JSONCountOrderItems; except AddResult(ExceptionMessage); end;"), typeError);
+    EXPECT_EQ(Run("try JSONDataAsString('Row', 2, 5); except AddResult(ExceptionClassName); end;"), "EListError");
+}
+
+TEST_F(TemplateFunctionsTest, JSONCountOrderItemsCountsNothingWithoutElementsOrPositions) {
+    SetPositions(result, {0, 0, 0});
+    EXPECT_EQ(Run("AddResult(IntToStr(JSONCountOrderItems));"), "0");
+    EXPECT_EQ(RunError("AddResult(JSONDataAsString('Row', 2, 0));"), "Listenindex \xFC" "berschreitet das Maximum (0)");
+    result.Values("Items").AsArray().Clear();
+    EXPECT_EQ(Run("AddResult(IntToStr(JSONCountOrderItems));"), "0");
 }
 
 TEST_F(TemplateFunctionsTest, IsoDatesAreReadByPosition) {
@@ -237,6 +292,7 @@ TEST(TemplateFunctionTable, DeclarationsAndHintsAreTheOnesTemplatesKnow) {
     EXPECT_STREQ(functions[6].declaration,
                  "function FormatDateEx(const Value: string; const Format: string = 'dd.mm.yy'): string;");
     EXPECT_STREQ(functions[7].hint, "Anzahl Auftr\xE4" "ge");
+    EXPECT_STREQ(functions[8].hint, "Anzahl Positionen aller Auftr\xE4" "ge");
     EXPECT_STREQ(functions[9].hint, "(const Key: string; const Range: Integer = 0 ; const Index: Integer = -1)");
     EXPECT_STREQ(functions[16].declaration, "procedure DefaultFontSize (Value:Integer)");
     EXPECT_STREQ(functions[20].declaration, "function AnsiFastSameText(const AText, ASubText: string): Integer;");

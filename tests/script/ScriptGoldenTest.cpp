@@ -79,7 +79,37 @@ TEST_P(ScriptGolden, RunsAsExpected) {
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ScriptGolden, ::testing::ValuesIn(GoldenFiles()), test::ScriptFileTestName);
 
+// The Basic syntax: every basic/NAME.bas has a Pascal twin basic/NAME.pas, written line for line alike, whose
+// expectations both must meet: the same output, and the same error at the same row and column.
+std::vector<std::string> BasicGoldenFiles() {
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(kGoldenRoot / "basic"))
+        if (entry.is_regular_file() && entry.path().extension() == ".bas")
+            files.push_back(fs::relative(entry.path(), kGoldenRoot).generic_string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+class ScriptBasicGolden : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ScriptBasicGolden, RunsLikeItsPascalTwin) {
+    ScopedFormatSettings german(GermanFormatSettings());
+    const fs::path basic = kGoldenRoot / GetParam();
+    const fs::path pascal = fs::path(basic).replace_extension(".pas");
+    ASSERT_TRUE(fs::exists(pascal)) << pascal;
+    const TExpectation expected = ReadExpectation(test::ReadTestFile(pascal.string()));
+    const test::TScriptRunResult fromPascal = test::RunScriptText(test::ReadTestFile(pascal.string()), pascal.string());
+    const test::TScriptRunResult fromBasic = test::RunScriptText(test::ReadTestFile(basic.string()), basic.string());
+    EXPECT_EQ(fromBasic.lines, expected.lines) << GetParam();
+    EXPECT_EQ(fromBasic.ErrorText(), expected.error) << GetParam();
+    EXPECT_EQ(fromBasic.lines, fromPascal.lines) << GetParam();
+    EXPECT_EQ(fromBasic.ErrorText(), fromPascal.ErrorText()) << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, ScriptBasicGolden, ::testing::ValuesIn(BasicGoldenFiles()), test::ScriptFileTestName);
+
 TEST(ScriptGoldenSuite, FindsTheGoldenScripts) {
+    EXPECT_GE(BasicGoldenFiles().size(), 15u);
     EXPECT_GE(GoldenFiles().size(), 120u);
 }
 

@@ -51,6 +51,54 @@ TEST_F(ZrtoolRender, WritesTheListingTheTemplatesHtmlAndAPdf) {
     EXPECT_EQ(ReadTestFile(folder_ + "v1.pdf").rfind("%PDF-", 0), 0u);
 }
 
+// The default template in the Basic syntax gives the same HTML and the same listing as the Pascal one.
+TEST_F(ZrtoolRender, ABasicTemplateRendersTheSameListingAsItsPascalTwin) {
+    WriteTestFile(folder_ + "template.pas", DefaultTemplateText());
+    const std::vector<std::string> common = {"render", "--job", kData + "demo-job.json", "--result",
+                                             kData + "demo-result.json"};
+    auto words = common;
+    words.insert(words.end(), {"--template", folder_ + "template.pas", "--out", folder_ + "pascal.rvf"});
+    ASSERT_EQ(Zrtool(words).exitCode, 0);
+    words = common;
+    words.insert(words.end(), {"--template", kData + "default-template.bas", "--out", folder_ + "basic.rvf", "--html",
+                               folder_ + "basic.html"});
+    const TToolRun run = Zrtool(words);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReadTestFile(folder_ + "basic.html"), ReadTestFile(kData + "default-style1.html"));
+    EXPECT_EQ(ReadTestFile(folder_ + "basic.rvf"), ReadTestFile(folder_ + "pascal.rvf"));
+}
+
+// A template gathers the positions of all payments in a memory dataset and prints one sum per tax rate.
+TEST_F(ZrtoolRender, ATemplateWithAMemoryDatasetRenders) {
+    WriteTestFile(folder_ + "template.pas",
+                  "var ds: TMemDataSet; i: Integer; tax, sum: Double;\r\n"
+                  "begin\r\n"
+                  "  ds := TMemDataSet.Create(nil);\r\n"
+                  "  ds.FieldDefs.Add('Tax', ftFloat);\r\n"
+                  "  ds.FieldDefs.Add('Netto', ftFloat);\r\n"
+                  "  ds.CreateDataSet;\r\n"
+                  "  ds.IndexFieldNames := 'Tax';\r\n"
+                  "  for i := 0 to JSONCountOrderItems - 1 do begin\r\n"
+                  "    ds.Append;\r\n"
+                  "    ds['Tax'] := JSONDataAsDouble('Tax', 2, i);\r\n"
+                  "    ds['Netto'] := JSONDataAsDouble('Netto', 2, i);\r\n"
+                  "    ds.Post;\r\n"
+                  "  end;\r\n"
+                  "  ds.First;\r\n"
+                  "  while not ds.Eof do begin\r\n"
+                  "    tax := ds['Tax']; sum := 0;\r\n"
+                  "    while (not ds.Eof) and (ds['Tax'] = tax) do begin sum := sum + ds['Netto']; ds.Next; end;\r\n"
+                  "    AddResult(FloatToStr(tax) + ': ' + FormatFloat('#,##0.00', sum) + '<br>');\r\n"
+                  "  end;\r\n"
+                  "end.\r\n");
+    const TToolRun run = Zrtool({"render", "--job", kData + "demo-job.json", "--result", kData + "demo-result.json",
+                                 "--template", folder_ + "template.pas", "--out", folder_ + "v1.rvf", "--html",
+                                 folder_ + "v1.html"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReadTestFile(folder_ + "v1.html"), "0: -2.800,00<br>7: 1.800,00<br>19: 3.500,00<br>");
+    EXPECT_NE(ReadTestFile(folder_ + "v1.rvf").find("19: 3.500,00"), std::string::npos);
+}
+
 TEST_F(ZrtoolRender, AScriptErrorGoesToStandardErrorAndIntoTheDocument) {
     WriteTestFile(folder_ + "template.pas", "begin\r\n  AddResult('a')\r\n  AddResult('b');\r\nend.\r\n");
     const TToolRun run = Zrtool({"render", "--job", kData + "demo-job.json", "--result", kData + "demo-result.json",

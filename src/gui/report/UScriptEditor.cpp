@@ -12,7 +12,9 @@
 #include "gui/report/UCompletionPopup.h"
 #include "report/UEditorWords.h"
 #include "report/UTemplateFiles.h"
+#include "script/UScriptBasicLexer.h"
 #include "script/UScriptFormatter.h"
+#include "script/UScriptSyntax.h"
 #include "shell/UMd5.h"
 #include "text/UCodePage.h"
 #include "text/UTextUtils.h"
@@ -48,6 +50,49 @@ private:
     QByteArray keywords_;
 };
 
+// Basic highlighting (Scintilla's "vb" lexer) with the Basic syntax's reserved words and the template
+// functions as keywords, for templates whose first line is "#language BasicScript".
+class TBasicTemplateLexer : public QsciLexer {
+public:
+    // The lexer's styles.
+    enum { Default = 0, Comment = 1, Number = 2, Keyword = 3, String = 4, Operator = 6, Identifier = 7 };
+
+    explicit TBasicTemplateLexer(QObject* parent) : QsciLexer(parent) {
+        std::string words;
+        for (const std::string& word : BasicKeywords()) words += word + ' ';
+        for (const std::string& word : EditorKeywords()) words += LowerCase(word) + ' ';
+        keywords_ = QByteArray::fromStdString(words);
+    }
+    const char* language() const override { return "Basic"; }
+    const char* lexer() const override { return "vb"; }
+    const char* keywords(int set) const override { return set == 1 ? keywords_.constData() : nullptr; }
+    QString description(int style) const override {
+        switch (style) {
+            case Default: return QStringLiteral("Default");
+            case Comment: return QStringLiteral("Comment");
+            case Number: return QStringLiteral("Number");
+            case Keyword: return QStringLiteral("Keyword");
+            case String: return QStringLiteral("String");
+            case Operator: return QStringLiteral("Operator");
+            case Identifier: return QStringLiteral("Identifier");
+            default: return {};
+        }
+    }
+    // The colours of the Pascal highlighting, so that both syntaxes look alike.
+    QColor defaultColor(int style) const override {
+        switch (style) {
+            case Comment: return QColor(0x00, 0x7f, 0x00);
+            case Number: return QColor(0x00, 0x7f, 0x7f);
+            case Keyword: return QColor(0x00, 0x00, 0x7f);
+            case String: return QColor(0x7f, 0x00, 0x7f);
+            default: return QsciLexer::defaultColor(style);
+        }
+    }
+
+private:
+    QByteArray keywords_;
+};
+
 // Opens the file itself with the desktop's program for its kind; nothing happens when there is none.
 void OpenWithDesktop(const std::string& file) { QDesktopServices::openUrl(QUrl::fromLocalFile(ToQString(file))); }
 
@@ -63,15 +108,19 @@ TScriptEditor::TScriptEditor(std::string dbPath, QWidget* owner) : QDialog(owner
     NameControl(SynMemo1, "SynMemo1");
     SynMemo1->setUtf8(true);
     lexer_ = new TTemplateLexer(SynMemo1);
+    basicLexer_ = new TBasicTemplateLexer(SynMemo1);
     // One fixed-width font for every style: the Pascal lexer's own comment style is a proportional serif,
     // which breaks the column alignment that template authors rely on.
     QFont code = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     code.setPointSize(10);
-    lexer_->setDefaultFont(code);
-    lexer_->setFont(code, -1);
     QFont keyword = code;
     keyword.setBold(true);
+    for (QsciLexer* lexer : {static_cast<QsciLexer*>(lexer_), basicLexer_}) {
+        lexer->setDefaultFont(code);
+        lexer->setFont(code, -1);
+    }
     lexer_->setFont(keyword, QsciLexerPascal::Keyword);
+    basicLexer_->setFont(keyword, TBasicTemplateLexer::Keyword);
     SynMemo1->setLexer(lexer_);
     SynMemo1->setMarginType(0, QsciScintilla::NumberMargin);
     SynMemo1->setMarginWidth(0, QStringLiteral("00000"));
@@ -110,7 +159,10 @@ TScriptEditor::TScriptEditor(std::string dbPath, QWidget* owner) : QDialog(owner
     layout->addWidget(SynMemo1, 1);
     layout->addLayout(bar);
 
-    connect(SynMemo1, &QsciScintilla::textChanged, this, [this] { fok->setEnabled(true); });
+    connect(SynMemo1, &QsciScintilla::textChanged, this, [this] {
+        fok->setEnabled(true);
+        FollowLanguageLine();
+    });
     connect(fok, &QPushButton::clicked, this, [this] { fokClick(); });
     connect(HLLINKS, &THTMLabel::AnchorClicked, this, [this](const QString& target) { HLLINKSAnchorClick(target); });
     connect(HLPATH, &THTMLabel::AnchorClicked, this, [this] { OpenWithDesktop(file_); });
@@ -129,12 +181,19 @@ void TScriptEditor::LoadFile(const std::string& file) {
     for (size_t i = 0; i < lines.size(); ++i) text += (i ? "\r\n" : "") + lines[i];
     const QSignalBlocker quiet(SynMemo1);
     SynMemo1->setText(ToQString(text));
+    FollowLanguageLine();
     file_ = file;
     digest_ = Md5Hex(Text());
     fok->setEnabled(false);
     // The path as text: a folder named with "<" or "&" shows as it is.
     HLPATH->SetHtmlText("<A href=\"p\">" + HtmlEscaped(file) + "</A>");
     SaveLinesRetry(EditorKeywords(), ExtractFilePath(file) + "keyword.txt");
+}
+
+void TScriptEditor::FollowLanguageLine() {
+    // Only the first line names the syntax ("#language BasicScript").
+    QsciLexer* wanted = SyntaxOf(FromQString(SynMemo1->text(0))) == TScriptSyntax::Basic ? basicLexer_ : lexer_;
+    if (SynMemo1->lexer() != wanted) SynMemo1->setLexer(wanted);
 }
 
 void TScriptEditor::SetCaret(int col, int row) {

@@ -10,6 +10,7 @@
 
 class QPushButton;
 class QsciScintilla;
+class QsciLexer;
 class QsciLexerPascal;
 
 namespace zr {
@@ -57,12 +58,15 @@ protected:
 
 private:
     bool AskToSave();
+    // Highlights in the syntax the first line names (Pascal, or Basic after "#language BasicScript").
+    void FollowLanguageLine();
 
     std::string dbPath_;
     std::string file_;
     std::string digest_;
     bool closeWithoutQuestion_ = false;
     QsciLexerPascal* lexer_ = nullptr;
+    QsciLexer* basicLexer_ = nullptr;
 };
 
 inline constexpr const char* kEditorLinks =

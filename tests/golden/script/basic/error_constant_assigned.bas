@@ -1,0 +1,4 @@
+#language BasicScript
+Const K = 1
+' the main part
+  K = 2

@@ -1,0 +1,8 @@
+#language PascalScript
+procedure P(x: Integer);
+begin
+end;
+begin
+  P('a');
+end.
+// error: 6:5 Incompatible types

@@ -1,0 +1,3 @@
+#language BasicScript
+' the main part
+  Print(Copy("abc", 2))

@@ -1,0 +1,4 @@
+#language BasicScript
+Dim a As Integer
+' the main part
+  Print(b)

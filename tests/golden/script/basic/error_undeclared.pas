@@ -1,0 +1,6 @@
+#language PascalScript
+var a: Integer;
+begin
+  Print(b);
+end.
+// error: 4:9 Undeclared identifier: 'b'
