@@ -405,8 +405,6 @@ void ComputeFinalInvoice(std::string_view dbPath, const TDataGrid& grid, TVirtua
     TFinalInvoiceRun(grid, listed, prefixSetting, job).Compute(dbPath, result, savedText);
 }
 
-std::string FinalInvoiceResultFile() { return ReportWorkFolder() + kResultFileName; }
-
 void ComputePreviousInvoice(TVirtualDataSet& listed, TFastJSON& previous) {
     CheckSortedById(listed);
     if (listed.RecNo() <= 1) throw ECalcError(NoPreviousDataMessage(listed.FieldByName("ID_ORDER").AsString()));

@@ -25,9 +25,6 @@ void ComputeFinalInvoice(std::string_view dbPath, const TDataGrid& grid, TVirtua
                          std::string_view prefixSetting, const TBLJSONObject& job, TFastJSON& result,
                          std::string* savedText = nullptr);
 
-// Where ComputeFinalInvoice saves the result document: "JHere.json" in the report work folder.
-std::string FinalInvoiceResultFile();
-
 // The document of the invoice before the current record of `listed` (which must be sorted by ID
 // ascending): its full position totals, saved as "JPrevious.json". The cursor is back on the current
 // record afterwards, also on failure. Throws ECalcError "DS must sorted by ID" / "DS must sorted sd_asc",
