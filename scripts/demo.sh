@@ -6,7 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 # Xvfb, ImageMagick and xdotool take the picture of the window when there is no display.
 scripts/setup-deps.sh xvfb xauth imagemagick xdotool
-scripts/build.sh
+# Only what the demo runs: the program, the host stand-in and the command-line companion (with the modules
+# they link). scripts/test.sh builds everything, the tests' executables included.
+scripts/build.sh --target zr hostsim zrtool
 root=$(pwd)
 demo="$root/build/demo"
 rm -rf "$demo" && mkdir -p "$demo/tmp"

@@ -16,6 +16,8 @@
 
 #include <cmath>
 #include <set>
+#include <unordered_map>
+#include <vector>
 
 namespace zr {
 namespace {
@@ -99,12 +101,16 @@ bool CorrectGrossAmounts(TDataGrid& grid, TVirtualDataSet* checked) {
     if (!IsOpen(checked)) return false;
     const int idColumn = grid.ColumnByFieldName("ID");
     const int bruttoColumn = grid.ColumnByFieldName("Brutto");
+    // The host's amounts by id, read once instead of searched per row; an id the host returned more than
+    // once is held against each of its amounts in turn.
+    std::unordered_map<std::string, std::vector<double>> grossById;
+    for (checked->First(); !checked->Eof(); checked->Next())
+        grossById[checked->FieldByName("ID").AsString()].push_back(checked->FieldByName("WW_BRUTTO").AsFloat());
     bool corrected = false;
-    for (checked->First(); !checked->Eof(); checked->Next()) {
-        const std::string id = checked->FieldByName("ID").AsString();
-        const double gross = checked->FieldByName("WW_BRUTTO").AsFloat();
-        for (int row = grid.RowCount() - 1; row >= 1; --row) {
-            if (grid.Cell(idColumn, row) != id) continue;
+    for (int row = grid.RowCount() - 1; row >= 1; --row) {
+        const auto found = grossById.find(grid.Cell(idColumn, row));
+        if (found == grossById.end()) continue;
+        for (const double gross : found->second) {
             if (std::fabs(ReadPlainAmount(grid.Cell(bruttoColumn, row)) - gross) > 0.1) {
                 grid.SetCell(bruttoColumn, row, FormatFloat("#0.00", gross));
                 corrected = true;

@@ -9,6 +9,8 @@
 #include "data/grid/UDataGrid.h"
 #include "data/json/UBLJSONObject.h"
 #include "data/json/UFastJSON.h"
+#include "data/json/UJsonFiles.h"
+#include "data/table/UDatasetLocate.h"
 #include "data/table/UVirtualDataset.h"
 #include "text/UAmountText.h"
 #include "text/UCodePage.h"
@@ -122,9 +124,12 @@ void WriteSums(TJsonObject& element, int row, const std::string& idOrder, const 
     element.Values("SummeTaxVolumen.H").SetAsNumber(s.classes.H);
 }
 
-void SaveDocument(const TFastJSON& document, const char* fileName) {
+// Returns the saved text.
+std::string SaveDocument(const TFastJSON& document, const char* fileName) {
     const std::string file = ReportWorkFolder() + fileName;
-    if (!document.SaveToFile(file, true)) throw ECalcError(kMsgCannotSaveFile + file);
+    std::string text = document.ToText(true);
+    if (!SaveJsonTextToFile(text, file, true)) throw ECalcError(kMsgCannotSaveFile + file);
+    return text;
 }
 
 void CheckSortedById(const TVirtualDataSet& listed) {
@@ -162,7 +167,7 @@ public:
                      const TBLJSONObject& job)
         : grid_(grid), listed_(listed), prefix_(prefixSetting), job_(job) {}
 
-    void Compute(std::string_view dbPath, TFastJSON& result) {
+    void Compute(std::string_view dbPath, TFastJSON& result, std::string* savedText) {
         const bool listOpen = listed_ && listed_->Active();
         if (listOpen) listed_->Sort("ID", sd_asc);
         result.Clear();
@@ -170,14 +175,25 @@ public:
         const double jobRateL = OrderNumber(job_, "Setup.TaxL");
         const double jobRateH = OrderNumber(job_, "Setup.TaxH");
         const int idColumn = grid_.ColumnByFieldName("ID");
+        // The records of all rows are found in one pass: a search per row would read the whole list of
+        // records for each row of a long series.
+        std::vector<int> recordOfRow;
+        if (listOpen) {
+            std::vector<std::string> ids;
+            for (int r = 1; r < grid_.RowCount(); ++r) ids.push_back(grid_.Cell(idColumn, r));
+            recordOfRow = LocateMany(*listed_, "ID", ids);
+        }
         TElementSums total;
         try {
             for (int r = 1; r < grid_.RowCount(); ++r) {
                 const std::string& id = grid_.Cell(idColumn, r);
-                if (listOpen && !id.empty() && listed_->Locate("ID", id, 0))
+                const int recNo = listOpen ? recordOfRow[static_cast<size_t>(r - 1)] : 0;
+                if (!id.empty() && recNo > 0) {
+                    listed_->SetRecNo(recNo);
                     InvoiceElement(r, items, total);
-                else if (id.empty())
+                } else if (id.empty()) {
                     FreeElement(r, jobRateL, jobRateH, items, total);
+                }
                 // else: an id the listed records do not hold adds nothing
             }
         } catch (...) {
@@ -226,7 +242,8 @@ public:
         result.Values("StorageRootFolder").SetAsString(StorageRootFolder(dbPath));
 
         SaveLastPrevious();
-        SaveDocument(result, kResultFileName);
+        std::string text = SaveDocument(result, kResultFileName);
+        if (savedText) *savedText = std::move(text);
     }
 
 private:
@@ -383,8 +400,9 @@ private:
 }  // namespace
 
 void ComputeFinalInvoice(std::string_view dbPath, const TDataGrid& grid, TVirtualDataSet* listed,
-                         std::string_view prefixSetting, const TBLJSONObject& job, TFastJSON& result) {
-    TFinalInvoiceRun(grid, listed, prefixSetting, job).Compute(dbPath, result);
+                         std::string_view prefixSetting, const TBLJSONObject& job, TFastJSON& result,
+                         std::string* savedText) {
+    TFinalInvoiceRun(grid, listed, prefixSetting, job).Compute(dbPath, result, savedText);
 }
 
 void ComputePreviousInvoice(TVirtualDataSet& listed, TFastJSON& previous) {

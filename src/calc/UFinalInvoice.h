@@ -20,8 +20,10 @@ class TFastJSON;
 // document as "JPrevious.json". `dbPath` is the host's database folder (with trailing separator),
 // `prefixSetting` the order-number prefix setting. Throws ECalcError with the no-previous-data or the
 // Akonto-mismatch message; then nothing but "JPrevious.json" is written and `result` is incomplete.
+// `savedText`, when given, receives the text of "JHere.json" as saved.
 void ComputeFinalInvoice(std::string_view dbPath, const TDataGrid& grid, TVirtualDataSet* listed,
-                         std::string_view prefixSetting, const TBLJSONObject& job, TFastJSON& result);
+                         std::string_view prefixSetting, const TBLJSONObject& job, TFastJSON& result,
+                         std::string* savedText = nullptr);
 
 // The document of the invoice before the current record of `listed` (which must be sorted by ID
 // ascending): its full position totals, saved as "JPrevious.json". The cursor is back on the current

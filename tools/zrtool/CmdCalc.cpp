@@ -69,8 +69,9 @@ int Compute(const Args& args) {
     auto listed = zr::QueryListedInvoices(runner, grid, error);
     if (!error.empty()) throw std::runtime_error(error);
     zr::TFastJSON result;
-    zr::ComputeFinalInvoice(dbPath, grid, listed.get(), prefix, job, result);
-    std::cout << result.ToText(true);
+    std::string text;
+    zr::ComputeFinalInvoice(dbPath, grid, listed.get(), prefix, job, result, &text);
+    std::cout << text;
     return kExitOk;
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/files/UFileNames.h"
 #include "data/files/UFileServices.h"
+#include "data/json/UJsonFiles.h"
 #include "data/json/UJsonParser.h"
 #include "data/json/UJsonText.h"
 #include "data/json/UJsonTree.h"
@@ -545,33 +546,12 @@ void TFastJSON::LoadFromFile(const std::string& fileName, bool useBackup, bool r
     }
 }
 
-namespace {
-
-// Whether `file` holds exactly `text`; a file that cannot be read does not.
-bool FileHoldsText(const std::string& file, const std::string& text) {
-    try {
-        return FileExistsEx(file) && ReadFileBytes(file) == text;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-}  // namespace
-
 bool TFastJSON::SaveToFile(const std::string& fileName, bool makeBackup) const {
     try {
         // Through the file services: written beside the target and renamed over it, so that a crash leaves
         // the previous document or the new one. A bare file name is written where the process runs.
-        if (!FileExistsEx(fileName)) {
-            SaveWriterRetry([this](TStream& file) { SaveToStream(file); }, fileName);
-        } else {
-            // A document saved as it already stands (the search history at every job load) leaves its
-            // file alone: writing, flushing and renaming the same bytes again would only cost the time.
-            const std::string text = ToText(true);
-            const bool unchanged = FileHoldsText(fileName, text);
-            if (unchanged && (!makeBackup || FileHoldsText(JsonBackupFileName(fileName), text))) return true;
-            if (!unchanged) SaveStreamRetry(text, fileName);
-        }
+        if (FileExistsEx(fileName)) return SaveJsonTextToFile(ToText(true), fileName, makeBackup);
+        SaveWriterRetry([this](TStream& file) { SaveToStream(file); }, fileName);
         if (makeBackup) return CopyFileRetry(fileName, JsonBackupFileName(fileName));
         return true;
     } catch (const std::exception&) {

@@ -1,16 +1,20 @@
 #include "data/table/UDatasetLocate.h"
 
 #include "data/table/UDatasetStructure.h"
+#include "data/table/UVirtualDataset.h"
 #include "text/UCodePage.h"
 #include "text/UTextConvert.h"
 #include "text/UTextUtils.h"
 
 #include <charconv>
+#include <unordered_map>
 
 namespace zr {
 namespace {
 
-std::string RemoveLineBreaks(std::string_view text) {
+}  // namespace
+
+std::string ExactSearchText(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
@@ -22,6 +26,8 @@ std::string RemoveLineBreaks(std::string_view text) {
     }
     return out;
 }
+
+namespace {
 
 // A search value as a truth value: empty is false, "True"/"False" in any case, or a number (not 0 is true).
 std::optional<bool> ReadTruth(std::string_view text) {
@@ -61,7 +67,7 @@ TLocateMatcher::TLocateMatcher(const TRecordLayout& layout, std::vector<int> fie
     : layout_(layout), fields_(std::move(fields)), caseInsensitive_((options & 1) != 0), partial_((options & 2) != 0) {
     std::vector<std::string> texts;
     if (options == 0) {
-        texts.push_back(RemoveLineBreaks(value));
+        texts.push_back(ExactSearchText(value));
     } else {
         texts = SplitCommaText(value);
         if (texts.empty()) texts.emplace_back();
@@ -97,36 +103,42 @@ bool TLocateMatcher::TextEquals(std::string_view fieldText, std::string_view val
     return caseInsensitive_ ? SameText(fieldText, value) : fieldText == value;
 }
 
-bool TLocateMatcher::FieldMatches(const TRecord* record, int field, const SearchValue& value) const {
-    const TFieldType type = layout_.types[static_cast<size_t>(field)];
-    const bool isNull = RecordIsNull(layout_, record, field);
-    switch (type) {
+std::optional<std::string_view> ComparedText(const TRecordLayout& layout, const TRecord* record, int field,
+                                             char (&digits)[24]) {
+    switch (layout.types[static_cast<size_t>(field)]) {
         case ftString:
         case ftFixedChar:
         case ftWideString:
         case ftBlob:
-        case ftMemo: {
-            const std::string_view text = RecordText(record, field);
-            if (partial_) return !text.empty() && !value.text.empty() && ContainsIgnoringCase(text, value.upper);
-            return TextEquals(text, value.text);
-        }
+        case ftMemo:
+        case ftBytes: return RecordText(record, field);
         case ftSmallint:
         case ftInteger:
         case ftWord:
         case ftAutoInc:
-        case ftLargeint:
-        case ftBytes: {
-            char digits[24];
-            std::string_view text;
-            if (type == ftBytes) {
-                text = RecordText(record, field);
-            } else if (!isNull) {
-                const auto result = std::to_chars(digits, digits + sizeof(digits), RecordInteger(record, field));
-                text = std::string_view(digits, static_cast<size_t>(result.ptr - digits));
-            }
-            if (partial_) text = text.substr(0, value.text.size());
-            return TextEquals(text, value.text);
+        case ftLargeint: {
+            if (RecordIsNull(layout, record, field)) return std::string_view();
+            const auto result = std::to_chars(digits, digits + sizeof(digits), RecordInteger(record, field));
+            return std::string_view(digits, static_cast<size_t>(result.ptr - digits));
         }
+        default: return std::nullopt;
+    }
+}
+
+bool TLocateMatcher::FieldMatches(const TRecord* record, int field, const SearchValue& value) const {
+    const TFieldType type = layout_.types[static_cast<size_t>(field)];
+    char digits[24];
+    if (const std::optional<std::string_view> compared = ComparedText(layout_, record, field, digits)) {
+        std::string_view text = *compared;
+        if (partial_) {
+            const bool isText = type != ftBytes && !IsIntegerType(type);
+            if (isText) return !text.empty() && !value.text.empty() && ContainsIgnoringCase(text, value.upper);
+            text = text.substr(0, value.text.size());
+        }
+        return TextEquals(text, value.text);
+    }
+    const bool isNull = RecordIsNull(layout_, record, field);
+    switch (type) {
         case ftBoolean:
             return value.truth.has_value() && *value.truth == (!isNull && RecordBoolean(record, field));
         case ftFloat:
@@ -138,6 +150,34 @@ bool TLocateMatcher::FieldMatches(const TRecord* record, int field, const Search
         case ftDateTime: return value.dateTime.has_value() && *value.dateTime == RecordFloat(record, field);
         default: return false;
     }
+}
+
+std::vector<int> LocateMany(const TVirtualDataSet& dataSet, std::string_view fieldName,
+                            const std::vector<std::string>& values) {
+    std::vector<int> found(values.size(), 0);
+    const TRecordList& records = dataSet.Records();
+    if (!dataSet.Active() || records.Count() == 0) return found;
+    const TRecordLayout& layout = dataSet.Layout();
+    const int field = dataSet.FieldByName(fieldName).Index();
+    char digits[24];
+    if (!ComparedText(layout, records[0], field, digits)) {
+        // Numbers, dates and truth values are compared as values read from the search text.
+        for (size_t v = 0; v < values.size(); ++v) {
+            const TLocateMatcher matcher(layout, {field}, values[v], 0);
+            for (int i = 0; i < records.Count() && found[v] == 0; ++i)
+                if (matcher.Matches(records[i])) found[v] = i + 1;
+        }
+        return found;
+    }
+    std::unordered_map<std::string, int> firstByText;
+    firstByText.reserve(static_cast<size_t>(records.Count()));
+    for (int i = 0; i < records.Count(); ++i)
+        firstByText.emplace(std::string(*ComparedText(layout, records[i], field, digits)), i + 1);
+    for (size_t v = 0; v < values.size(); ++v) {
+        const auto hit = firstByText.find(ExactSearchText(values[v]));
+        if (hit != firstByText.end()) found[v] = hit->second;
+    }
+    return found;
 }
 
 }  // namespace zr

@@ -10,6 +10,17 @@
 
 namespace zr {
 
+class TVirtualDataSet;
+
+// The text a search compares for a text or whole-number field (a null number reads as empty), or nullopt
+// for any other type, whose values are compared as numbers, dates or truth values. `digits` holds the
+// number's text.
+std::optional<std::string_view> ComparedText(const TRecordLayout& layout, const TRecord* record, int field,
+                                             char (&digits)[24]);
+
+// A search value as a search without options takes it: without its CR LF pairs.
+std::string ExactSearchText(std::string_view value);
+
 class TLocateMatcher {
 public:
     // `fields`: indexes of the compared fields. With no option the value, without its CR LF pairs, is
@@ -38,5 +49,12 @@ private:
     bool caseInsensitive_;
     bool partial_;
 };
+
+// For many values of one field: per value the record number (1-based) that
+// dataSet.Locate(fieldName, value, 0) would move to, 0 where it finds none. A text or whole-number field
+// is read once for all values, where one Locate per value reads the whole table each time. Searches the
+// stored records (a pending edit is not among them); the cursor does not move.
+std::vector<int> LocateMany(const TVirtualDataSet& dataSet, std::string_view fieldName,
+                            const std::vector<std::string>& values);
 
 }  // namespace zr

@@ -105,6 +105,30 @@ TEST(JsonFile, SaveOfALargeDocumentGoesThroughTheBuffer) {
     EXPECT_EQ(loaded.ToText(false), document.ToText(false));
 }
 
+TEST(JsonFile, AFileOfTheSameSizeIsComparedToItsLastByte) {
+    ScratchFolder scratch;
+    TFastJSON document;
+    TJsonArray& parts = document.Values("Parts").AsArray();
+    for (int i = 0; i < 3000; ++i) parts.AddValue().AsObject().AddMember("Text", "Position " + std::to_string(i));
+    const std::string text = document.ToText(true);
+    ASSERT_GT(text.size(), size_t{1} << 16) << "compared in more than one piece";
+    const std::string file = scratch / "big.json";
+    ASSERT_TRUE(document.SaveToFile(file, false));
+    const ino_t saved = FileNode(file);
+    ASSERT_TRUE(document.SaveToFile(file, false));
+    EXPECT_EQ(FileNode(file), saved);
+
+    for (const size_t at : {size_t{0}, size_t{1} << 16, text.size() - 2}) {
+        std::string changed = text;
+        changed[at] = changed[at] == 'x' ? 'y' : 'x';
+        WriteTestFile(file, changed);
+        const ino_t before = FileNode(file);
+        ASSERT_TRUE(document.SaveToFile(file, false));
+        EXPECT_NE(FileNode(file), before) << "changed at " << at;
+        EXPECT_EQ(ReadTestFile(file), text) << "changed at " << at;
+    }
+}
+
 TEST(JsonFile, SaveFailureReturnsFalse) {
     ScratchFolder scratch;
     WriteTestFile(scratch / "blocker", "a file where a folder should be");

@@ -1,4 +1,5 @@
-// Locate and LocateId: the two options, comma-separated search values, the comparison of each field type.
+// Locate, LocateMany and LocateId: the two options, comma-separated search values, the comparison of each field type.
+#include "data/table/UDatasetLocate.h"
 #include "data/table/UVirtualDataset.h"
 #include "DatasetTestHelpers.h"
 #include "text/UDateTime.h"
@@ -155,6 +156,36 @@ TEST_F(DatasetLocate, AnEmptyTableFindsNothingAndStaysAsItWas) {
     EXPECT_TRUE(empty->Bof());
     EXPECT_TRUE(empty->Eof());
     EXPECT_EQ(empty->RecNo(), 0);
+}
+
+TEST_F(DatasetLocate, LocateManyFindsForEachValueTheRecordLocateFinds) {
+    // The texts of the cases above and the values of the added null record: indexed fields (texts and
+    // whole numbers), fields compared as values, CR LF in the value, equal values in several records.
+    table_->Append();  // a second "meier", after the first
+    table_->FieldByName("ID").SetAsInteger(8);
+    table_->FieldByName("NAME").SetAsString("meier");
+    table_->Post();
+    const std::vector<std::string> values = {"12", " 12", "1", "123", "7", "99", "meier", "Meier", "MEIER", "",
+                                             "True", "false", "0", "2,75", "100,25", "-3", "24.12.2023",
+                                             "31.1.2024", "31.01.2024 12:00", "06:00", "first", "ab\r\ncd",
+                                             "abcd", "r7", "7000000000", "nobody"};
+    for (const char* field : {"ID", "NAME", "CITY", "PAID", "AMOUNT", "NET", "DAY", "AT", "NOTE", "PIC", "RAW", "BIG",
+                              "WHEN"}) {
+        table_->SetRecNo(2);
+        const std::vector<int> found = LocateMany(*table_, field, values);
+        EXPECT_EQ(table_->RecNo(), 2) << "the cursor stays";
+        ASSERT_EQ(found.size(), values.size());
+        for (size_t v = 0; v < values.size(); ++v) {
+            table_->SetRecNo(2);
+            const int expected = table_->Locate(field, values[v], 0) ? table_->RecNo() : 0;
+            EXPECT_EQ(found[v], expected) << field << " = '" << values[v] << "'";
+        }
+    }
+    EXPECT_EQ(LocateMany(*table_, "ID", {"7", "5", "12", "8"}), (std::vector<int>{3, 0, 1, 5}));
+
+    auto empty = test::MakeTable(Line("ID", 3, 0));
+    EXPECT_EQ(LocateMany(*empty, "ID", {"1"}), std::vector<int>{0});
+    EXPECT_THROW_MSG(LocateMany(*table_, "MISSING", {"x"}), EDatabaseError, "Das Feld 'MISSING' wurde nicht gefunden");
 }
 
 TEST_F(DatasetLocate, LocateIdScansFromTheFirstRecord) {
