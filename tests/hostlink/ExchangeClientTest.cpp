@@ -15,7 +15,9 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 namespace zr {
 namespace {
@@ -204,6 +206,8 @@ TEST_F(ExchangeClientTest, OneDeadlineHoldsForTheWholeAnswerAndItsEndIsTheNoAnsw
     SetPipeIoTimeoutMs(kPipeIoTimeoutMs);
 }
 
+#ifndef _WIN32
+// The program's end asked for by SIGTERM (POSIX only; Windows ends a process without asking it).
 TEST_F(ExchangeClientTest, AnEndAskedForCutsTheWaitForTheHost) {
     // No bound of its own would end this wait.
     SetPipeIoTimeoutMs(0);
@@ -227,6 +231,7 @@ TEST_F(ExchangeClientTest, AnEndAskedForCutsTheWaitForTheHost) {
     close(stop[1]);
     SetPipeIoTimeoutMs(kPipeIoTimeoutMs);
 }
+#endif
 
 TEST_F(ExchangeClientTest, AHostThatIsNotThereIsNoSilentHost) {
     WriteExchangeServiceFile({"NOBODY"});

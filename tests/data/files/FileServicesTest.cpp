@@ -13,8 +13,12 @@
 #include <filesystem>
 #include <optional>
 #include <set>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 namespace zr {
 namespace {
@@ -101,6 +105,8 @@ struct ExistenceCase {
     bool folder;
 };
 
+#ifndef _WIN32
+// Symbolic links, FIFOs and POSIX modes: POSIX only (Windows links need a privilege, and Wine makes none).
 TEST(ExistenceTest, FilesFoldersAndLinks) {
     ScratchFolder dir;
     WriteTestFile(dir / "file.txt", "x");
@@ -120,6 +126,7 @@ TEST(ExistenceTest, FilesFoldersAndLinks) {
     }
     EXPECT_FALSE(FileExistsEx(""));
 }
+#endif
 
 TEST(ExistenceTest, UnreadableAttributesFallBackToADirectorySearch) {
     ScratchFolder dir;
@@ -162,12 +169,15 @@ TEST(ReadFileBytesTest, MissingFileFailsWithOpenError) {
 }
 
 // A folder, a named pipe or a device is refused at once: reading a pipe would wait for a writer forever.
+#ifndef _WIN32
+// Symbolic links, FIFOs and POSIX modes: POSIX only (Windows links need a privilege, and Wine makes none).
 TEST(ReadFileBytesTest, AnythingButARegularFileIsNoFile) {
     ScratchFolder dir;
     ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
     for (const std::string& path : {dir.Path(), dir / "pipe", std::string("/dev/zero")})
         EXPECT_THROW_MSG(ReadFileBytes(path), EFOpenError, path + " ist keine Datei");
 }
+#endif
 
 // --- CopyFileRetry ---
 
@@ -230,6 +240,8 @@ TEST(CopyFileRetryTest, MissingSourceFailsAtOnce) {
     EXPECT_EQ(0, sleeper.Calls());
 }
 
+#ifndef _WIN32
+// Symbolic links, FIFOs and POSIX modes: POSIX only (Windows links need a privilege, and Wine makes none).
 TEST(CopyFileRetryTest, CopyOntoItselfKeepsTheContent) {
     ScratchFolder dir;
     WriteTestFile(dir / "same", "keep me");
@@ -238,6 +250,7 @@ TEST(CopyFileRetryTest, CopyOntoItselfKeepsTheContent) {
     EXPECT_TRUE(CopyFileRetry(dir / "same", dir / "alias"));
     EXPECT_EQ("keep me", ReadTestFile(dir / "same"));
 }
+#endif
 
 // --- Lines ---
 
@@ -289,6 +302,8 @@ TEST(SaveLinesRetryTest, LastingFailuresAreNotRetried) {
     }
 }
 
+#ifndef _WIN32
+// Symbolic links, FIFOs and POSIX modes: POSIX only (Windows links need a privilege, and Wine makes none).
 TEST(SaveLinesRetryTest, AReadOnlyFileIsWrittenAndStaysReadOnly) {
     ScratchFolder dir;
     WriteTestFile(dir / "ro.txt", "old\r\n");
@@ -297,6 +312,7 @@ TEST(SaveLinesRetryTest, AReadOnlyFileIsWrittenAndStaysReadOnly) {
     EXPECT_EQ("new\r\n", ReadTestFile(dir / "ro.txt"));
     EXPECT_EQ(fs::perms::owner_read | fs::perms::group_read, fs::status(dir / "ro.txt").permissions());
 }
+#endif
 
 TEST(LoadLinesRetryTest, ReplacesTheLines) {
     ScratchFolder dir;
@@ -460,6 +476,8 @@ TEST(DeleteFolderTreeTest, EmptiesOrRemovesTheTree) {
     EXPECT_FALSE(fs::exists(dir / "tree"));
 }
 
+#ifndef _WIN32
+// Symbolic links, FIFOs and POSIX modes: POSIX only (Windows links need a privilege, and Wine makes none).
 TEST(DeleteFolderTreeTest, LinksAreRemovedNotFollowed) {
     ScratchFolder dir;
     fs::create_directories(dir / "outside");
@@ -470,7 +488,10 @@ TEST(DeleteFolderTreeTest, LinksAreRemovedNotFollowed) {
     EXPECT_FALSE(fs::exists(dir / "tree"));
     EXPECT_EQ("x", ReadTestFile(dir / "outside/precious.txt"));
 }
+#endif
 
+#ifndef _WIN32
+// Symbolic links, FIFOs and POSIX modes: POSIX only (Windows links need a privilege, and Wine makes none).
 TEST(DeleteFolderTreeTest, ALinkAtTheTopIsNeverFollowed) {
     for (bool removeFolder : {false, true}) {
         for (const char* name : {"work", "work/"}) {
@@ -488,6 +509,7 @@ TEST(DeleteFolderTreeTest, ALinkAtTheTopIsNeverFollowed) {
         }
     }
 }
+#endif
 
 // --- TBetterFileStream ---
 
