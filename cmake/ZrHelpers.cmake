@@ -14,6 +14,14 @@ function(zr_glob_sources out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
+# zr_add_version_record(TARGET): on Windows the executable gets the version record with the program's
+# version (cmake/version.rc.in), which the program reads as its version text.
+function(zr_add_version_record target)
+  if(WIN32)
+    target_sources(${target} PRIVATE ${CMAKE_BINARY_DIR}/zr-version.rc)
+  endif()
+endfunction()
+
 # zr_add_library(NAME FOLDER [LIBRARY ...]): one static library of a source folder, linked to the
 # libraries it stands on (only those below it).
 function(zr_add_library name folder)
@@ -39,13 +47,16 @@ function(zr_add_test_folder folder)
   string(REPLACE "/" "_" name "${folder}")
   set(target test_${name})
   add_executable(${target} ${sources})
+  zr_add_version_record(${target})
   target_link_libraries(${target} PRIVATE ${ARGN} zrtestsupport GTest::gtest GTest::gmock GTest::gtest_main)
   zr_native_path(data_dir "${CMAKE_CURRENT_SOURCE_DIR}/golden")
   target_compile_definitions(${target} PRIVATE ZR_TEST_DATA_DIR="${data_dir}")
   if(CMAKE_CROSSCOMPILING)
     # Under the emulator (Wine) every start of a process costs, so the suite runs as one test in one
-    # process; its output names every test case.
-    add_test(NAME ${name} COMMAND ${target})
+    # process; its output names every test case. It is started from cmd.exe so that it has a Windows parent
+    # process, as the program has its host: a program that Wine starts from Linux has none (id 0).
+    add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh cmd /c $<TARGET_FILE_NAME:${target}>
+             WORKING_DIRECTORY $<TARGET_FILE_DIR:${target}>)
     set_tests_properties(${name} PROPERTIES TIMEOUT 900)
   else()
     gtest_discover_tests(${target} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60

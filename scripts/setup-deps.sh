@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config zlib1g-dev libsqlite3-dev libgtest-dev libgmock-dev
           qt6-base-dev qt6-svg-dev qt6-translations-l10n fonts-wine fp-compiler
           libqscintilla2-qt6-dev qt6-multimedia-dev libfontconfig-dev
-          g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine64 "$@")
+          g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine64 locales "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

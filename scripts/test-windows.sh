@@ -15,20 +15,25 @@ fi
 cmake --build "$build" -j "$(nproc)"
 built=$(date +%s)
 
-WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/zr-wine-XXXXXX")
-export WINEPREFIX
+# A Wine prefix made for this run, and the German locale for Wine in a folder of its own (Wine takes the
+# regional settings, and the character set of file names, from the Linux locale; none is installed here).
+work=$(mktemp -d "${TMPDIR:-/tmp}/zr-wine-XXXXXX")
+export WINEPREFIX="$work/prefix"
 cleanup() {
-  scripts/wine-run.sh wineserver -k >/dev/null 2>&1 || /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
-  rm -rf "$WINEPREFIX"
+  scripts/wine-run.sh wineserver -k >/dev/null 2>&1 || true
+  rm -rf "$work"
 }
 trap cleanup EXIT
-# German regional settings as Windows reports them (GetLocaleInfoEx): Wine takes them from LC_ALL.
-export LC_ALL=de_DE.UTF-8
+localedef -i de_DE -f UTF-8 "$work/locale/de_DE.UTF-8"
+export LOCPATH="$work/locale"
 scripts/wine-run.sh wineboot --init >/dev/null 2>&1
+# There is no display: Wine's null display driver still makes windows and passes their messages.
+scripts/wine-run.sh reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
 booted=$(date +%s)
 
 status=0
-(cd "$build" && ctest --output-on-failure -j "$(nproc)") || status=$?
+# German regional settings as Windows states them (GetLocaleInfoEx).
+(cd "$build" && LC_ALL=de_DE.UTF-8 ctest --output-on-failure -j "$(nproc)") || status=$?
 finished=$(date +%s)
 
 # Every suite prints "[  PASSED  ] N tests." and, when some failed, "[  FAILED  ] N tests".

@@ -214,8 +214,11 @@ std::unique_ptr<IPipeConnection> TPipeListener::Accept(int ioTimeoutMs, int wait
     }
     HANDLE pipe = instance_;
     instance_ = nullptr;
-    // The next instance keeps the name served while this client is being answered.
+    // The next instance keeps the name served while this client is being answered; where the limit allows
+    // none, clients find the pipe busy.
     CreateInstance(false);
+    // The served instance is closed at the end, as the host closes it: the client still reads what was
+    // sent, then finds the pipe broken.
     return std::make_unique<TNamedPipeConnection>(pipe, ioTimeoutMs);
 }
 

@@ -384,8 +384,14 @@ TEST_F(ExchangeClientTest, DiscoveryByDatabaseFolderComparesNormalisedPathsExact
 
 TEST(HostPath, RelativeFoldersAreExpandedAgainstTheWorkingFolder) {
     std::string cwd = std::filesystem::current_path().string();
+#ifdef _WIN32
+    EXPECT_EQ(ExpandUNCFileName("a\\.\\b\\..\\c\\"), cwd + "\\a\\c\\");
+    // A path from the root of the current drive gets its letter.
+    EXPECT_EQ(ExpandUNCFileName("\\x\\y\\"), cwd.substr(0, 2) + "\\x\\y\\");
+#else
     EXPECT_EQ(ExpandUNCFileName("a/./b/../c/"), cwd + "/a/c/");
     EXPECT_EQ(ExpandUNCFileName("/x//y/"), "/x/y/");
+#endif
     EXPECT_EQ(ExpandUNCFileName(""), "");
 }
 

@@ -61,8 +61,9 @@ TEST_F(PipeWindowsTest, ZrtoolQueryReadsTheRowsTheServerWroteIntoTheTemporaryRoo
     ASSERT_EQ(0, RunProgram(ToolProgram("zrtool"), {"query", "--db", "C:\\Daten\\", "SELECT * FROM Auftraege"}, output))
         << output;
     EXPECT_EQ(0u, output.find("\"ID\",\"3\",\"0\"\r\n\"Name\",\"1\",\"20\"\r\n--\n")) << output;
-    EXPECT_NE(std::string::npos, output.find("Gr\xC3\xBC\xC3\x9F" "e")) << output;
-    EXPECT_NE(std::string::npos, output.find("Abschlag")) << output;
+    // The dump lines write bytes beyond ASCII as escapes.
+    EXPECT_NE(std::string::npos, output.find("1\tGr\\xfc\\xdfe\n")) << output;
+    EXPECT_NE(std::string::npos, output.find("2\tAbschlag\n")) << output;
     // The result file was deleted after loading: only the exchange-service file is left.
     const std::vector<TFolderEntry> left = ListFolder(temp_.Path() + "\\BLTempDir\\");
     ASSERT_EQ(1u, left.size());
@@ -71,16 +72,20 @@ TEST_F(PipeWindowsTest, ZrtoolQueryReadsTheRowsTheServerWroteIntoTheTemporaryRoo
 
 TEST_F(PipeWindowsTest, ABusyPipeIsWaitedForWithinTheAttemptAndThenAnswers) {
     const std::string server = ServerName("busy");
-    TPeerProcess peer(PeerProgram(), {"serve", server, "--instances", "1"});
+    // Two instances, both taken by connections that the server serves until they are closed. (With one
+    // instance the pipe's name would vanish for a moment when its client goes, as on Windows, and a waiting
+    // client would find no pipe at all.)
+    TPeerProcess peer(PeerProgram(), {"serve", server, "--instances", "2"});
     ASSERT_TRUE(PipeServed(server));
-    // This connection takes the one instance; the server serves it until it is closed.
     auto transport = CreatePipeTransport({});
     uint32_t error = 0;
-    std::unique_ptr<IPipeConnection> holder = transport->Open("\\\\.\\pipe\\" + server, 0, error);
-    ASSERT_TRUE(holder) << error;
+    std::unique_ptr<IPipeConnection> first = transport->Open("\\\\.\\pipe\\" + server, 0, error);
+    ASSERT_TRUE(first) << error;
+    std::unique_ptr<IPipeConnection> second = transport->Open("\\\\.\\pipe\\" + server, 0, error);
+    ASSERT_TRUE(second) << error;
     std::thread release([&] {
         Sleep(700);
-        holder.reset();
+        first.reset();
     });
     const ULONGLONG start = GetTickCount64();
     TIPCResult result;
@@ -88,7 +93,7 @@ TEST_F(PipeWindowsTest, ABusyPipeIsWaitedForWithinTheAttemptAndThenAnswers) {
     const ULONGLONG elapsed = GetTickCount64() - start;
     release.join();
     EXPECT_TRUE(result.Succeeded) << result.ErrorText;
-    EXPECT_GE(elapsed, 500u) << "the pipe was busy until the other client let go";
+    EXPECT_GE(elapsed, 500u) << "the pipe was busy until a client let go";
 }
 
 TEST_F(PipeWindowsTest, APipeBusyForTheWholeAttemptEndsItAfterItsTimeOut) {

@@ -45,7 +45,17 @@ public:
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
     const std::string& Path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + name; }
+    // A path below the folder; "a/b" names a sub-folder's file on Windows too.
+    std::string operator/(const std::string& name) const {
+#ifdef _WIN32
+        std::string native = name;
+        for (char& c : native)
+            if (c == '/') c = '\\';
+        return path_ + native;
+#else
+        return path_ + name;
+#endif
+    }
 
 private:
     std::string path_;

@@ -4,8 +4,8 @@
 //       serves \\.\pipe\NAME until it is ended: every request frame gets one answer frame whose "DATA" is
 //       TEXT (default: the request's COMMAND, a colon and its DATA); ANYQUERY writes a two-row result file
 //       and answers its structure text. --silent reads requests and never answers; --vanish sends half an
-//       answer and ends the process; --hold-ms holds each connection that long before reading it, so that
-//       with --instances 1 (default: unlimited) the pipe is busy meanwhile.
+//       answer and ends the process; --hold-ms holds each connection that long before reading it. With
+//       --instances N (default: unlimited) the pipe is busy while N clients are connected.
 //   zrwinpeer mutex IDENTITY READY UNTIL
 //       claims the job mutex, writes "owned", "exists" or "failed" to READY, ends when UNTIL exists.
 //   zrwinpeer hold FILE READY UNTIL
@@ -30,9 +30,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -42,7 +44,7 @@ constexpr DWORD kLongestWaitMs = 60000;
 bool Exists(const std::string& path) { return GetFileAttributesW(zr::Cp1252ToWide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 void WriteText(const std::string& path, const std::string& text, bool append = false) {
-    std::ofstream out(zr::Cp1252ToWide(path), std::ios::binary | (append ? std::ios::app : std::ios::trunc));
+    std::ofstream out(std::filesystem::path(zr::Cp1252ToWide(path)), std::ios::binary | (append ? std::ios::app : std::ios::trunc));
     out << text;
 }
 
@@ -79,7 +81,7 @@ std::string AnswerQuery(const std::string& request) {
     zr::TMemoryStream content;
     table->SaveContent(content);
     const std::string bytes = content.TakeBytes();
-    std::ofstream out(zr::Cp1252ToWide(fields[3]), std::ios::binary | std::ios::trunc);
+    std::ofstream out(std::filesystem::path(zr::Cp1252ToWide(fields[3])), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return table->StructureText();
 }
@@ -143,7 +145,12 @@ int Serve(const std::vector<std::string>& args) {
             Sleep(10);
             continue;
         }
-        ServeConnection(*connection, options);
+        // Each connection is served on a thread of its own, as the host serves them: a client that holds
+        // its connection does not hold the others.
+        std::thread([connection = std::move(connection), &options]() mutable {
+            ServeConnection(*connection, options);
+            connection.reset();
+        }).detach();
     }
 }
 

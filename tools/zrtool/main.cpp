@@ -8,6 +8,8 @@
 #include <iostream>
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #include <shellapi.h>
 #endif
@@ -78,6 +80,10 @@ int main(int argc, char** argv) {
     (void)argc;
     (void)argv;
     std::vector<std::string> args = WindowsArguments();
+    // The same bytes as on Linux: texts that end their lines with CR LF themselves (a structure text) keep
+    // them, where text mode would put a CR before every LF.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
 #else
     std::vector<std::string> args(argv + 1, argv + argc);
 #endif

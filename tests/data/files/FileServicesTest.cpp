@@ -78,7 +78,7 @@ TEST(ForceFoldersTest, AFileInTheWayGivesFalse) {
 
 TEST(ForceFoldersTest, AFailedCreationGivesFalse) {
     ScratchFolder dir;
-    ScopedFileFaults faults(FileOp::MakeDir, 1, "/made");
+    ScopedFileFaults faults(FileOp::MakeDir, 1, std::string(1, kPathDelim) + "made");
     EXPECT_FALSE(ForceFolders(dir / "made/below"));
     EXPECT_EQ(1, faults.Injected());
     EXPECT_FALSE(fs::exists(dir / "made"));
@@ -88,12 +88,13 @@ TEST(ForceFoldersTest, CreatesARelativeSingleName) {
     ScratchFolder dir;
     fs::path old = fs::current_path();
     fs::current_path(dir.Path());
-    bool made = ForceFolders("ab");
-    bool madeLonger = ForceFolders("relative/two");
+    // Three letters: a path of fewer is taken for a root on Windows ("C:") and made nowhere.
+    bool made = ForceFolders("abc");
+    bool madeLonger = ForceFolders(std::string("relative") + kPathDelim + "two");
     fs::current_path(old);
     EXPECT_TRUE(made);
     EXPECT_TRUE(madeLonger);
-    EXPECT_TRUE(IsFolder(dir / "ab"));
+    EXPECT_TRUE(IsFolder(dir / "abc"));
     EXPECT_TRUE(IsFolder(dir / "relative/two"));
 }
 
@@ -567,7 +568,12 @@ TEST(BetterFileStreamTest, ClearsReadOnlyWhileOpenAndRestoresIt) {
         EXPECT_TRUE((fs::status(dir / "ro").permissions() & fs::perms::owner_write) != fs::perms::none);
         stream.WriteBuffer("y");
     }
+#ifdef _WIN32
+    // Windows knows one read-only attribute for everyone, no modes per owner and group.
+    EXPECT_EQ(fs::perms::none, fs::status(dir / "ro").permissions() & fs::perms::owner_write);
+#else
     EXPECT_EQ(fs::perms::owner_read | fs::perms::group_read, fs::status(dir / "ro").permissions());
+#endif
     EXPECT_EQ("y", ReadTestFile(dir / "ro"));
 }
 
@@ -632,7 +638,7 @@ TEST(SaveWorkFileRetryTest, WritesInPlaceWithoutFlushOrRename) {
     EXPECT_EQ("three", ReadTestFile(dir / "sub/c.pas"));
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path()))
-        names.insert(entry.path().lexically_relative(dir.Path()).string());
+        names.insert(entry.path().lexically_relative(dir.Path()).generic_string());
     EXPECT_EQ(names, (std::set<std::string>{"a.pas", "a.pas.~75968961", "b.pas", "sub", "sub/c.pas"}));
 }
 

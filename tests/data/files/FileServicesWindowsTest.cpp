@@ -55,7 +55,7 @@ TEST(FileServicesWindowsTest, ATargetHeldOpenByAnotherProcessIsRetriedUntilItIsL
     SetSleeper(previous);
     EXPECT_EQ(3, pauses);
     EXPECT_EQ("new", ReadTestFile(target));
-    EXPECT_EQ(4u, WideNames(dir.Path()).size()) << "held.txt, ready, until and no work file";
+    EXPECT_EQ(3u, WideNames(dir.Path()).size()) << "held.txt, ready, until and no work file";
 }
 
 TEST(FileServicesWindowsTest, ATargetHeldThroughoutFailsAfterTheHundredthTryWithTheLinuxText) {
