@@ -37,7 +37,8 @@ status=0
 finished=$(date +%s)
 
 # Every suite prints "[  PASSED  ] N tests." and, when some failed, "[  FAILED  ] N tests".
-cases=$(grep -ho '^\[  PASSED  \] [0-9]* test' "$build/Testing/Temporary/LastTest.log" | awk '{s+=$4} END {print s+0}')
+cases=$({ grep -ho '^\[  PASSED  \] [0-9]* test' "$build/Testing/Temporary/LastTest.log" || true; } |
+        awk '{s+=$4} END {print s+0}')
 echo "Windows: build $((built - start)) s, new Wine prefix $((booted - built)) s, tests $((finished - booted)) s;" \
      "$cases test cases passed under Wine"
 exit $status

@@ -34,6 +34,20 @@ bool PipeServed(const std::string& server) {
     return false;
 }
 
+// A connection that takes one instance of the server's pipe; the server makes its next instance only after
+// taking the last client, so a busy pipe is waited for a little.
+std::unique_ptr<IPipeConnection> TakeInstance(const std::string& server) {
+    auto transport = CreatePipeTransport({});
+    const std::string pipe = "\\\\.\\pipe\\" + server;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        uint32_t error = 0;
+        if (auto connection = transport->Open(pipe, 0, error)) return connection;
+        if (error != kPipeErrBusy) break;
+        transport->Wait(pipe, 100, error);
+    }
+    return nullptr;
+}
+
 class PipeWindowsTest : public ::testing::Test {
 protected:
     test::TScopedTempDir temp_;
@@ -77,12 +91,10 @@ TEST_F(PipeWindowsTest, ABusyPipeIsWaitedForWithinTheAttemptAndThenAnswers) {
     // client would find no pipe at all.)
     TPeerProcess peer(PeerProgram(), {"serve", server, "--instances", "2"});
     ASSERT_TRUE(PipeServed(server));
-    auto transport = CreatePipeTransport({});
-    uint32_t error = 0;
-    std::unique_ptr<IPipeConnection> first = transport->Open("\\\\.\\pipe\\" + server, 0, error);
-    ASSERT_TRUE(first) << error;
-    std::unique_ptr<IPipeConnection> second = transport->Open("\\\\.\\pipe\\" + server, 0, error);
-    ASSERT_TRUE(second) << error;
+    std::unique_ptr<IPipeConnection> first = TakeInstance(server);
+    ASSERT_TRUE(first);
+    std::unique_ptr<IPipeConnection> second = TakeInstance(server);
+    ASSERT_TRUE(second);
     std::thread release([&] {
         Sleep(700);
         first.reset();
@@ -100,10 +112,8 @@ TEST_F(PipeWindowsTest, APipeBusyForTheWholeAttemptEndsItAfterItsTimeOut) {
     const std::string server = ServerName("full");
     TPeerProcess peer(PeerProgram(), {"serve", server, "--instances", "1"});
     ASSERT_TRUE(PipeServed(server));
-    auto transport = CreatePipeTransport({});
-    uint32_t error = 0;
-    std::unique_ptr<IPipeConnection> holder = transport->Open("\\\\.\\pipe\\" + server, 0, error);
-    ASSERT_TRUE(holder) << error;
+    std::unique_ptr<IPipeConnection> holder = TakeInstance(server);
+    ASSERT_TRUE(holder);
     TIPCClient client;
     client.SetServerName(server);
     TMessageData request;
