@@ -24,6 +24,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+mkdir -p "$work/locale"
 localedef -i de_DE -f UTF-8 "$work/locale/de_DE.UTF-8"
 export LOCPATH="$work/locale"
 scripts/wine-run.sh wineboot --init >/dev/null 2>&1
