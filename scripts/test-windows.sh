@@ -19,8 +19,10 @@ built=$(date +%s)
 # regional settings, and the character set of file names, from the Linux locale; none is installed here).
 work=$(mktemp -d "${TMPDIR:-/tmp}/zr-wine-XXXXXX")
 export WINEPREFIX="$work/prefix"
+wineserver=$(command -v wineserver || true)
+[ -n "$wineserver" ] || wineserver=/usr/lib/wine/wineserver
 cleanup() {
-  scripts/wine-run.sh wineserver -k >/dev/null 2>&1 || true
+  "$wineserver" -k >/dev/null 2>&1 || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -28,8 +30,12 @@ mkdir -p "$work/locale"
 localedef -i de_DE -f UTF-8 "$work/locale/de_DE.UTF-8"
 export LOCPATH="$work/locale"
 scripts/wine-run.sh wineboot --init >/dev/null 2>&1
-# There is no display: Wine's null display driver still makes windows and passes their messages.
+"$wineserver" -w
+# There is no display: Wine's null display driver still makes windows and passes their messages. The
+# session that wineboot started keeps its driver, so it is ended; the tests start the next one.
 scripts/wine-run.sh reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
+"$wineserver" -k
+"$wineserver" -w
 booted=$(date +%s)
 
 status=0
