@@ -1,5 +1,6 @@
 // One instance per job, and the message with which a second start wakes the running one. On Windows these
-// are a named mutex and WM_COPYDATA to the windows of a class; elsewhere an exclusive flock on
+// are a named mutex and WM_COPYDATA to the windows of a class (the program's own hidden window of that
+// class receives it, TWindowChannel); elsewhere an exclusive flock on
 // <temporary root>mutex/<identity> and one socket per window at <temporary root>windows/<class>.<pid>,
 // reached through the pipe stand-in (UPipeTransport.h), so both ends accept only the same user's peers.
 #pragma once
@@ -63,7 +64,39 @@ private:
 int BroadcastCopyData(const std::string& folder, const std::string& windowClass, uint64_t dwData,
                       const std::string& data = {});
 
-#ifndef _WIN32
+#ifdef _WIN32
+// The receiving end on Windows: a hidden top-level Win32 window of `windowClass`, beside the program's
+// visible windows (whose classes the GUI toolkit names). It belongs to the thread that creates it; the
+// message reaches its window procedure whenever that thread dispatches messages (the GUI's event loop does
+// so on its own), and the handler's result is the message's result. Without a handler the answer is 1.
+class TWindowChannel {
+public:
+    using THandler = std::function<uint32_t(uint64_t dwData, const std::string& data)>;
+
+    // `folder` is ignored (the POSIX side keeps its sockets there). Throws EOSError when the window class
+    // cannot be registered or the window cannot be made.
+    TWindowChannel(const std::string& folder, const std::string& windowClass);
+    ~TWindowChannel();
+    TWindowChannel(const TWindowChannel&) = delete;
+    TWindowChannel& operator=(const TWindowChannel&) = delete;
+
+    // The handler for the messages the event loop dispatches.
+    void SetHandler(THandler handler);
+    // For callers without an event loop: dispatches what has arrived for this thread, without waiting, with
+    // `handler` answering copy-data messages. Answers how many of those were handled.
+    int ServePending(const THandler& handler);
+    // Waits up to `timeoutMs` (-1: no bound) until a message for this thread arrives; true when one did.
+    bool WaitForActivity(int timeoutMs) const;
+    // The window (an HWND).
+    void* Window() const { return window_; }
+
+    struct TState;  // defined in the source file
+
+private:
+    std::unique_ptr<TState> state_;
+    void* window_ = nullptr;
+};
+#else
 // How many senders a window reads at once; later ones wait in the socket's backlog for their turn.
 constexpr size_t kMaxWindowChannelSenders = 4;
 // The time a sender has for its whole message, from its connection on.

@@ -5,6 +5,7 @@
 
 #include "UClock.h"
 #include "UPlatformFiles.h"
+#include "UWidePath.h"
 
 #include <windows.h>
 
@@ -18,7 +19,7 @@ HANDLE OpenForReading(const std::string& fileName) {
     if (InjectedFileFault(FileOp::Read, fileName) != 0) return INVALID_HANDLE_VALUE;
     // Shared for writing and deleting too: the host may still hold the file it has just written, and
     // refusing to share would fail our open rather than wait for it.
-    return CreateFileW(Cp1252ToWide(fileName).c_str(), GENERIC_READ,
+    return CreateFileW(WidePath(fileName).c_str(), GENERIC_READ,
                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
 }

@@ -1,6 +1,7 @@
 // Failures of operating-system services: the base of the platform layer's exceptions.
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -17,5 +18,11 @@ public:
 
 // The system's text for an errno value (strerror), as the message of the last error.
 std::string SystemErrorText(int errorNumber);
+
+#ifdef _WIN32
+// The system's text for a Windows error code (FormatMessage, in the user's language), as Windows-1252;
+// "Fehler N" when the system has none.
+std::string WindowsErrorText(uint32_t errorCode);
+#endif
 
 }  // namespace zr

@@ -63,7 +63,32 @@ public:
 // (<temporary root>pipe/); the Windows side ignores it.
 std::unique_ptr<IPipeTransport> CreatePipeTransport(const std::string& socketFolder);
 
-#ifndef _WIN32
+#ifdef _WIN32
+// The serving end of a named pipe, for the Windows test peer that stands in for the host: instances of
+// \\.\pipe\NAME, one per client. While `maxInstances` clients are connected, further clients find the
+// pipe busy (kPipeErrBusy) until one of them is let go.
+class TPipeListener {
+public:
+    // Creates the first instance; throws EOSError when another process already serves the name.
+    TPipeListener(const std::string& serverName, int maxInstances);
+    ~TPipeListener();
+    TPipeListener(const TPipeListener&) = delete;
+    TPipeListener& operator=(const TPipeListener&) = delete;
+    // Waits up to `waitMs` (-1: no bound) for a client; null when none came, on Stop, or when no instance
+    // could be created (all are in use). Reads and writes of the connection end `ioTimeoutMs` after it.
+    std::unique_ptr<IPipeConnection> Accept(int ioTimeoutMs, int waitMs);
+    // Ends a waiting Accept and every later one; for another thread.
+    void Stop();
+
+private:
+    bool CreateInstance(bool first);
+    std::wstring name_;
+    int maxInstances_;
+    void* instance_ = nullptr;  // the instance waiting for the next client
+    void* connected_ = nullptr;  // signalled when a client connects to it
+    void* stop_ = nullptr;
+};
+#else
 // A descriptor (-1: none) that, once readable, ends every wait of the connections opened from then on as if
 // the peer had gone: the program's end was asked for (SIGTERM) and must not wait for a slow host.
 void SetPipeStopHandle(int fd);

@@ -153,7 +153,7 @@ private:
 // `target` then is the old or the new file, never a mixture. A present target's permissions, read-only
 // included, carry over to the replacement. Both must lie on one volume. Returns false on failure, with
 // `source` left as it was and `failure`, when given, saying why.
-bool ReplaceFile(const std::string& source, const std::string& target, TFileFailure* failure = nullptr);
+bool ReplaceFileAtomically(const std::string& source, const std::string& target, TFileFailure* failure = nullptr);
 
 // Makes a present read-only file writable; returns whether it did, with what to restore in `saved`.
 bool ClearReadOnly(const std::string& path, uint32_t& saved);

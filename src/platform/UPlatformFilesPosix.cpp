@@ -237,7 +237,7 @@ bool TNativeFile::IsSameFileAs(const std::string& path) const {
     return mine.st_dev == other.st_dev && mine.st_ino == other.st_ino;
 }
 
-bool ReplaceFile(const std::string& source, const std::string& target, TFileFailure* failure) {
+bool ReplaceFileAtomically(const std::string& source, const std::string& target, TFileFailure* failure) {
     if (int fault = InjectedFileFault(FileOp::Replace, target); fault != 0) {
         if (failure != nullptr) *failure = FailureOfErrno(fault);
         return false;

@@ -3,6 +3,7 @@
 #ifdef _WIN32
 
 #include "UPlatformFiles.h"
+#include "UWidePath.h"
 
 #include "text/UCodePage.h"
 
@@ -18,6 +19,20 @@ std::wstring Cp1252ToWide(std::string_view text) {
 
 std::string WideToCp1252(std::wstring_view text) {
     return Utf16ToCp1252(std::u16string(text.begin(), text.end()));
+}
+
+std::wstring WidePath(std::string_view path) {
+    std::wstring wide = Cp1252ToWide(path);
+    // CreateDirectoryW stops at 248 characters (room for an 8.3 name), the other calls at MAX_PATH.
+    if (wide.size() < 248) return wide;
+    for (wchar_t& c : wide)
+        if (c == L'/') c = L'\\';
+    if (wide.rfind(L"\\\\?\\", 0) == 0) return wide;
+    if (wide.find(L"\\.\\") != std::wstring::npos || wide.find(L"\\..\\") != std::wstring::npos) return wide;
+    const bool drive = wide.size() >= 3 && wide[1] == L':' && wide[2] == L'\\';
+    if (drive) return L"\\\\?\\" + wide;
+    if (wide.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + wide.substr(2);
+    return wide;
 }
 
 namespace {
@@ -63,7 +78,7 @@ TPathAttributes ReadPathAttributes(const std::string& path) {
         attributes.status = StatusOfInjected(fault);
         return attributes;
     }
-    DWORD flags = GetFileAttributesW(Cp1252ToWide(path).c_str());
+    DWORD flags = GetFileAttributesW(WidePath(path).c_str());
     if (flags == INVALID_FILE_ATTRIBUTES) {
         attributes.status = StatusOfError(GetLastError());
         return attributes;
@@ -76,7 +91,7 @@ TPathAttributes ReadPathAttributes(const std::string& path) {
 
 int64_t SecondsSinceWrite(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExW(Cp1252ToWide(path).c_str(), GetFileExInfoStandard, &data)) return -1;
+    if (!GetFileAttributesExW(WidePath(path).c_str(), GetFileExInfoStandard, &data)) return -1;
     FILETIME nowTime{};
     GetSystemTimeAsFileTime(&nowTime);
     ULARGE_INTEGER now{}, written{};
@@ -90,14 +105,14 @@ int64_t SecondsSinceWrite(const std::string& path) {
 
 bool SearchFindsFile(const std::string& path) {
     WIN32_FIND_DATAW data{};
-    HANDLE search = FindFirstFileW(Cp1252ToWide(path).c_str(), &data);
+    HANDLE search = FindFirstFileW(WidePath(path).c_str(), &data);
     if (search == INVALID_HANDLE_VALUE) return false;
     FindClose(search);
     return (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 bool OpensAsFile(const std::string& path) {
-    HANDLE file = CreateFileW(Cp1252ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_SHARING_VIOLATION;
     CloseHandle(file);
@@ -105,7 +120,7 @@ bool OpensAsFile(const std::string& path) {
 }
 
 bool OpensAsFolder(const std::string& path) {
-    HANDLE folder = CreateFileW(Cp1252ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    HANDLE folder = CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (folder == INVALID_HANDLE_VALUE) return false;
     CloseHandle(folder);
@@ -114,16 +129,16 @@ bool OpensAsFolder(const std::string& path) {
 
 bool MakeFolder(const std::string& path) {
     if (InjectedFileFault(FileOp::MakeDir, path) != 0) return false;
-    if (CreateDirectoryW(Cp1252ToWide(path).c_str(), nullptr)) return true;
-    DWORD flags = GetFileAttributesW(Cp1252ToWide(path).c_str());
+    if (CreateDirectoryW(WidePath(path).c_str(), nullptr)) return true;
+    DWORD flags = GetFileAttributesW(WidePath(path).c_str());
     return flags != INVALID_FILE_ATTRIBUTES && (flags & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-bool RemoveFolder(const std::string& path) { return RemoveDirectoryW(Cp1252ToWide(path).c_str()) != FALSE; }
+bool RemoveFolder(const std::string& path) { return RemoveDirectoryW(WidePath(path).c_str()) != FALSE; }
 
 bool RemoveFile(const std::string& path) {
     if (InjectedFileFault(FileOp::Delete, path) != 0) return false;
-    std::wstring wide = Cp1252ToWide(path);
+    std::wstring wide = WidePath(path);
     DWORD flags = GetFileAttributesW(wide.c_str());
     // A read-only or hidden file refuses deletion: clear its attributes, and put them back on failure.
     if (flags != INVALID_FILE_ATTRIBUTES && (flags & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN)) != 0)
@@ -140,7 +155,7 @@ std::vector<TFolderEntry> ListFolder(const std::string& folder) {
     if (!pattern.empty() && pattern.back() != '\\') pattern += '\\';
     pattern += '*';
     WIN32_FIND_DATAW data{};
-    HANDLE search = FindFirstFileW(Cp1252ToWide(pattern).c_str(), &data);
+    HANDLE search = FindFirstFileW(WidePath(pattern).c_str(), &data);
     if (search == INVALID_HANDLE_VALUE) return entries;
     do {
         std::string name = WideToCp1252(data.cFileName);
@@ -170,7 +185,7 @@ TNativeFile& TNativeFile::operator=(TNativeFile&& other) noexcept {
 
 TNativeFile TNativeFile::OpenForReading(const std::string& path, TFileFailure* failure) {
     if (int fault = InjectedFileFault(FileOp::Read, path); fault != 0) return Failed(failure, FailureOfErrno(fault));
-    HANDLE file = CreateFileW(Cp1252ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return Failed(failure, FailureOfLastError());
     if (GetFileType(file) != FILE_TYPE_DISK) {
@@ -182,7 +197,7 @@ TNativeFile TNativeFile::OpenForReading(const std::string& path, TFileFailure* f
 
 TNativeFile TNativeFile::OpenForWriting(const std::string& path, bool truncate, TFileFailure* failure) {
     if (int fault = InjectedFileFault(FileOp::Create, path); fault != 0) return Failed(failure, FailureOfErrno(fault));
-    HANDLE file = CreateFileW(Cp1252ToWide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+    HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, truncate ? CREATE_ALWAYS : OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return Failed(failure, FailureOfLastError());
@@ -242,7 +257,7 @@ bool TNativeFile::FlushToDisk() const {
 }
 
 bool TNativeFile::IsSameFileAs(const std::string& path) const {
-    HANDLE other = CreateFileW(Cp1252ToWide(path).c_str(), 0,
+    HANDLE other = CreateFileW(WidePath(path).c_str(), 0,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (other == INVALID_HANDLE_VALUE) return false;
@@ -255,19 +270,24 @@ bool TNativeFile::IsSameFileAs(const std::string& path) const {
     return same;
 }
 
-bool ReplaceFile(const std::string& source, const std::string& target, TFileFailure* failure) {
+bool ReplaceFileAtomically(const std::string& source, const std::string& target, TFileFailure* failure) {
     if (int fault = InjectedFileFault(FileOp::Replace, target); fault != 0) {
         if (failure != nullptr) *failure = FailureOfErrno(fault);
         return false;
     }
-    const std::wstring wideSource = Cp1252ToWide(source);
-    const std::wstring wideTarget = Cp1252ToWide(target);
+    const std::wstring wideSource = WidePath(source);
+    const std::wstring wideTarget = WidePath(target);
     // A read-only target refuses to be replaced: its attributes go on the replacement instead.
     const DWORD old = GetFileAttributesW(wideTarget.c_str());
     const bool readOnly = old != INVALID_FILE_ATTRIBUTES && (old & FILE_ATTRIBUTE_READONLY) != 0;
     if (readOnly) SetFileAttributesW(wideTarget.c_str(), old & ~FILE_ATTRIBUTE_READONLY);
     if (!MoveFileExW(wideSource.c_str(), wideTarget.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        if (failure != nullptr) *failure = FailureOfLastError();
+        // A target held open by another process and a folder in the way both fail with an access denial;
+        // only the first passes with time.
+        const TFileFailure reason = FailureOfLastError();
+        const DWORD now = GetFileAttributesW(wideTarget.c_str());
+        const bool folder = now != INVALID_FILE_ATTRIBUTES && (now & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        if (failure != nullptr) *failure = folder ? TFileFailure::NotAFile : reason;
         if (readOnly) SetFileAttributesW(wideTarget.c_str(), old);
         return false;
     }
@@ -276,7 +296,7 @@ bool ReplaceFile(const std::string& source, const std::string& target, TFileFail
 }
 
 bool ClearReadOnly(const std::string& path, uint32_t& saved) {
-    std::wstring wide = Cp1252ToWide(path);
+    std::wstring wide = WidePath(path);
     DWORD flags = GetFileAttributesW(wide.c_str());
     if (flags == INVALID_FILE_ATTRIBUTES || (flags & FILE_ATTRIBUTE_DIRECTORY) != 0) return false;
     if ((flags & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN)) == 0) return false;
@@ -286,7 +306,7 @@ bool ClearReadOnly(const std::string& path, uint32_t& saved) {
 }
 
 void RestoreReadOnly(const std::string& path, uint32_t saved) {
-    SetFileAttributesW(Cp1252ToWide(path).c_str(), saved);
+    SetFileAttributesW(WidePath(path).c_str(), saved);
 }
 
 }  // namespace zr

@@ -4,6 +4,7 @@
 #include "UPlatformFolders.h"
 
 #include "UPlatformFiles.h"
+#include "UWidePath.h"
 
 #include <windows.h>
 #include <shlobj.h>
@@ -55,7 +56,7 @@ std::string ShippedFolder() {
 
 // The user's temp folder is already private to the user by its access rights; only creation remains.
 std::string EnsurePrivateFolder(const std::string& folder) {
-    std::wstring wide = Cp1252ToWide(folder);
+    std::wstring wide = WidePath(folder);
     if (CreateDirectoryW(wide.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) return {};
     return "Das tempor\xE4re Verzeichnis " + folder + " kann nicht erstellt werden.";
 }

@@ -71,7 +71,6 @@ std::string JobMutexFolder() { return TempFolder("mutex"); }
 
 std::string WindowChannelFolder() { return TempFolder("windows"); }
 
-#ifndef _WIN32
 std::unique_ptr<TWindowChannel> OpenWindowChannel() {
     try {
         return std::make_unique<TWindowChannel>(WindowChannelFolder(), kFinalInvoiceWindowClass);
@@ -81,7 +80,6 @@ std::unique_ptr<TWindowChannel> OpenWindowChannel() {
         throw EOSError(kSystemErrorPrefix + reason);
     }
 }
-#endif
 
 void ActivateRunningInstances() {
     BroadcastCopyData(WindowChannelFolder(), kFinalInvoiceWindowClass, kReactivateCopyData);

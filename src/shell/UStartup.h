@@ -38,11 +38,10 @@ std::string GetJobIdentity(TBLJSONObject& job);
 std::string JobMutexFolder();
 std::string WindowChannelFolder();
 
-#ifndef _WIN32
-// The socket on which this process's window hears a second start, in WindowChannelFolder(). Throws
-// EOSError "Systemfehler:" + line break + why, when it cannot be made.
+// Where this process's window hears a second start: its socket in WindowChannelFolder(), on Windows its
+// hidden window of the final-invoice window's class. Throws EOSError "Systemfehler:" + line break + why,
+// when it cannot be made.
 std::unique_ptr<TWindowChannel> OpenWindowChannel();
-#endif
 
 // Asks every running final-invoice window to reload its job and come to the front.
 void ActivateRunningInstances();

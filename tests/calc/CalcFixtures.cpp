@@ -152,24 +152,4 @@ std::string TableQueryRunner::Run(const std::string& sql, TVirtualDataSet& table
     return {};
 }
 
-ScopedTempDir::ScopedTempDir() {
-    if (const char* old = std::getenv("TMPDIR")) {
-        saved_ = old;
-        hadSaved_ = true;
-    }
-    std::string pattern = (std::filesystem::path(hadSaved_ && !saved_.empty() ? saved_ : "/tmp") / "zrcalcXXXXXX").string();
-    char* made = mkdtemp(pattern.data());
-    path_ = made ? made : "";
-    setenv("TMPDIR", path_.c_str(), 1);
-}
-
-ScopedTempDir::~ScopedTempDir() {
-    if (hadSaved_)
-        setenv("TMPDIR", saved_.c_str(), 1);
-    else
-        unsetenv("TMPDIR");
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
 }  // namespace zr::testing

@@ -3,6 +3,8 @@
 // temporary folder.
 #pragma once
 
+#include "support/TestFiles.h"
+
 #include "calc/UInvoiceQueries.h"
 #include "data/grid/UDataGrid.h"
 #include "data/json/UBLJSONObject.h"
@@ -92,18 +94,8 @@ private:
     TVirtualDataSet& documents_;
 };
 
-// Points TMPDIR at a fresh folder for the life of the object.
-class ScopedTempDir {
-public:
-    ScopedTempDir();
-    ~ScopedTempDir();
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-    std::string saved_;
-    bool hadSaved_ = false;
-};
+// Points the temporary folder at a fresh folder for the life of the object.
+using ScopedTempDir = zr::test::ScopedTempRoot;
 
 
 }  // namespace zr::testing

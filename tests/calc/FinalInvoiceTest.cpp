@@ -10,6 +10,8 @@
 #include "text/UFormat.h"
 #include "text/UFormatSettings.h"
 
+#include "platform/UPlatformFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,6 +19,13 @@
 
 namespace zr {
 namespace {
+
+// A path below the scratch folder with the system's separator.
+std::string Sep(std::string path) {
+    for (char& c : path)
+        if (c == '/') c = kPathDelim;
+    return path;
+}
 
 using namespace zr::testing;
 
@@ -36,7 +45,7 @@ protected:
         std::string error;
         listed = QueryListedInvoices(runner, grid, error);
         ASSERT_EQ(error, "");
-        ComputeFinalInvoice(temp.Path() + "/db/", grid, listed.get(), prefix, job, result);
+        ComputeFinalInvoice(temp.Path() + Sep("/db/"), grid, listed.get(), prefix, job, result);
     }
     TJsonObject& Element(int i) { return result.Values("Items").AsArray().Elements(i).AsObject(); }
     double Number(TJsonObject& o, const char* key) { return o.Values(key).AsNumber(); }
@@ -204,7 +213,7 @@ TEST_F(FinalInvoiceTest, WithoutListedRecordsOnlyFreeEntriesCount) {
     Compute(MakeGrid({{"1", "frei", "", "11,90", ""}, {"2", "R-1", "", "119,00", "0"}}));
     EXPECT_FALSE(listed->Active());  // nothing listed: no query, the table stays closed
     EXPECT_EQ(result.Values("Items").AsArray().Count(), 1);
-    ComputeFinalInvoice(temp.Path() + "/db/", MakeGrid({{"1", "f", "", "1,00", ""}}), nullptr, "", job, result);
+    ComputeFinalInvoice(temp.Path() + Sep("/db/"), MakeGrid({{"1", "f", "", "1,00", ""}}), nullptr, "", job, result);
     EXPECT_EQ(Root("Brutto"), 1);
 }
 
@@ -254,7 +263,7 @@ TEST_F(FinalInvoiceTest, RootKeysAndOwnAmountsOfTheCurrentInvoice) {
     EXPECT_EQ(Root("BL.Tax.VolumenHigh"), 19);  // the 16 % part belongs to no class
     EXPECT_EQ(Root("BL.TaxVol"), Root("BL.Brutto") - Root("BL.Netto"));
     EXPECT_EQ(Root("TaxVolFinal"), Root("BL.TaxVol"));
-    EXPECT_EQ(result.Values("StorageRootFolder").AsString(), temp.Path() + "/db/PartPayMents/");
+    EXPECT_EQ(result.Values("StorageRootFolder").AsString(), temp.Path() + Sep("/db/PartPayMents/"));
 }
 
 TEST_F(FinalInvoiceTest, ResultDocumentIsSavedWithItsBackup) {
@@ -387,7 +396,7 @@ protected:
     ScopedTempDir temp;
     TBLJSONObject job;
     std::string folder;
-    void SetUp() override { folder = temp.Path() + "/job/"; }
+    void SetUp() override { folder = temp.Path() + Sep("/job/"); }
     void Store(double net, double gross, double taxVolFinal, double brutto, double netto) {
         TFastJSON stored;
         stored.Values("Netto").SetAsNumber(netto);

@@ -15,7 +15,9 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 namespace zr {
 namespace {
@@ -204,6 +206,8 @@ TEST_F(ExchangeClientTest, OneDeadlineHoldsForTheWholeAnswerAndItsEndIsTheNoAnsw
     SetPipeIoTimeoutMs(kPipeIoTimeoutMs);
 }
 
+#ifndef _WIN32
+// The program's end asked for by SIGTERM (POSIX only; Windows ends a process without asking it).
 TEST_F(ExchangeClientTest, AnEndAskedForCutsTheWaitForTheHost) {
     // No bound of its own would end this wait.
     SetPipeIoTimeoutMs(0);
@@ -227,6 +231,7 @@ TEST_F(ExchangeClientTest, AnEndAskedForCutsTheWaitForTheHost) {
     close(stop[1]);
     SetPipeIoTimeoutMs(kPipeIoTimeoutMs);
 }
+#endif
 
 TEST_F(ExchangeClientTest, AHostThatIsNotThereIsNoSilentHost) {
     WriteExchangeServiceFile({"NOBODY"});
@@ -379,8 +384,14 @@ TEST_F(ExchangeClientTest, DiscoveryByDatabaseFolderComparesNormalisedPathsExact
 
 TEST(HostPath, RelativeFoldersAreExpandedAgainstTheWorkingFolder) {
     std::string cwd = std::filesystem::current_path().string();
+#ifdef _WIN32
+    EXPECT_EQ(ExpandUNCFileName("a\\.\\b\\..\\c\\"), cwd + "\\a\\c\\");
+    // A path from the root of the current drive gets its letter.
+    EXPECT_EQ(ExpandUNCFileName("\\x\\y\\"), cwd.substr(0, 2) + "\\x\\y\\");
+#else
     EXPECT_EQ(ExpandUNCFileName("a/./b/../c/"), cwd + "/a/c/");
     EXPECT_EQ(ExpandUNCFileName("/x//y/"), "/x/y/");
+#endif
     EXPECT_EQ(ExpandUNCFileName(""), "");
 }
 

@@ -6,35 +6,42 @@
 #include "hostlink/UIPCClient.h"
 #include "hostlink/UIPCFrame.h"
 
+#include "support/TestFiles.h"
+
 #include <cstdlib>
 #include <filesystem>
-#include <poll.h>
 #include <stdexcept>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace zr::test {
 
-TScopedTempDir::TScopedTempDir() {
-    if (const char* previous = std::getenv("TMPDIR")) {
-        previous_ = previous;
-        hadPrevious_ = true;
-    }
-    std::string pattern = "/tmp/zr-hostlink-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-    setenv("TMPDIR", path_.c_str(), 1);
+#ifdef _WIN32
+TFakePeer::TFakePeer(const std::string& serverName, Handler handler) : handler_(std::move(handler)) {
+    listener_ = std::make_unique<TPipeListener>(serverName, PIPE_UNLIMITED_INSTANCES);
+    thread_ = std::thread([this] {
+        for (;;) {
+            // The peer's own reads are bounded so that a test that goes wrong fails instead of hanging.
+            std::unique_ptr<IPipeConnection> connection = listener_->Accept(10000, -1);
+            if (stopping_) return;
+            if (!connection) continue;
+            ++connections_;
+            handler_(*connection);
+        }
+    });
 }
 
-TScopedTempDir::~TScopedTempDir() {
-    if (hadPrevious_)
-        setenv("TMPDIR", previous_.c_str(), 1);
-    else
-        unsetenv("TMPDIR");
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+TFakePeer::~TFakePeer() {
+    stopping_ = true;
+    listener_->Stop();
+    thread_.join();
 }
-
+#else
 TFakePeer::TFakePeer(const std::string& serverName, Handler handler) : handler_(std::move(handler)) {
     std::string folder = PipeSocketFolder();
     mkdir(folder.c_str(), 0700);
@@ -60,6 +67,7 @@ TFakePeer::~TFakePeer() {
     close(stopPipe_[0]);
     close(stopPipe_[1]);
 }
+#endif
 
 TFakePeer::Handler Answering(std::function<std::string(TMessageData& request)> answerFor) {
     return [answerFor](IPipeConnection& connection) {

@@ -4,32 +4,30 @@
 
 #include "hostlink/UMessageData.h"
 #include "platform/UPipeTransport.h"
+#include "support/TestFiles.h"
 
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace zr::test {
 
-// Points TMPDIR at a fresh folder for the lifetime of the object and removes it afterwards.
-class TScopedTempDir {
+// Points the temporary folder at a fresh folder for the lifetime of the object and removes it afterwards;
+// on POSIX below /tmp/, so that the sockets' paths stay short whatever TMPDIR says.
+class TScopedTempDir : public ScopedTempRoot {
 public:
-    TScopedTempDir();
-    ~TScopedTempDir();
-    TScopedTempDir(const TScopedTempDir&) = delete;
-    TScopedTempDir& operator=(const TScopedTempDir&) = delete;
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-    std::string previous_;
-    bool hadPrevious_ = false;
+#ifdef _WIN32
+    TScopedTempDir() = default;
+#else
+    TScopedTempDir() : ScopedTempRoot("/tmp/") {}
+#endif
 };
 
-// Serves `serverName` in the current temporary root's pipe folder; every connection is handed to the
-// handler on the peer's thread, one at a time.
+// Serves `serverName` in the current temporary root's pipe folder (on Windows the named pipe); every
+// connection is handed to the handler on the peer's thread, one at a time.
 class TFakePeer {
 public:
     using Handler = std::function<void(IPipeConnection& connection)>;
@@ -43,6 +41,7 @@ private:
     std::unique_ptr<TPipeListener> listener_;
     Handler handler_;
     std::atomic<int> connections_{0};
+    std::atomic<bool> stopping_{false};
     int stopPipe_[2] = {-1, -1};
     std::thread thread_;
 };

@@ -9,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 #include <cstring>
 #include <mutex>
@@ -182,6 +184,10 @@ TEST_F(IPCClientTest, ANameNobodyServesFailsAtOnceWithTheWriteText) {
     EXPECT_EQ(openErrors, std::vector<uint32_t>{kPipeErrFileNotFound});
 }
 
+#ifndef _WIN32
+// The socket stand-in's own cases: files left by dead servers, peers told apart by their user id, names
+// that are paths. Windows pipes have none of these (the pipe goes with its server, and its server's user
+// is read from its process token, which no test can fake).
 TEST_F(IPCClientTest, AStaleSocketCountsAsNoInstance) {
     std::string folder = PipeSocketFolder();
     mkdir(folder.c_str(), 0700);
@@ -220,6 +226,7 @@ TEST_F(IPCClientTest, APeerOfAnotherUserIsRefusedAsAFailedOpen) {
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->Data.ReadText(kValueData), "secret");
 }
+#endif
 
 // A transport whose pipe is always busy; its wait succeeds at once or fails as told.
 class TBusyTransport : public IPipeTransport {
@@ -266,6 +273,7 @@ TEST_F(IPCClientTest, ABusyPipeIsTriedAgainUntilTheTimeOutAndTheExchangeStillRep
     EXPECT_EQ(once->waits, 1);
 }
 
+#ifndef _WIN32
 TEST_F(IPCClientTest, NamesThatWouldLeaveTheSocketFolderHaveNoPipe) {
     for (const char* name : {"", ".", "..", "../x", "a/b"}) {
         int opens = 0, waits = 0;
@@ -276,6 +284,7 @@ TEST_F(IPCClientTest, NamesThatWouldLeaveTheSocketFolderHaveNoPipe) {
         EXPECT_EQ(waits, 0) << name;
     }
 }
+#endif
 
 }  // namespace
 }  // namespace zr

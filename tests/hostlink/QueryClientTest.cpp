@@ -9,6 +9,7 @@
 #include "hostlink/UHostLinkErrors.h"
 #include "hostlink/UQueryClient.h"
 #include "platform/UClock.h"
+#include "platform/UPlatformFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,15 @@
 
 namespace zr {
 namespace {
+
+// The host's database folder as the host names it, without and with its trailing separator.
+#ifdef _WIN32
+constexpr const char* kFirma = "C:\\Brelmo\\Firma";
+constexpr const char* kFirmaFolder = "C:\\Brelmo\\Firma\\";
+#else
+constexpr const char* kFirma = "/srv/brelmo/firma";
+constexpr const char* kFirmaFolder = "/srv/brelmo/firma/";
+#endif
 
 using test::TFakePeer;
 
@@ -58,7 +68,7 @@ protected:
 
     // A host that answers DBPATH with `dbPath` and ANYQUERY through `query` (request fields in, reply out).
     void StartHost(std::function<std::string(const std::vector<std::string>& fields)> query,
-                   std::string dbPath = "/srv/brelmo/firma") {
+                   std::string dbPath = kFirma) {
         host_ = std::make_unique<TFakePeer>("HOST", test::Answering([this, query, dbPath](TMessageData& request) {
             std::string command = request.Data.ReadText(kValueCommand);
             std::string data = request.Data.ReadText(kValueData);
@@ -95,7 +105,7 @@ TEST_F(QueryClientTest, AHostThatNeverAnswersFailsTheQueryAfterOneRequest) {
     constexpr int kIoTimeoutMs = 300;
     SetPipeIoTimeoutMs(kIoTimeoutMs);
     // Without a folder the query first asks for DBPATH: that one request is all the host gets.
-    for (const std::string folder : {"", "/srv/brelmo/firma"}) {
+    for (const std::string& folder : {std::string(), std::string(kFirma)}) {
         std::atomic<int> requests{0};
         TVirtualDataSet table;
         std::string error;
@@ -124,10 +134,10 @@ TEST_F(QueryClientTest, ARequestCarriesFolderSqlFormatAndResultFileAndTheRowsArr
     TVirtualDataSet table;
     std::string error = "stale";
     const std::string sql = "Select ID, Name\r\nfrom Auftraege\r\nwhere ID=7 OR ID=8";
-    RunQuery(table, sql, error, "/srv/brelmo/firma");
+    RunQuery(table, sql, error, kFirma);
     EXPECT_EQ(error, "");
     ASSERT_EQ(seen.size(), 4u);
-    EXPECT_EQ(seen[0], "/srv/brelmo/firma/") << "the folder gets its trailing separator";
+    EXPECT_EQ(seen[0], kFirmaFolder) << "the folder gets its trailing separator";
     EXPECT_EQ(seen[1], sql) << "line breaks travel unchanged";
     EXPECT_EQ(seen[2], "vds");
     ASSERT_EQ(seen[3].rfind(TempRootFolder(), 0), 0u) << seen[3];
@@ -152,7 +162,7 @@ TEST_F(QueryClientTest, WithoutAFolderTheHostsDatabaseFolderIsSent) {
     TVirtualDataSet table;
     std::string error;
     RunQuery(table, "select 1", error);
-    EXPECT_EQ(folder, "/srv/brelmo/firma/");
+    EXPECT_EQ(folder, kFirmaFolder);
     auto log = Log();
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0], "DBPATH:");
@@ -167,7 +177,7 @@ TEST_F(QueryClientTest, ARelativeFolderIsSentExpanded) {
     TVirtualDataSet table;
     std::string error;
     RunQuery(table, "select 1", error, "daten/../firma");
-    EXPECT_EQ(folder, std::filesystem::current_path().string() + "/firma/");
+    EXPECT_EQ(folder, std::filesystem::current_path().string() + kPathDelim + "firma" + kPathDelim);
 }
 
 TEST_F(QueryClientTest, AHostErrorWithoutResultFileLeavesTheTableAsItWas) {

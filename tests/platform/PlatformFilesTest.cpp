@@ -15,6 +15,8 @@ using test::ReadTestFile;
 using test::ScratchFolder;
 using test::WriteTestFile;
 
+#ifndef _WIN32
+// Symbolic links, FIFOs and POSIX modes: POSIX only (Windows links need a privilege, and Wine makes none).
 TEST(PathAttributesTest, KindsAndFailures) {
     ScratchFolder dir;
     WriteTestFile(dir / "file", "x");
@@ -44,7 +46,10 @@ TEST(PathAttributesTest, KindsAndFailures) {
     ScopedFileFaults faults(FileOp::Attributes, 1, "", EHOSTUNREACH);
     EXPECT_EQ(TAttrStatus::NetworkMissing, ReadPathAttributes(dir / "file").status);
 }
+#endif
 
+#ifndef _WIN32
+// Symbolic links, FIFOs and POSIX modes: POSIX only (Windows links need a privilege, and Wine makes none).
 TEST(ListFolderTest, NamesAndRealFoldersOnly) {
     ScratchFolder dir;
     WriteTestFile(dir / "a.txt", "x");
@@ -65,6 +70,7 @@ TEST(ListFolderTest, NamesAndRealFoldersOnly) {
     EXPECT_TRUE(entries[3].folder);
     EXPECT_TRUE(ListFolder(dir / "missing").empty());
 }
+#endif
 
 TEST(FolderCallsTest, MakeRemoveAndDelete) {
     ScratchFolder dir;
@@ -110,6 +116,8 @@ TEST(NativeFileTest, ReadingRefusesFoldersAndMissingFiles) {
     EXPECT_FALSE(TNativeFile::OpenForWriting(dir.Path(), false).IsOpen());
 }
 
+#ifndef _WIN32
+// Symbolic links, FIFOs and POSIX modes: POSIX only (Windows links need a privilege, and Wine makes none).
 TEST(NativeFileTest, KnowsItselfUnderAnotherName) {
     ScratchFolder dir;
     WriteTestFile(dir / "f", "x");
@@ -121,6 +129,7 @@ TEST(NativeFileTest, KnowsItselfUnderAnotherName) {
     EXPECT_FALSE(file.IsSameFileAs(dir / "g"));
     EXPECT_FALSE(file.IsSameFileAs(dir / "missing"));
 }
+#endif
 
 TEST(NativeFileTest, MovesHandOverTheHandle) {
     ScratchFolder dir;
@@ -131,6 +140,8 @@ TEST(NativeFileTest, MovesHandOverTheHandle) {
     EXPECT_EQ(1, second.WriteAt("x", 1, 0));
 }
 
+#ifndef _WIN32
+// Symbolic links, FIFOs and POSIX modes: POSIX only (Windows links need a privilege, and Wine makes none).
 TEST(ReadOnlyTest, ClearedAndRestored) {
     ScratchFolder dir;
     WriteTestFile(dir / "ro", "x");
@@ -144,6 +155,7 @@ TEST(ReadOnlyTest, ClearedAndRestored) {
     RestoreReadOnly(dir / "ro", saved);
     EXPECT_EQ(fs::perms::owner_read, fs::status(dir / "ro").permissions());
 }
+#endif
 
 TEST(VersionInfoTest, IsTheCompiledInVersion) { EXPECT_EQ(ZR_VERSION_TEXT, ExecutableFileVersion()); }
 

@@ -4,7 +4,14 @@
 #include "render/ListingRender.h"
 #include "ZrToolCommand.h"
 
+#include "platform/UPlatformFolders.h"
+#include "platform/UProcessInfo.h"
+
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -16,24 +23,35 @@
 namespace zrtool {
 namespace {
 
-// The path of `name` in the folder of this executable (from /proc/self/exe); `name` alone when unknown.
+// The path of `name` in the folder of this executable; `name` alone when that folder is unknown.
 std::string SiblingExecutable(const std::string& name) {
-    std::vector<char> buffer(4096);
-    const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
-    if (length <= 0 || static_cast<size_t>(length) >= buffer.size()) return name;
-    const std::string self(buffer.data(), static_cast<size_t>(length));
-    const size_t slash = self.rfind('/');
-    return slash == std::string::npos ? name : self.substr(0, slash + 1) + name;
+#ifdef _WIN32
+    return zr::ExecutableFolder() + name + ".exe";
+#else
+    return zr::ExecutableFolder() + name;
+#endif
 }
 
 int Render(const Args& args) {
     const std::string program = SiblingExecutable(kRenderExecutable);
+    std::cout.flush();
+    std::fflush(nullptr);
+#ifdef _WIN32
+    // Windows has no exec: the renderer runs as a child whose exit status becomes ours. Its arguments pass
+    // through one command line.
+    std::vector<std::string> quoted{zr::QuotedCommandArgument(program)};
+    for (const std::string& arg : args) quoted.push_back(zr::QuotedCommandArgument(arg));
+    std::vector<const char*> argv;
+    for (const std::string& arg : quoted) argv.push_back(arg.c_str());
+    argv.push_back(nullptr);
+    const intptr_t status = _spawnv(_P_WAIT, program.c_str(), argv.data());
+    if (status != -1) return static_cast<int>(status);
+#else
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    std::cout.flush();
-    std::fflush(nullptr);
     execv(program.c_str(), argv.data());
+#endif
     const int error = errno;
     std::cerr << "zrtool render: cannot start " << program << ": " << std::strerror(error) << "\n";
     return kExitFailure;

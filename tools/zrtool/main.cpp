@@ -1,9 +1,18 @@
 // zrtool: command-line companion of zr. Dispatches "zrtool WORD [WORD] ARGS..." to the registered commands.
 #include "ZrToolCommand.h"
 
+#include "text/UCodePage.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#include <shellapi.h>
+#endif
 
 namespace zrtool {
 namespace {
@@ -32,6 +41,31 @@ void PrintHelp(std::ostream& out) {
     }
 }
 
+#ifdef _WIN32
+// Windows hands the arguments over as UTF-16 (argv would be the ANSI code page); the commands read UTF-8,
+// as on Linux.
+std::vector<std::string> WindowsArguments() {
+    std::vector<std::string> args;
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == nullptr) return args;
+    for (int i = 1; i < count; ++i) {
+        std::string arg;
+        for (const wchar_t* c = wide[i]; *c != L'\0'; ++c) {
+            char32_t codePoint = static_cast<char16_t>(*c);
+            if (codePoint >= 0xD800 && codePoint < 0xDC00 && c[1] >= 0xDC00 && c[1] < 0xE000) {
+                codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (static_cast<char16_t>(c[1]) - 0xDC00);
+                ++c;
+            }
+            zr::AppendUtf8(arg, codePoint);
+        }
+        args.push_back(arg);
+    }
+    LocalFree(wide);
+    return args;
+}
+#endif
+
 }  // namespace
 
 void RegisterCommand(Command command) { Registry().push_back(std::move(command)); }
@@ -42,7 +76,17 @@ int UsageError(const Command& command) { return UsageError(Words(command), comma
 
 int main(int argc, char** argv) {
     using namespace zrtool;
+#ifdef _WIN32
+    (void)argc;
+    (void)argv;
+    std::vector<std::string> args = WindowsArguments();
+    // The same bytes as on Linux: texts that end their lines with CR LF themselves (a structure text) keep
+    // them, where text mode would put a CR before every LF.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#else
     std::vector<std::string> args(argv + 1, argv + argc);
+#endif
     if (args.empty()) {
         PrintHelp(std::cerr);
         return kExitUsage;

@@ -108,7 +108,7 @@ void ReplaceFileWith(const std::string& file, const std::function<void(TBetterFi
             stream->FlushToDisk();
         }
         TFileFailure failure = TFileFailure::None;
-        if (!ReplaceFile(temp, file, &failure))
+        if (!ReplaceFileAtomically(temp, file, &failure))
             throw EFCreateError(FileErrorMessage(kMsgCannotCreateFile, file), failure == TFileFailure::Busy);
     } catch (...) {
         RemoveFile(temp);

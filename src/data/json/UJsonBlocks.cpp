@@ -4,9 +4,18 @@
 #include <cstdint>
 #include <new>
 
+// A thread's blocks rely on the order in which its variables end: the destructor of its blocks marks them
+// gone for the frees that come later. MinGW's emulated thread-local storage frees a thread's variables in
+// no fixed order with the destructors of thread_local objects (the mark was written to freed memory, and
+// Windows programs crashed at their end), so Windows builds, like the fuzzing build, take every block from
+// the general allocator.
+#if defined(ZR_FUZZING) || defined(_WIN32)
+#define ZR_JSON_PLAIN_BLOCKS 1
+#endif
+
 namespace zr {
 
-#ifndef ZR_FUZZING
+#ifndef ZR_JSON_PLAIN_BLOCKS
 namespace {
 
 constexpr size_t kChunkBytes = 32 * 1024;
@@ -118,7 +127,7 @@ ThreadBlocks::~ThreadBlocks() {
 
 namespace {
 
-#ifndef ZR_FUZZING
+#ifndef ZR_JSON_PLAIN_BLOCKS
 void* AllocateSmall(size_t bytes, size_t alignment) {
     const size_t rounded = (bytes + kGrain - 1) & ~(kGrain - 1);
     if (rounded == 0 || rounded > kLargestBlock) return ::operator new(bytes);
@@ -144,7 +153,7 @@ void* AllocateSmall(size_t bytes, size_t alignment) {
 }  // namespace
 
 void* JsonAllocateBlock(size_t bytes) {
-#ifdef ZR_FUZZING
+#ifdef ZR_JSON_PLAIN_BLOCKS
     return ::operator new(bytes);
 #else
     return AllocateSmall(bytes, 16);
@@ -152,7 +161,7 @@ void* JsonAllocateBlock(size_t bytes) {
 }
 
 void* JsonAllocateNodeBlock(size_t bytes) {
-#ifdef ZR_FUZZING
+#ifdef ZR_JSON_PLAIN_BLOCKS
     return ::operator new(bytes);
 #else
     return AllocateSmall(bytes, kGrain);
@@ -160,7 +169,7 @@ void* JsonAllocateNodeBlock(size_t bytes) {
 }
 
 void JsonFreeBlock(void* block, size_t bytes) noexcept {
-#ifdef ZR_FUZZING
+#ifdef ZR_JSON_PLAIN_BLOCKS
     (void)bytes;
     ::operator delete(block);
 #else
@@ -185,13 +194,13 @@ void JsonFreeBlock(void* block, size_t bytes) noexcept {
 }
 
 TJsonFreeBatch::TJsonFreeBatch() noexcept {
-#ifndef ZR_FUZZING
+#ifndef ZR_JSON_PLAIN_BLOCKS
     ++tPending.batches;
 #endif
 }
 
 TJsonFreeBatch::~TJsonFreeBatch() {
-#ifndef ZR_FUZZING
+#ifndef ZR_JSON_PLAIN_BLOCKS
     PendingFrees& pending = tPending;
     if (--pending.batches == 0) SettlePending(pending);
 #endif

@@ -250,13 +250,52 @@ char* WriteFewPlacesJsonNumber(char* out, double value) {
 // extended range reads as the largest double of its sign instead of failing the whole document.
 bool TryReadBeyondDoubleRange(std::string_view text, double& out) {
     if (!text.empty() && text[0] == '+') text.remove_prefix(1);
-    const size_t digit = !text.empty() && text[0] == '-' ? 1 : 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    const size_t digit = negative ? 1 : 0;
     if (digit >= text.size() || !IsDigit(text[digit])) return false;  // no "inf", "nan" or ".5"
-    long double wide = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), wide);
-    if (ec != std::errc() || end != text.data() + text.size()) return false;
-    if (std::fabs(wide) <= std::numeric_limits<double>::max()) return false;
-    out = wide < 0 ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max();
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc::result_out_of_range || end != text.data() + text.size()) return false;
+    // Out of range either way: beyond the largest double, or closer to 0 than the smallest. The decimal
+    // position of the first significant digit tells which (reading as long double would too, but MinGW's
+    // library reads long doubles in the range of doubles).
+    size_t i = digit;
+    long long integerDigits = 0, leadingZeros = 0;
+    bool significant = false;
+    double mantissa = 0, scale = 1;  // the first significant digits as d.ddd
+    auto take = [&](char c) {
+        if (c != '0') significant = true;
+        if (significant && scale > 1e-17) {
+            mantissa += (c - '0') * scale;
+            scale /= 10;
+        }
+    };
+    for (; i < text.size() && IsDigit(text[i]); ++i) {
+        take(text[i]);
+        if (significant) ++integerDigits;
+    }
+    if (i < text.size() && text[i] == '.') {
+        for (++i; i < text.size() && IsDigit(text[i]); ++i) {
+            take(text[i]);
+            if (!significant) ++leadingZeros;
+        }
+    }
+    if (!significant) return false;
+    long long exponent = 0;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        const bool expNegative = i < text.size() && text[i] == '-';
+        if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+        for (; i < text.size() && IsDigit(text[i]); ++i)
+            if (exponent < 100000) exponent = exponent * 10 + (text[i] - '0');
+        if (expNegative) exponent = -exponent;
+    }
+    const long long position = (integerDigits > 0 ? integerDigits - 1 : -(leadingZeros + 1)) + exponent;
+    // The extended format ends at 1.18973149535723176502E4932.
+    constexpr long long kExtendedMaxPosition = 4932;
+    if (position < 0 || position > kExtendedMaxPosition) return false;
+    if (position == kExtendedMaxPosition && mantissa > 1.18973149535723176502) return false;
+    out = negative ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max();
     return true;
 }
 

@@ -3,18 +3,13 @@
 #include "gui/common/UMainWindow.h"
 
 #include "gui/common/UQtText.h"
+#include "platform/USystemMetrics.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#endif
 
 namespace zr {
 namespace {
@@ -40,10 +35,9 @@ TDesktopInfo DesktopFromScreens() {
     for (const QScreen* screen : QGuiApplication::screens()) {
         desktop.monitors.push_back({FromQRect(screen->geometry()), FromQRect(screen->availableGeometry()), screen == primary});
     }
-#ifdef _WIN32
-    desktop.edgeWidth = GetSystemMetrics(SM_CXEDGE);
-    desktop.edgeHeight = GetSystemMetrics(SM_CYEDGE);
-#endif
+    const TEdgeSize edge = SystemEdgeSize();
+    desktop.edgeWidth = edge.width;
+    desktop.edgeHeight = edge.height;
     desktop.activeWindow = RectOf(QApplication::activeWindow());
     desktop.mainWindow = RectOf(MainWindow());
     return desktop;

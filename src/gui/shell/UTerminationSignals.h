@@ -1,7 +1,6 @@
-// SIGTERM and SIGINT as events of the message loop: a signal handler may do next to nothing (write a byte),
-// so the signal travels through a socket pair to a notifier, which ends the loop as a close without
-// transfer would, and nothing half-done reaches the host; a request waiting for the host ends as well.
-// One per process, while the loop runs.
+// SIGTERM and SIGINT as events of the message loop: the descriptor of platform/UTerminationRequest.h has a
+// notifier, which ends the loop as a close without transfer would, and nothing half-done reaches the host;
+// a request waiting for the host ends as well. One per process, while the loop runs.
 #pragma once
 
 #include <QObject>

@@ -92,6 +92,8 @@ TEST_F(DataFolderCleanUpTest, FilesInTheDataFolderItselfStay) {
 }
 
 // A link is not a job folder of ours, wherever it points: neither it nor its target is removed.
+#ifndef _WIN32
+// Symbolic links: POSIX only (Windows links need a privilege, and Wine makes none).
 TEST_F(DataFolderCleanUpTest, LinksToEmptyFoldersAreLeftAlone) {
     fs::create_directory(scratch_ / "elsewhere");
     fs::create_directory_symlink(scratch_ / "elsewhere", Data() + "link");
@@ -105,6 +107,7 @@ TEST_F(DataFolderCleanUpTest, LinksToEmptyFoldersAreLeftAlone) {
     EXPECT_TRUE(Exists(scratch_ / "elsewhere"));
     EXPECT_TRUE(Exists(scratch_ / "elsewhere2/inner"));
 }
+#endif
 
 TEST_F(DataFolderCleanUpTest, PathsOutsideTheDataFolderAreLeftAlone) {
     const std::vector<std::string> outside = {

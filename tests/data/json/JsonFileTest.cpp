@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
+#endif
 #include <string>
 
 namespace zr {
@@ -49,9 +53,19 @@ TEST(JsonFile, SaveCreatesFoldersWritesFormattedAndMakesTheTwin) {
 }
 
 // The file's identity on disk: a save through the file services renames a new file over it.
-ino_t FileNode(const std::string& file) {
+uint64_t FileNode(const std::string& file) {
+#ifdef _WIN32
+    HANDLE handle = CreateFileA(file.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return 0;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool read = GetFileInformationByHandle(handle, &info) != FALSE;
+    CloseHandle(handle);
+    return read ? (uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow : 0;
+#else
     struct stat info {};
     return stat(file.c_str(), &info) == 0 ? info.st_ino : 0;
+#endif
 }
 
 TEST(JsonFile, SavingWhatTheFilesHoldAlreadyLeavesThemAlone) {
@@ -61,7 +75,7 @@ TEST(JsonFile, SavingWhatTheFilesHoldAlreadyLeavesThemAlone) {
     TFastJSON document;
     document.Parse("{\"K1\":{\"Text\":\"RE-1\",\"Items\":\"\"}}");
     ASSERT_TRUE(document.SaveToFile(file));
-    const ino_t fileNode = FileNode(file), twinNode = FileNode(twin);
+    const uint64_t fileNode = FileNode(file), twinNode = FileNode(twin);
     ASSERT_NE(fileNode, 0u);
 
     ASSERT_TRUE(document.SaveToFile(file));
@@ -78,7 +92,7 @@ TEST(JsonFile, SavingWhatTheFilesHoldAlreadyLeavesThemAlone) {
     ASSERT_TRUE(document.SaveToFile(file, false));
     EXPECT_EQ(ReadTestFile(file), document.ToText(true));
     document.Values("K1").AsObject().Values("Items").SetAsString("RE-2");
-    const ino_t before = FileNode(file);
+    const uint64_t before = FileNode(file);
     ASSERT_TRUE(document.SaveToFile(file));
     EXPECT_NE(FileNode(file), before);
     EXPECT_EQ(ReadTestFile(file), document.ToText(true));

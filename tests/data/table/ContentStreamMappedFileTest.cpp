@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 namespace zr {
 namespace {
@@ -72,9 +74,12 @@ TEST(ContentStreamMappedFile, EmptyFilesAndFoldersGiveEmptyStreams) {
     EXPECT_EQ(empty.Size(), 0);
     TMappedFileStream directory(folder.Path());
     EXPECT_EQ(directory.Size(), 0);
+#ifndef _WIN32
+    // A FIFO (POSIX only).
     ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0600), 0);
     TMappedFileStream pipe(folder / "pipe");  // must not wait for a writer
     EXPECT_EQ(pipe.Size(), 0);
+#endif
 }
 
 TEST(ContentStreamMappedFile, LoadContentFileReadsTheRecordsOfAFile) {
