@@ -128,7 +128,7 @@ TEST(JsonFile, AFileOfTheSameSizeIsComparedToItsLastByte) {
     ASSERT_GT(text.size(), size_t{1} << 16) << "compared in more than one piece";
     const std::string file = scratch / "big.json";
     ASSERT_TRUE(document.SaveToFile(file, false));
-    const ino_t saved = FileNode(file);
+    const uint64_t saved = FileNode(file);
     ASSERT_TRUE(document.SaveToFile(file, false));
     EXPECT_EQ(FileNode(file), saved);
 
@@ -136,7 +136,7 @@ TEST(JsonFile, AFileOfTheSameSizeIsComparedToItsLastByte) {
         std::string changed = text;
         changed[at] = changed[at] == 'x' ? 'y' : 'x';
         WriteTestFile(file, changed);
-        const ino_t before = FileNode(file);
+        const uint64_t before = FileNode(file);
         ASSERT_TRUE(document.SaveToFile(file, false));
         EXPECT_NE(FileNode(file), before) << "changed at " << at;
         EXPECT_EQ(ReadTestFile(file), text) << "changed at " << at;
